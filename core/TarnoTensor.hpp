@@ -9,6 +9,7 @@
 #include "core/ScratchContainers.hpp"
 #include "core/TarnoTensorView.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,49 @@ public:
         mStorage.resize(static_cast<std::size_t>(rows * columns), T{});
         mSize = rows * columns;
         mStart = 0;
+        mExtents = {rows, columns};
+        mStrides = {columns, 1};
+    }
+
+    // effects: the column count becomes columns while every row keeps its
+    // values at their own column indices: a shorter row is cut, a longer one
+    // is zero-extended. Unlike resize, no value changes rows.
+    // throws: as resize; on a throw the tensor is unchanged.
+    void resizeColumnsKeepingRows(std::int64_t columns)
+    {
+        const std::int64_t rows = mExtents[0];
+        const std::int64_t oldColumns = mExtents[1];
+        if (columns == oldColumns)
+            return;
+        const std::int64_t kept = columns < oldColumns ? columns : oldColumns;
+        if (columns > oldColumns)
+        {
+            // Grow first, then move rows outward starting with the last, so
+            // no row is overwritten before it has moved.
+            mStorage.resize(static_cast<std::size_t>(rows * columns), T{});
+            for (std::int64_t r = rows - 1; r > 0; --r)
+            {
+                T* from = mStorage.data() + r * oldColumns;
+                T* to = mStorage.data() + r * columns;
+                std::copy_backward(from, from + kept, to + kept);
+            }
+            // Whatever lies past a row's kept values is stale now.
+            for (std::int64_t r = 0; r < rows; ++r)
+            {
+                T* row = mStorage.data() + r * columns;
+                std::fill(row + kept, row + columns, T{});
+            }
+        }
+        else
+        {
+            for (std::int64_t r = 1; r < rows; ++r)
+            {
+                const T* from = mStorage.data() + r * oldColumns;
+                std::copy(from, from + kept, mStorage.data() + r * columns);
+            }
+            mStorage.resize(static_cast<std::size_t>(rows * columns));
+        }
+        mSize = rows * columns;
         mExtents = {rows, columns};
         mStrides = {columns, 1};
     }

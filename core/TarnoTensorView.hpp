@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace tarno {
 
@@ -55,5 +56,9 @@ private:
     std::int64_t mStride = 0;
     T* mData = nullptr;
 };
+
+// The lists of input and output views a client's process call receives.
+// Fixed bookkeeping, so they live on the ordinary heap.
+using TarnoTensorViewList = std::vector<TarnoTensorView<double, 1>>;
 
 } // namespace tarno

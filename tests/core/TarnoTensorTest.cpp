@@ -58,6 +58,32 @@ TEST(TarnoTensor, ResizeKeepsStorageOrderAndZeroFillsGrowth)
     EXPECT_EQ(t.row(1).size(), 0);
 }
 
+TEST(TarnoTensor, ResizeColumnsKeepingRowsKeepsEachRowAtItsIndices)
+{
+    struct Case
+    {
+        std::int64_t rows, from, to;
+    };
+    for (const Case c : {Case{2, 3, 5}, Case{2, 5, 3}, Case{3, 2, 7}, Case{3, 7, 2}, Case{2, 4, 0},
+                         Case{2, 0, 4}, Case{1, 3, 6}})
+    {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.from << " -> " << c.to);
+        TarnoTensor<double, 2> t;
+        t.resize(c.rows, c.from);
+        for (std::int64_t r = 0; r < c.rows; ++r)
+            for (std::int64_t i = 0; i < c.from; ++i)
+                t.row(r)[i] = static_cast<double>(100 * (r + 1) + i);
+
+        t.resizeColumnsKeepingRows(c.to);
+        ASSERT_EQ(t.size(), c.rows * c.to);
+        EXPECT_EQ(t.strides()[0], c.to);
+        for (std::int64_t r = 0; r < c.rows; ++r)
+            for (std::int64_t i = 0; i < c.to; ++i)
+                EXPECT_EQ(t.row(r)[i], i < c.from ? static_cast<double>(100 * (r + 1) + i) : 0.0)
+                    << "row " << r << " index " << i;
+    }
+}
+
 TEST(TarnoTensorView, StrideTwoReadsAndWritesEveryOtherElement)
 {
     std::vector<double> storage{0, 1, 2, 3, 4, 5, 6, 7};
