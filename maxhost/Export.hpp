@@ -1,0 +1,14 @@
+#pragma once
+
+// Visibility of the facade's classes: the host library is built with hidden
+// symbols by default, so everything a test or tool calls is marked here.
+
+#if defined(_WIN32)
+#if defined(TARNO_MAXHOST_BUILDING)
+#define TARNO_MAXHOST_FACADE __declspec(dllexport)
+#else
+#define TARNO_MAXHOST_FACADE __declspec(dllimport)
+#endif
+#else
+#define TARNO_MAXHOST_FACADE __attribute__((visibility("default")))
+#endif

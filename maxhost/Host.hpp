@@ -1,0 +1,174 @@
+#pragma once
+
+// The substitute host as a test or tool drives it: it loads module files,
+// makes boxes from their text, sends messages into inlets, reads and writes
+// attributes through the class's own getters and setters, starts "audio" and
+// records what comes back (outlet sends, console lines, attribute touches).
+//
+// One Host is alive at a time: the plug-in reaches the host through plain C
+// functions that carry no context, so they all act on the live Host. Modules
+// and the classes they register outlive it (a module is loaded and its
+// ext_main run once per process, as the real host does); objects, their
+// numbers, connections and events belong to the Host and go with it.
+//
+// Everything runs synchronously on the caller's thread. Objects are named by
+// number: 1, 2, ... in creation order within this Host.
+//
+// Message routing (send and outlet delivery alike):
+//   - a message that starts with a number, or whose selector is "list", goes
+//     to the "list" method with all its atoms;
+//   - a selector naming a method goes to it: A_GIMME methods get the
+//     selector and the atoms, methods without types get no arguments (any
+//     given are dropped);
+//   - otherwise a selector naming an attribute calls its setter with the
+//     remaining atoms (through its clip filter);
+//   - anything else, and the names of A_CANT methods, are refused with an
+//     error line attributed to the object: `<class>: doesn't understand
+//     "foo"`; setting a read-only attribute gives `<class>: attribute "foo"
+//     is read-only`.
+// Before a message reaches an object through inlet k, k is written into the
+// inlet number location each of its proxies registered; proxy_getinlet
+// reports it. The previous number is restored once the call returns.
+
+#include "maxhost/Atom.hpp"
+#include "maxhost/ClassInfo.hpp"
+#include "maxhost/Export.hpp"
+#include "maxhost/HostError.hpp"
+#include "maxhost/HostEvent.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarno::maxhost {
+
+class HostState;
+
+class TARNO_MAXHOST_FACADE Host
+{
+public:
+    static constexpr double kSampleRate = 44100.0;
+    static constexpr long kVectorSize = 64;
+
+    // throws: std::logic_error when another Host is alive.
+    Host();
+    // Frees the remaining objects, newest first.
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // --- Modules and classes -------------------------------------------
+
+    // Opens the module file and runs its ext_main, unless this process has
+    // loaded that file already (then nothing happens).
+    // throws: HostError when the file is missing, cannot be opened or has no
+    // ext_main.
+    void loadModule(const std::string& path);
+    // Names registered in the "box" namespace, sorted.
+    std::vector<std::string> classNames() const;
+    // throws: HostError for a name not registered in the "box" namespace.
+    ClassInfo classInfo(const std::string& className) const;
+
+    // --- Objects ---------------------------------------------------------
+
+    // Makes a box from its text, e.g. "test.echo 4 @gain 3": the first atom
+    // names the class, the others are the creation arguments.
+    // returns: the new object's number.
+    // throws: HostError for empty text, an unknown class, or a constructor
+    // that returns no object of that class.
+    int create(const std::string& boxText);
+    int create(const std::string& className, const Atoms& arguments);
+    // Runs the class's destroy and releases the record. Proxies the object
+    // did not free stay alive (see liveProxyCount).
+    // throws: HostError for an unknown object.
+    void destroy(int object);
+
+    bool exists(int object) const noexcept;
+    std::vector<int> objects() const; // live objects, in creation order
+    std::string className(int object) const;
+    int inletCount(int object) const;  // 1 + live proxies
+    int outletCount(int object) const; // every outlet, dumpout included
+    int proxyCount(int object) const;  // live proxies of this object
+    // Every live proxy, including those left behind by freed objects: a
+    // box that does not free its proxies shows up here after destroy.
+    int liveProxyCount() const noexcept;
+    // The object's record, for tests that look inside their own externals.
+    void* record(int object) const;
+
+    // --- Messages --------------------------------------------------------
+
+    // message[0] is the selector unless it is a number (then it is a list);
+    // an empty message does nothing.
+    // throws: HostError for an unknown object or inlet.
+    void send(int object, int inlet, const Atoms& message);
+    void send(int object, int inlet, const std::string& selector, const Atoms& arguments);
+    // Parses the text with parseAtoms and sends it.
+    void sendText(int object, int inlet, const std::string& text);
+
+    // Outlet `outlet` (from the left) of `from` delivers to inlet `inlet` of
+    // `to`. Connections go when either object does.
+    // throws: HostError for an unknown object, outlet or inlet.
+    void connect(int from, int outlet, int to, int inlet);
+
+    // Calls the A_CANT "assist" method (kind 1 inlet, 2 outlet) with a
+    // zeroed 512-character buffer; "" when the class has none.
+    std::string assist(int object, long kind, long index);
+    // Calls "inletinfo"; true when the inlet is cold. Without the method
+    // every inlet is hot.
+    bool inletIsCold(int object, int inlet);
+    // Calls the A_CANT "notify" method, sender name "maxhost", sender and
+    // data null. returns: its result, 0 when the class has none.
+    std::int64_t notify(int object, const std::string& message);
+    // Calls every live object's "dsp64" method, in creation order, with a
+    // connection-count array sized to its signal outlets (never a null
+    // pointer), the given sample rate and vector size, and flags 0.
+    void startAudio(double sampleRate = kSampleRate, long vectorSize = kVectorSize);
+
+    // --- Attributes ------------------------------------------------------
+
+    // Reads through the getter called with *ac = 0, *av = NULL; storage the
+    // getter allocated is freed with sysmem_freeptr afterwards. Offset
+    // attributes are read by the host.
+    // throws: HostError for an unknown object or attribute, or one that
+    // cannot be read.
+    Atoms getAttribute(int object, const std::string& name);
+    // Same, but the getter gets host storage: *ac = 1, *av = one atom that
+    // holds `supplied`. returns: what that storage (or storage the getter
+    // allocated instead) holds afterwards.
+    Atoms getAttributeInto(int object, const std::string& name, const Atom& supplied);
+    // Writes through the setter (clip filter applied first); offset
+    // attributes are written by the host. No atoms: the setter is called
+    // with none, an offset attribute is left alone.
+    // returns: the setter's error code (0 for an offset attribute).
+    // throws: HostError for an unknown object or attribute, or a read-only one.
+    std::int64_t setAttribute(int object, const std::string& name, const Atoms& values);
+
+    // --- Events ----------------------------------------------------------
+
+    // Recorded events, oldest first (recording is on by default).
+    const std::vector<HostEvent>& events() const noexcept;
+    std::vector<HostEvent> takeEvents();
+    void clearEvents() noexcept;
+    void setRecording(bool on) noexcept;
+    // Called for every event as it happens, recorded or not. An exception
+    // it throws is held while the plug-in is running and rethrown when the
+    // facade call that led to it returns.
+    void setListener(std::function<void(const HostEvent&)> listener);
+
+    template <class Event>
+    std::vector<Event> eventsOf() const
+    {
+        std::vector<Event> found;
+        for (const auto& e : events())
+            if (const auto* p = std::get_if<Event>(&e))
+                found.push_back(*p);
+        return found;
+    }
+
+private:
+    std::unique_ptr<HostState> mState;
+};
+
+} // namespace tarno::maxhost

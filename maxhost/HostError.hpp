@@ -1,0 +1,20 @@
+#pragma once
+
+// The one exception the facade throws: a request the host cannot carry out
+// (a module that does not load, an unknown class, object, inlet or
+// attribute). Its text is meant for a person and names what was asked for.
+
+#include "maxhost/Export.hpp"
+
+#include <stdexcept>
+#include <string>
+
+namespace tarno::maxhost {
+
+class TARNO_MAXHOST_FACADE HostError : public std::runtime_error
+{
+public:
+    explicit HostError(const std::string& what) : std::runtime_error(what) {}
+};
+
+} // namespace tarno::maxhost
