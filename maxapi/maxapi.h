@@ -17,6 +17,12 @@
 #ifndef TARNO_MAXAPI_H
 #define TARNO_MAXAPI_H
 
+#if defined(_WIN32)
+#define TARNO_MAXAPI_EXPORT __declspec(dllexport)
+#else
+#define TARNO_MAXAPI_EXPORT __attribute__((visibility("default")))
+#endif
+
 #ifdef TARNO_MAX_SDK
 #include "ext.h"
 #include "ext_obex.h"
@@ -29,12 +35,6 @@
 
 #ifdef __cplusplus
 extern "C" {
-#endif
-
-#if defined(_WIN32)
-#define TARNO_MAXAPI_EXPORT __declspec(dllexport)
-#else
-#define TARNO_MAXAPI_EXPORT __attribute__((visibility("default")))
 #endif
 
 /* The substitute host library marks what it implements for export. */
