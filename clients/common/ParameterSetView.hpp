@@ -32,6 +32,10 @@ public:
     using ValueTuple = typename DescriptorSet::ValueTuple;
     template <std::size_t I>
     using ValueType = typename DescriptorSet::template ValueType<I>;
+    template <std::size_t I>
+    using KindType = typename DescriptorSet::template KindType<I>;
+    template <std::size_t I>
+    using TraitType = typename DescriptorSet::template TraitType<I>;
     static constexpr std::size_t size = DescriptorSet::size;
     static constexpr std::size_t numPrimary = DescriptorSet::numPrimary;
 

@@ -58,6 +58,7 @@ TEST(VoiceAllocatorParameterSet, StartsAtTheTableDefaultsWithConstraintsOff)
     static_assert(std::is_same_v<VoiceAllocatorDescriptorSet::TraitType<kTrackProb>,
                                  Fixed<false>>);
     static_assert(VoiceAllocatorDescriptorSet::numPrimary == 1);
+    static_assert(std::is_same_v<VoiceAllocatorParameterView::KindType<kPrioritisedVoices>, EnumT>);
 }
 
 TEST(VoiceAllocatorParameterSet, RecordsCarryNamesLabelsAndOptions)
