@@ -1,0 +1,49 @@
+#pragma once
+
+// The matching cost of Part 2.1 and its acceptance test, written once for
+// every matcher and every test that has to agree with them to the last bit.
+//
+// The cost treats the frequency and level differences between a track's last
+// peak and a candidate peak as independent Gaussian errors:
+//
+//     cost = 1 - exp(-df^2 / freqVariance - dm^2 / magVariance)
+//
+// and a candidate is accepted when the probability of a match beats that of
+// no match, weighted by matchProb p:
+//
+//     1 - (1 - p) * cost > cost        (in real numbers: cost < 1 / (2 - p))
+//
+// The test is evaluated in exactly this form. Rearranged forms round
+// differently: for p = 0.5 and cost = the double nearest 2/3 the two disagree.
+// The build compiles with -ffp-contract=off so that no fused multiply-add
+// changes the rounding between builds.
+
+#include <cmath>
+
+namespace tarno::algorithm {
+
+// L = ln((p - 1) / (p - 2)): negative for p in [0, 1), -inf for p = 1.
+inline double matchLogRatio(double matchProb) noexcept
+{
+    return std::log((matchProb - 1.0) / (matchProb - 2.0));
+}
+
+// variance = -range^2 * L: the variance that puts the acceptance limit of a
+// pure frequency (or level) difference near range * (-L).
+inline double matchVariance(double range, double logRatio) noexcept
+{
+    return -(range * range) * logRatio;
+}
+
+inline double matchCost(double dfHz, double dmDb, double freqVariance, double magVariance) noexcept
+{
+    return 1.0 - std::exp(-(dfHz * dfHz) / freqVariance - (dmDb * dmDb) / magVariance);
+}
+
+// A NaN cost is never accepted: every comparison with NaN is false.
+inline bool acceptsMatch(double cost, double matchProb) noexcept
+{
+    return 1.0 - (1.0 - matchProb) * cost > cost;
+}
+
+} // namespace tarno::algorithm

@@ -1,0 +1,202 @@
+#include "algorithms/PartialTracking.hpp"
+
+#include "algorithms/MatchCost.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarno::algorithm {
+
+PartialTracking::PartialTracking(FallbackAllocator& allocator)
+    : PartialTracking(allocator, kRetainedHistoryFrames)
+{}
+
+PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t retainedHistoryFrames)
+    : mAllocator(&allocator),
+      mRetainedHistoryFrames(retainedHistoryFrames < 1 ? 1 : retainedHistoryFrames),
+      mTracks(ScratchAllocator<SineTrack>(allocator))
+{}
+
+void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
+                                   std::int64_t minTrackLength, double birthLowThreshold,
+                                   double birthHighThreshold, double magRange, double freqRange,
+                                   double matchProb, FallbackAllocator& allocator)
+{
+    mMinTrackLength = minTrackLength;
+    mBirthLowThreshold = birthLowThreshold;
+    mBirthHighThreshold = birthHighThreshold;
+    mBirthRange = birthLowThreshold - birthHighThreshold;
+
+    // A NaN never compares equal, so a NaN parameter re-derives every frame.
+    if (magRange != mMagRange || freqRange != mFreqRange || matchProb != mMatchProb) {
+        mMagRange = magRange;
+        mFreqRange = freqRange;
+        mMatchProb = matchProb;
+        const double logRatio = matchLogRatio(matchProb);
+        mMagVariance = matchVariance(magRange, logRatio);
+        mFreqVariance = matchVariance(freqRange, logRatio);
+    }
+
+    assignGreedy(peaks, maxDb, allocator);
+    ++mCurrentFrame;
+}
+
+void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
+                                   FallbackAllocator& allocator)
+{
+    for (SineTrack& track : mTracks) {
+        track.assigned = false;
+    }
+    matchReference(peaks, allocator);
+    births(peaks, maxDb);
+    deaths();
+}
+
+bool PartialTracking::precedes(const Candidate& a, const Candidate& b) noexcept
+{
+    if (a.cost != b.cost) {
+        return a.cost < b.cost;
+    }
+    return a.track != b.track ? a.track < b.track : a.peak < b.peak;
+}
+
+// The straightforward reading of the Part: every (active track, peak) pair
+// is a candidate, all of them sorted by cost, then one greedy walk.
+void PartialTracking::matchReference(ScratchVector<SinePeak>& peaks, FallbackAllocator& allocator)
+{
+    std::size_t activeTracks = 0;
+    for (const SineTrack& track : mTracks) {
+        activeTracks += track.active ? 1 : 0;
+    }
+    if (activeTracks == 0 || peaks.empty()) {
+        return;
+    }
+
+    ScratchVector<Candidate> candidates{ScratchAllocator<Candidate>(allocator)};
+    candidates.reserve(activeTracks * peaks.size());
+    for (std::size_t t = 0; t < mTracks.size(); ++t) {
+        if (!mTracks[t].active) {
+            continue;
+        }
+        const SinePeak last = mTracks[t].peaks.back();
+        for (std::size_t p = 0; p < peaks.size(); ++p) {
+            const double dfHz = last.freq - peaks[p].freq;
+            const double dmDb = last.logMag - peaks[p].logMag;
+            candidates.push_back(Candidate{matchCost(dfHz, dmDb, mFreqVariance, mMagVariance), t, p});
+        }
+    }
+
+    // NaN costs would break the strict weak order the sort relies on. They
+    // are never accepted and so block nothing: they go behind the others,
+    // unsorted, where the walk may stop.
+    const auto sortedEnd = std::partition(candidates.begin(), candidates.end(),
+                                          [](const Candidate& c) { return !std::isnan(c.cost); });
+    std::sort(candidates.begin(), sortedEnd, precedes);
+
+    for (auto it = candidates.begin(); it != sortedEnd; ++it) {
+        SineTrack& track = mTracks[it->track];
+        SinePeak& peak = peaks[it->peak];
+        if (track.assigned || peak.assigned) {
+            continue;
+        }
+        // A rejected candidate leaves both free for later candidates.
+        if (acceptsMatch(it->cost, mMatchProb)) {
+            accept(track, peak);
+        }
+    }
+}
+
+void PartialTracking::accept(SineTrack& track, SinePeak& peak)
+{
+    track.peaks.pushBack(peak, historyKeep());
+    track.assigned = true;
+    peak.assigned = true;
+}
+
+double PartialTracking::birthThresholdDb(double freqHz, double maxDb, double birthLowThreshold,
+                                         double birthRange) noexcept
+{
+    return std::pow(0.0075, freqHz / 20000.0) * birthRange
+           + ((birthLowThreshold + maxDb) - birthRange);
+}
+
+// Births run after matching, so a newborn track cannot take a second peak
+// in its first frame. A birth leaves the peak's own assigned flag alone.
+void PartialTracking::births(const ScratchVector<SinePeak>& peaks, double maxDb)
+{
+    for (const SinePeak& peak : peaks) {
+        if (peak.assigned) {
+            continue;
+        }
+        const double thresholdDb = birthThresholdDb(peak.freq, maxDb, mBirthLowThreshold, mBirthRange);
+        // Strict, so a NaN level or threshold never starts a track.
+        if (!(peak.logMag > thresholdDb)) {
+            continue;
+        }
+        SineTrack& track = mTracks.emplace_back(*mAllocator);
+        track.peaks.pushBack(peak, historyKeep());
+        track.startFrame = mCurrentFrame;
+        track.endFrame = -1;
+        track.active = true;
+        track.assigned = true;
+        track.trackId = mNextTrackId++;
+    }
+}
+
+void PartialTracking::deaths()
+{
+    for (SineTrack& track : mTracks) {
+        if (track.active && !track.assigned) {
+            track.active = false;
+            track.endFrame = mCurrentFrame;
+        }
+    }
+}
+
+ScratchVector<VoicePeak> PartialTracking::getActiveVoices(FallbackAllocator& allocator)
+{
+    ScratchVector<VoicePeak> report{ScratchAllocator<VoicePeak>(allocator)};
+    const std::int64_t frame = mCurrentFrame - mMinTrackLength;
+    if (frame < 0 || mTracks.empty()) {
+        return report;
+    }
+    report.reserve(mTracks.size());
+    for (const SineTrack& track : mTracks) {
+        if (frame < track.startFrame) {
+            continue; // too young
+        }
+        if (track.endFrame >= 0
+            && (track.endFrame <= frame || track.endFrame - track.startFrame < mMinTrackLength)) {
+            continue; // its life is over at that frame, or it was too short
+        }
+        std::int64_t index = frame - track.startFrame;
+        // Only a minTrackLength < 1, which the caller must not pass, reads
+        // past the newest peak; report nothing for it.
+        if (index >= track.peaks.size()) {
+            continue;
+        }
+        // Only a minTrackLength raised beyond the retained window reads a
+        // trimmed entry; the oldest one held stands in for it until the
+        // reads are inside the window again.
+        index = std::max(index, track.peaks.firstRetained());
+        const SinePeak peak = track.peaks[index];
+        report.push_back(VoicePeak{peak.freq, std::pow(10.0, peak.logMag / 20.0), track.trackId, 1});
+    }
+    return report;
+}
+
+void PartialTracking::prune()
+{
+    const std::int64_t lastReportedFrame = mCurrentFrame - mMinTrackLength;
+    const auto over = [lastReportedFrame](const SineTrack& track) {
+        return track.endFrame >= 0 && lastReportedFrame >= track.endFrame;
+    };
+    mTracks.erase(std::remove_if(mTracks.begin(), mTracks.end(), over), mTracks.end());
+}
+
+std::int64_t PartialTracking::historyKeep() const noexcept
+{
+    return std::max(mRetainedHistoryFrames, mMinTrackLength);
+}
+
+} // namespace tarno::algorithm

@@ -1,0 +1,148 @@
+#pragma once
+
+// PartialTracking links the spectral peaks of successive frames into tracks
+// (partials) and reports, with a delay, the tracks that may sound (Part 2.1).
+//
+// Each frame it continues the active tracks with their best-matching peaks
+// (a greedy walk over candidate pairs in ascending cost), starts new tracks
+// from loud peaks that nothing took, and ends the tracks that found no peak.
+// Greedy matching is not an optimal assignment over the whole frame, but it
+// is cheap and the closest pair of a frame always wins.
+//
+// The report lags by minTrackLength - 1 frames: a track is reported only once
+// it has lasted minTrackLength frames, and then with its peak of
+// minTrackLength - 1 frames ago. That is what keeps one-frame flickers off
+// the voices, at the price of latency.
+//
+// Deviation from the Part, by design: track histories are trimmed to a
+// retained window (kRetainedHistoryFrames, or minTrackLength when larger)
+// instead of growing for as long as a track lives; see TrackHistory. Every
+// report is exactly the Part's for any minTrackLength up to the window.
+//
+// Order among equal costs, which the Part leaves unspecified, is fixed here:
+// ties go to the earlier track in the list, then to the earlier peak in the
+// input. The result is then the same on every standard library.
+//
+// The tracker knows nothing of voices, hosts or parameter objects; the
+// client hands it plain numbers every frame. One thread at a time.
+
+#include "algorithms/SinePeak.hpp"
+#include "algorithms/SineTrack.hpp"
+#include "algorithms/VoicePeak.hpp"
+#include "core/FallbackAllocator.hpp"
+#include "core/ScratchContainers.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarno::algorithm {
+
+class PartialTracking
+{
+public:
+    // Every history keeps at least its newest max(kRetainedHistoryFrames,
+    // minTrackLength) peaks. Any minTrackLength up to this many frames, set
+    // at any time, reads exactly what the untrimmed history would give.
+    // 65536 frames is over 12 minutes at a hop of 512 samples at 44.1 kHz;
+    // a history at full window costs 1 MiB.
+    static constexpr std::int64_t kRetainedHistoryFrames = 65536;
+
+    explicit PartialTracking(FallbackAllocator& allocator = TarnoDefaultAllocator());
+
+    // A tracker with another retained window, for tests that exercise the
+    // trimming without running millions of frames.
+    // requires: retainedHistoryFrames >= 1.
+    PartialTracking(FallbackAllocator& allocator, std::int64_t retainedHistoryFrames);
+
+    PartialTracking(const PartialTracking&) = default;
+    PartialTracking& operator=(const PartialTracking&) = default;
+    PartialTracking(PartialTracking&&) noexcept = default;
+    // Takes over the whole state of other (tracks, counters, caches).
+    PartialTracking& operator=(PartialTracking&&) noexcept = default;
+    ~PartialTracking() = default;
+
+    // Runs one frame: stores the parameters, re-derives the variances when
+    // a matching parameter changed, matches (assignGreedy), then counts the
+    // frame.
+    // requires: minTrackLength >= 1; maxDb the loudest logMag of peaks, at
+    // least -144; magRange, freqRange > 0; every peak's assigned false.
+    // effects: sets assigned on the peaks that continued a track.
+    void processFrame(ScratchVector<SinePeak>& peaks, double maxDb, std::int64_t minTrackLength,
+                      double birthLowThreshold, double birthHighThreshold, double magRange,
+                      double freqRange, double matchProb, FallbackAllocator& allocator);
+
+    // Matching, births and deaths within frame currentFrame() (not yet
+    // counted), with the parameters stored by the last processFrame.
+    void assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb, FallbackAllocator& allocator);
+
+    // The delayed report: one VoicePeak (state 1) per reportable track, in
+    // track order, carrying the track's peak of frame
+    // currentFrame() - minTrackLength().
+    ScratchVector<VoicePeak> getActiveVoices(FallbackAllocator& allocator);
+
+    // Removes the dead tracks whose delayed report is over, keeping the
+    // order of the others.
+    void prune();
+
+    // threshold = 0.0075^(freq / 20000) * birthRange
+    //             + ((birthLowThreshold + maxDb) - birthRange),
+    // birthRange = birthLowThreshold - birthHighThreshold: maxDb +
+    // birthLowThreshold at 0 Hz, falling exponentially towards maxDb +
+    // birthHighThreshold (0.75 % of the range above it at 20 kHz). A peak
+    // starts a track only when strictly louder.
+    static double birthThresholdDb(double freqHz, double maxDb, double birthLowThreshold,
+                                   double birthRange) noexcept;
+
+    const ScratchVector<SineTrack>& tracks() const noexcept { return mTracks; }
+    std::int64_t currentFrame() const noexcept { return mCurrentFrame; }
+    std::int64_t minTrackLength() const noexcept { return mMinTrackLength; }
+    std::int64_t nextTrackId() const noexcept { return mNextTrackId; }
+    double magRange() const noexcept { return mMagRange; }
+    double magVariance() const noexcept { return mMagVariance; }
+    double freqRange() const noexcept { return mFreqRange; }
+    double freqVariance() const noexcept { return mFreqVariance; }
+    double matchProb() const noexcept { return mMatchProb; }
+    double birthLowThreshold() const noexcept { return mBirthLowThreshold; }
+    double birthHighThreshold() const noexcept { return mBirthHighThreshold; }
+    double birthRange() const noexcept { return mBirthRange; }
+    std::int64_t retainedHistoryFrames() const noexcept { return mRetainedHistoryFrames; }
+
+private:
+    // One (track, peak) pair of the frame; indices into mTracks and peaks.
+    struct Candidate
+    {
+        double cost;
+        std::size_t track;
+        std::size_t peak;
+    };
+
+    // Cost ascending, ties by track then peak: a strict weak order as long
+    // as no cost is NaN.
+    static bool precedes(const Candidate& a, const Candidate& b) noexcept;
+
+    void matchReference(ScratchVector<SinePeak>& peaks, FallbackAllocator& allocator);
+    void accept(SineTrack& track, SinePeak& peak);
+    void births(const ScratchVector<SinePeak>& peaks, double maxDb);
+    void deaths();
+
+    // How many newest entries every history must keep right now.
+    std::int64_t historyKeep() const noexcept;
+
+    FallbackAllocator* mAllocator;
+    std::int64_t mRetainedHistoryFrames = kRetainedHistoryFrames;
+
+    std::int64_t mMinTrackLength = 1;
+    std::int64_t mCurrentFrame = 0;
+    ScratchVector<SineTrack> mTracks;
+    double mMagRange = 0.0;
+    double mMagVariance = 0.0;
+    double mFreqRange = 0.0;
+    double mFreqVariance = 0.0;
+    double mMatchProb = 0.0;
+    std::int64_t mNextTrackId = 1;
+    double mBirthLowThreshold = 0.0;
+    double mBirthHighThreshold = 0.0;
+    double mBirthRange = 0.0;
+};
+
+} // namespace tarno::algorithm

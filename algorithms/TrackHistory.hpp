@@ -1,0 +1,86 @@
+#pragma once
+
+// The peaks of one track in frame order, of which only a recent window is
+// kept in memory.
+//
+// Part 2.1 keeps a track's whole history so that a later, larger
+// minTrackLength can read further back. Kept literally, a steady partial
+// (mains hum in an installation that runs for days) grows its history by one
+// peak per frame until the host runs out of memory. This history is a ring:
+// it grows geometrically up to the number of entries the caller asks it to
+// keep, then overwrites its oldest entry with each new one. An append is
+// therefore constant time (amortised over the growth steps), memory stays at
+// the largest window ever asked for, and every read within that window is
+// exactly what the untrimmed list would give.
+//
+// Entries are indexed as in the untrimmed list: entry k is the k-th peak ever
+// appended. Entries below firstRetained() are gone. Only frequency and level
+// are stored (two doubles instead of a whole SinePeak): the assigned flag
+// describes a peak's role in its own frame and means nothing in a history,
+// so entries read back carry assigned = false.
+
+#include "algorithms/SinePeak.hpp"
+#include "core/FallbackAllocator.hpp"
+#include "core/ScratchContainers.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarno::algorithm {
+
+class TrackHistory
+{
+public:
+    explicit TrackHistory(FallbackAllocator& allocator = TarnoDefaultAllocator());
+
+    // Number of peaks ever appended: the length of the untrimmed list.
+    std::int64_t size() const noexcept { return mDropped + mCount; }
+    bool empty() const noexcept { return mCount == 0; }
+
+    // Index of the oldest entry still held; 0 until the first trim.
+    std::int64_t firstRetained() const noexcept { return mDropped; }
+    std::int64_t retainedSize() const noexcept { return mCount; }
+    // Entries the ring can hold before it trims or grows (memory in use).
+    std::size_t capacity() const noexcept { return mRing.size(); }
+
+    // requires: firstRetained() <= index < size().
+    SinePeak operator[](std::int64_t index) const noexcept
+    {
+        const Entry& e = mRing[position(static_cast<std::size_t>(index - mDropped))];
+        return SinePeak{e.freq, e.logMag, false};
+    }
+
+    // requires: !empty().
+    SinePeak back() const noexcept { return (*this)[size() - 1]; }
+
+    // Appends peak as entry size().
+    // requires: keep >= 1.
+    // effects: afterwards the newest min(size(), keep) entries are retained
+    // (more may be); an older entry is dropped only when keep entries
+    // remain after it.
+    // throws: the allocator's out_of_memory when the ring has to grow.
+    void pushBack(const SinePeak& peak, std::int64_t keep);
+
+private:
+    struct Entry
+    {
+        double freq = 0.0;
+        double logMag = 0.0;
+    };
+
+    // Ring position of the offset-th oldest retained entry (offset < capacity).
+    std::size_t position(std::size_t offset) const noexcept
+    {
+        const std::size_t p = mHead + offset;
+        return p < mRing.size() ? p : p - mRing.size();
+    }
+
+    void grow(std::size_t newCapacity);
+
+    ScratchVector<Entry> mRing;
+    std::size_t mHead = 0;     // ring position of the oldest retained entry
+    std::int64_t mCount = 0;   // retained entries
+    std::int64_t mDropped = 0; // entries overwritten so far
+};
+
+} // namespace tarno::algorithm
