@@ -1,0 +1,21 @@
+/* The record of test.echo, shared with the tests that look inside it. */
+#ifndef TARNO_TEST_ECHO_H
+#define TARNO_TEST_ECHO_H
+
+#include "maxapi/maxapi.h"
+
+typedef struct echo
+{
+    t_object ob;
+    long inletnum;
+    void *proxy;
+    void *outlets[2];
+    long gain;
+    double ratio;
+    long mode;
+    long keepproxy;
+    long positional;
+    long zeroed; /* non-zero when the record arrived zero-filled */
+} t_echo;
+
+#endif
