@@ -1,0 +1,95 @@
+#include "algorithms/MatchCost.hpp"
+#include "algorithms/MatchWindow.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tarno::algorithm {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const double kProbs[] = {0.0, 1e-12, 0.1, 0.5, 0.9, 0.999999, 1.0 - 0x1p-53, 1.0};
+const double kMagRanges[] = {1.0, 15.0, 200.0};
+const double kFreqRanges[] = {1.0, 50.0, 10000.0};
+
+bool acceptedAt(double dfHz, double dmDb, double freqVariance, double magVariance, double p)
+{
+    return acceptsMatch(matchCost(dfHz, dmDb, freqVariance, magVariance), p);
+}
+
+TEST(MatchWindow, LimitsAreTheFirstRejectedDistances)
+{
+    for (double p : kProbs) {
+        for (double magRange : kMagRanges) {
+            for (double freqRange : kFreqRanges) {
+                SCOPED_TRACE(::testing::Message() << "p " << p << " ranges " << magRange << " dB, "
+                                                  << freqRange << " Hz");
+                const double l = matchLogRatio(p);
+                const double mv = matchVariance(magRange, l);
+                const double fv = matchVariance(freqRange, l);
+                const MatchWindow window = MatchWindow::derive(fv, mv, p);
+                ASSERT_TRUE(window.usable);
+
+                const double f = window.freqLimitHz;
+                EXPECT_FALSE(acceptedAt(f, 0.0, fv, mv, p));
+                EXPECT_FALSE(acceptedAt(-f, 0.0, fv, mv, p));
+                EXPECT_TRUE(acceptedAt(std::nextafter(f, 0.0), 0.0, fv, mv, p));
+                EXPECT_TRUE(acceptedAt(-std::nextafter(f, 0.0), 0.0, fv, mv, p));
+
+                const double m = window.magLimitDb;
+                EXPECT_FALSE(acceptedAt(0.0, m, fv, mv, p));
+                EXPECT_TRUE(acceptedAt(0.0, std::nextafter(m, 0.0), fv, mv, p));
+                EXPECT_TRUE(acceptedAt(0.0, -std::nextafter(m, 0.0), fv, mv, p));
+
+                // Monotone a good way out on both sides: nothing further out
+                // is accepted, nothing further in rejected.
+                for (int k = 1; k <= 64; ++k) {
+                    const double out = f * (1.0 + k * 0x1p-40);
+                    const double in = f * (1.0 - k * 0x1p-40);
+                    EXPECT_FALSE(acceptedAt(out, 0.0, fv, mv, p)) << k;
+                    EXPECT_TRUE(acceptedAt(in, 0.0, fv, mv, p)) << k;
+                }
+
+                if (p < 1.0) {
+                    // Close to the real-number bound range * (-L); as p
+                    // approaches 1 the cost near its limit 1 / (2 - p) has
+                    // few doubles left and the computed limit drifts away
+                    // (by half a percent at p = 1 - 2^-53).
+                    const double tolerance = p <= 0.999999 ? 1e-6 : 1e-2;
+                    EXPECT_NEAR(f / (freqRange * -l), 1.0, tolerance);
+                    EXPECT_NEAR(m / (magRange * -l), 1.0, tolerance);
+                }
+            }
+        }
+    }
+}
+
+TEST(MatchWindow, TrackProbOneReachesToTheOverflowOfTheSquare)
+{
+    // With infinite variances a finite pair costs 0 unless df * df
+    // overflows, which turns inf / inf into NaN.
+    const MatchWindow window = MatchWindow::derive(kInf, kInf, 1.0);
+    ASSERT_TRUE(window.usable);
+    EXPECT_TRUE(std::isinf(window.freqLimitHz * window.freqLimitHz));
+    const double below = std::nextafter(window.freqLimitHz, 0.0);
+    EXPECT_FALSE(std::isinf(below * below));
+    EXPECT_EQ(window.freqLimitHz, window.magLimitDb);
+}
+
+TEST(MatchWindow, UnusableOutsideItsPreconditions)
+{
+    EXPECT_FALSE(MatchWindow::derive(1.0, 1.0, kNaN).usable);
+    EXPECT_FALSE(MatchWindow::derive(1.0, 1.0, -0.1).usable);
+    EXPECT_FALSE(MatchWindow::derive(1.0, 1.0, 1.5).usable);
+    EXPECT_FALSE(MatchWindow::derive(0.0, 1.0, 0.5).usable);
+    EXPECT_FALSE(MatchWindow::derive(1.0, -1.0, 0.5).usable);
+    EXPECT_FALSE(MatchWindow::derive(kNaN, 1.0, 0.5).usable);
+    EXPECT_TRUE(MatchWindow::derive(kInf, 1.0, 0.5).usable);
+}
+
+} // namespace
+} // namespace tarno::algorithm
