@@ -152,7 +152,8 @@ public:
     std::vector<HostEvent> takeEvents();
     void clearEvents() noexcept;
     void setRecording(bool on) noexcept;
-    // Called for every event as it happens, recorded or not. An exception
+    // Called for every event as it happens, recorded or not; not called
+    // while the Host is being destroyed. An exception
     // it throws is held while the plug-in is running and rethrown when the
     // facade call that led to it returns.
     void setListener(std::function<void(const HostEvent&)> listener);

@@ -309,6 +309,9 @@ HostState::HostState()
 
 HostState::~HostState()
 {
+    // The listener's captures may be gone already (it often lives on the
+    // stack of whoever owns the Host); tear-down lines are only recorded.
+    listener = nullptr;
     try {
         while (!mInstances.empty())
             freeObject(mInstances.rbegin()->second->record);
