@@ -7,7 +7,7 @@ function(tarno_configure_target target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${target} PRIVATE
       -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
-      -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
+      $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual>
       -ffp-contract=off)
   elseif(MSVC)
     target_compile_options(${target} PRIVATE /W4 /permissive- /fp:precise)

@@ -1,0 +1,230 @@
+#include "clients/voiceallocator/VoiceAllocatorClient.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace tarno::client::voiceallocator {
+
+using algorithm::SinePeak;
+using algorithm::VoicePeak;
+
+namespace {
+
+// Linear magnitudes are floored at 2^-52 (about -313 dB) before the dB
+// conversion, so zero-adjacent and negative values stay finite. NaN is kept
+// as NaN: std::max and fmax would quietly turn it into the floor.
+constexpr double kMagnitudeFloor = 2.220446049250313080847263336181640625e-16;
+// The loudest level of a frame is never taken below this.
+constexpr double kMinMaxDb = -144.0;
+
+double toDb(double magLinear)
+{
+    const double floored = (std::isnan(magLinear) || magLinear >= kMagnitudeFloor)
+                               ? magLinear
+                               : kMagnitudeFloor;
+    return 20.0 * std::log10(floored);
+}
+
+// Strict weak orders that stay well defined when a key is NaN (NaN last).
+bool lowerFrequency(const VoicePeak& a, const VoicePeak& b)
+{
+    if (std::isnan(a.freq))
+        return false;
+    return std::isnan(b.freq) || a.freq < b.freq;
+}
+
+bool louder(const VoicePeak& a, const VoicePeak& b)
+{
+    if (std::isnan(a.mag))
+        return false;
+    return std::isnan(b.mag) || a.mag > b.mag;
+}
+
+} // namespace
+
+VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContext& context)
+    : mInputLabels{"frequencies", "magnitudes"},
+      mOutputLabels{"frequencies", "magnitudes", "state"},
+      mParams(&params),
+      mFreeVoices(ScratchAllocator<std::int64_t>(context.allocator())),
+      mActiveVoices(ScratchAllocator<std::int64_t>(context.allocator())),
+      mVoices(ScratchAllocator<VoicePeak>(context.allocator())),
+      mTracker(context.allocator())
+{
+    const auto& numVoices = mParams->template get<kNumVoices>();
+    mControlChannelsOutSize = numVoices.value;
+    mMaxControlChannelsOutSize = numVoices.max();
+}
+
+VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& other) noexcept
+{
+    mAudioChannelsIn = other.mAudioChannelsIn;
+    mAudioChannelsOut = other.mAudioChannelsOut;
+    mControlChannelsIn = other.mControlChannelsIn;
+    mControlChannelsOut = other.mControlChannelsOut;
+    mControlChannelsOutSize = other.mControlChannelsOutSize;
+    mMaxControlChannelsOutSize = other.mMaxControlChannelsOutSize;
+    mInputLabels = std::move(other.mInputLabels);
+    mOutputLabels = std::move(other.mOutputLabels);
+    mParams = other.mParams;
+    mFreeVoices = std::move(other.mFreeVoices);
+    mActiveVoices = std::move(other.mActiveVoices);
+    mVoices = std::move(other.mVoices);
+    mTracker = std::move(other.mTracker);
+    mPreviousNumVoices = other.mPreviousNumVoices;
+    // Moved-from standard containers are only "valid but unspecified".
+    other.mInputLabels.clear();
+    other.mOutputLabels.clear();
+    other.mFreeVoices.clear();
+    other.mActiveVoices.clear();
+    other.mVoices.clear();
+    return *this;
+}
+
+void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTensorViewList& outputs,
+                                   TarnoContext& context)
+{
+    FallbackAllocator& allocator = context.allocator();
+    auto& params = *mParams;
+
+    const std::int64_t n = params.template get<kNumVoices>().value;
+    const std::int64_t priority = params.template get<kPrioritisedVoices>();
+    const double birthLowThreshold = params.template get<kBirthLowThreshold>();
+    const double birthHighThreshold = params.template get<kBirthHighThreshold>();
+    const std::int64_t minTrackLen = params.template get<kMinTrackLen>();
+    const double trackMagRange = params.template get<kTrackMagRange>();
+    const double trackFreqRange = params.template get<kTrackFreqRange>();
+    const double trackProb = params.template get<kTrackProb>();
+
+    if (n != mPreviousNumVoices)
+    {
+        mControlChannelsOutSize = n;
+        init(n);
+    }
+    mPreviousNumVoices = n;
+
+    ScratchVector<SinePeak> peaks{ScratchAllocator<SinePeak>(allocator)};
+    double maxDb = kMinMaxDb;
+    if (inputs.size() >= 2)
+    {
+        const auto& frequencies = inputs[0];
+        const auto& magnitudes = inputs[1];
+        const std::int64_t count = std::min(frequencies.size(), magnitudes.size());
+        peaks.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+        for (std::int64_t i = 0; i < count; ++i)
+        {
+            const double magLinear = magnitudes[i];
+            const double freqHz = frequencies[i];
+            if (magLinear == 0.0 || freqHz == 0.0)
+                continue;
+            const double levelDb = toDb(magLinear);
+            peaks.push_back(SinePeak{freqHz, levelDb, false});
+            if (levelDb > maxDb)
+                maxDb = levelDb;
+        }
+    }
+
+    mTracker.processFrame(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
+                          trackMagRange, trackFreqRange, trackProb, allocator);
+
+    ScratchVector<VoicePeak> candidates = mTracker.getActiveVoices(allocator);
+    sortVoices(candidates, priority);
+    if (static_cast<std::int64_t>(candidates.size()) > n)
+        candidates.resize(static_cast<std::size_t>(n));
+
+    const ScratchVector<VoicePeak> slots = allocatorAlgorithm(candidates, allocator);
+
+    if (outputs.size() >= 3)
+    {
+        const std::int64_t slotCount = static_cast<std::int64_t>(slots.size());
+        for (std::int64_t k = 0; k < 3; ++k)
+        {
+            auto& out = outputs[static_cast<std::size_t>(k)];
+            const std::int64_t writable = std::min({n, slotCount, out.size()});
+            for (std::int64_t i = 0; i < writable; ++i)
+            {
+                const VoicePeak& slot = slots[static_cast<std::size_t>(i)];
+                out[i] = k == 0 ? slot.freq : k == 1 ? slot.mag : static_cast<double>(slot.state);
+            }
+        }
+    }
+
+    mTracker.prune();
+}
+
+void VoiceAllocatorClient::sortVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
+{
+    if (priority == 0)
+        std::sort(candidates.begin(), candidates.end(), lowerFrequency);
+    else if (priority == 1)
+        std::sort(candidates.begin(), candidates.end(), louder);
+}
+
+ScratchVector<VoicePeak> VoiceAllocatorClient::allocatorAlgorithm(ScratchVector<VoicePeak>& candidates,
+                                                                  FallbackAllocator& allocator)
+{
+    // A release lasts one frame.
+    for (VoicePeak& slot : mVoices)
+        if (slot.state == toCode(VoiceState::Release))
+            slot.state = toCode(VoiceState::Off);
+
+    // Continue the tracks that are still candidates; release the others.
+    for (std::size_t i = 0; i < mActiveVoices.size();)
+    {
+        const auto v = static_cast<std::size_t>(mActiveVoices[i]);
+        const auto match = std::find_if(candidates.begin(), candidates.end(),
+                                        [&](const VoicePeak& c) { return c.trackId == mVoices[v].trackId; });
+        if (match != candidates.end())
+        {
+            mVoices[v] = *match;
+            mVoices[v].state = toCode(VoiceState::Sustain);
+            candidates.erase(match);
+            ++i;
+        }
+        else
+        {
+            mVoices[v].state = toCode(VoiceState::Release);
+            mFreeVoices.push_back(mActiveVoices[i]);
+            mActiveVoices.erase(mActiveVoices.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    // Start the rest on the slots that have been free longest.
+    for (const VoicePeak& candidate : candidates)
+    {
+        if (mFreeVoices.empty())
+            break;
+        const std::int64_t v = mFreeVoices.front();
+        mFreeVoices.pop_front();
+        mActiveVoices.push_back(v);
+        VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
+        const std::int32_t oldState = slot.state;
+        slot = candidate;
+        if (oldState == toCode(VoiceState::Release))
+            slot.state = toCode(VoiceState::Retrigger);
+    }
+    candidates.clear();
+
+    ScratchVector<VoicePeak> result{ScratchAllocator<VoicePeak>(allocator)};
+    result.assign(mVoices.begin(), mVoices.end());
+    return result;
+}
+
+void VoiceAllocatorClient::init(std::int64_t n)
+{
+    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    mActiveVoices.clear();
+    mFreeVoices.clear();
+    for (std::size_t v = 0; v < count; ++v)
+        mFreeVoices.push_back(static_cast<std::int64_t>(v));
+    mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
+}
+
+MessageResult<void> VoiceAllocatorClient::clear()
+{
+    init(mParams->template get<kNumVoices>().value);
+    return {};
+}
+
+} // namespace tarno::client::voiceallocator

@@ -1,0 +1,128 @@
+#pragma once
+
+// VoiceAllocatorClient turns one frame of spectral peaks into a fixed bank of
+// voice slots. Per frame it tracks partials (PartialTracking), orders the
+// reportable tracks by the chosen priority, keeps the first numVoices of them
+// and assigns them to slots so that a sounding track stays on its slot from
+// frame to frame. Slot reuse is first-in first-out: a new track takes the
+// slot that has been free longest, which gives a released voice the longest
+// possible tail before it is reused. The price is that a slot released in a
+// frame is only reused in that same frame (as Retrigger) when no older free
+// slot is left.
+//
+// The client reads its parameters through a ParameterSetView it does not own,
+// once per process call, so a change made between frames applies from the
+// next frame on. It neither locks nor reports: the caller must not overlap
+// process, clear and parameter changes.
+
+#include "algorithms/PartialTracking.hpp"
+#include "algorithms/VoicePeak.hpp"
+#include "clients/common/Message.hpp"
+#include "clients/common/Result.hpp"
+#include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
+#include "clients/voiceallocator/VoiceState.hpp"
+#include "core/ScratchContainers.hpp"
+#include "core/TarnoContext.hpp"
+#include "core/TarnoTensorView.hpp"
+
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+namespace tarno::client::voiceallocator {
+
+class VoiceAllocatorClient
+{
+public:
+    using ParamDescType = VoiceAllocatorDescriptorSet;
+    using ParamSetViewType = VoiceAllocatorParameterView;
+
+    // The parameter table the host builds its attributes from.
+    static constexpr const ParamDescType& getParameterDescriptors() noexcept
+    {
+        return voiceAllocatorParameters;
+    }
+
+    // The one message, "clear": re-initialises the slots for the current
+    // voice count without touching the tracker.
+    static auto getMessageDescriptors()
+    {
+        return std::make_tuple(makeMessage("clear", &VoiceAllocatorClient::clear));
+    }
+
+    // requires: params outlives the client (or is re-pointed with setParams).
+    // The context only names the allocator for the client's containers.
+    VoiceAllocatorClient(ParamSetViewType& params, TarnoContext& context);
+
+    VoiceAllocatorClient(VoiceAllocatorClient&&) noexcept = default;
+    // Takes over every member of other; other's lists and queues end empty.
+    VoiceAllocatorClient& operator=(VoiceAllocatorClient&& other) noexcept;
+
+    VoiceAllocatorClient(const VoiceAllocatorClient&) = delete;
+    VoiceAllocatorClient& operator=(const VoiceAllocatorClient&) = delete;
+
+    void setParams(ParamSetViewType& params) noexcept { mParams = &params; }
+
+    // Channel description, read by the host binding.
+    std::int64_t audioChannelsIn() const noexcept { return mAudioChannelsIn; }
+    std::int64_t audioChannelsOut() const noexcept { return mAudioChannelsOut; }
+    std::int64_t controlChannelsIn() const noexcept { return mControlChannelsIn; }
+    std::int64_t controlChannelsOut() const noexcept { return mControlChannelsOut; }
+    // Values per control output: numVoices as of the last process call.
+    std::int64_t controlChannelsOutSize() const noexcept { return mControlChannelsOutSize; }
+    // The most values a control output can ever carry: the numVoices maximum.
+    std::int64_t maxControlChannelsOutSize() const noexcept { return mMaxControlChannelsOutSize; }
+    const std::vector<const char*>& inputLabels() const noexcept { return mInputLabels; }
+    const std::vector<const char*>& outputLabels() const noexcept { return mOutputLabels; }
+    std::int64_t latency() const noexcept { return 0; }
+
+    // One frame. inputs[0] holds frequencies (Hz), inputs[1] linear
+    // magnitudes; entries where either is 0 are no peak. Writes the first
+    // numVoices entries of outputs[0] (frequency), [1] (magnitude) and
+    // [2] (state code) and nothing beyond them. Too few views, or views
+    // shorter than needed, are tolerated: the missing part is not read or
+    // written.
+    void process(const TarnoTensorViewList& inputs, TarnoTensorViewList& outputs,
+                 TarnoContext& context);
+
+    // Orders candidates by priority: 0 ascending frequency, 1 descending
+    // magnitude; any other value leaves them as they are. Equal keys end in
+    // an unspecified order.
+    static void sortVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority);
+
+    // Assigns the (already sorted and cut) candidates to slots; consumes
+    // them. Returns the slots after the assignment.
+    ScratchVector<algorithm::VoicePeak>
+    allocatorAlgorithm(ScratchVector<algorithm::VoicePeak>& candidates, FallbackAllocator& allocator);
+
+    // Re-initialises the slots for n voices; slots that remain keep their
+    // content, new ones are zero, and every slot becomes free.
+    void init(std::int64_t n);
+
+    MessageResult<void> clear();
+
+    // Read access for the binding and for tests.
+    const ScratchDeque<std::int64_t>& freeVoices() const noexcept { return mFreeVoices; }
+    const ScratchVector<std::int64_t>& activeVoices() const noexcept { return mActiveVoices; }
+    const ScratchVector<algorithm::VoicePeak>& voices() const noexcept { return mVoices; }
+    const algorithm::PartialTracking& tracker() const noexcept { return mTracker; }
+
+private:
+    std::int64_t mAudioChannelsIn = 0;
+    std::int64_t mAudioChannelsOut = 0;
+    std::int64_t mControlChannelsIn = 2;
+    std::int64_t mControlChannelsOut = 3;
+    std::int64_t mControlChannelsOutSize = 0;
+    std::int64_t mMaxControlChannelsOutSize = 0;
+    std::vector<const char*> mInputLabels;
+    std::vector<const char*> mOutputLabels;
+    ParamSetViewType* mParams;
+
+    ScratchDeque<std::int64_t> mFreeVoices;
+    ScratchVector<std::int64_t> mActiveVoices;
+    ScratchVector<algorithm::VoicePeak> mVoices;
+    algorithm::PartialTracking mTracker;
+    std::int64_t mPreviousNumVoices = 0;
+};
+
+} // namespace tarno::client::voiceallocator

@@ -1,0 +1,137 @@
+// The client as the binding sees it: channels, labels, parameters read per
+// frame, the "clear" message, and replacement by move assignment.
+
+#include "ClientHarness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+namespace tarno::client::voiceallocator {
+namespace {
+
+using testing::ClientHarness;
+using testing::FrameOutput;
+
+TEST(VoiceAllocatorClient, DescribesItsChannelsAndLabels)
+{
+    ClientHarness h(8);
+    const auto& c = h.client();
+    EXPECT_EQ(c.audioChannelsIn(), 0);
+    EXPECT_EQ(c.audioChannelsOut(), 0);
+    EXPECT_EQ(c.controlChannelsIn(), 2);
+    EXPECT_EQ(c.controlChannelsOut(), 3);
+    EXPECT_EQ(c.controlChannelsOutSize(), 8);
+    EXPECT_EQ(c.maxControlChannelsOutSize(), 8);
+    EXPECT_EQ(c.latency(), 0);
+    ASSERT_EQ(c.inputLabels().size(), 2u);
+    EXPECT_EQ(std::string(c.inputLabels()[0]), "frequencies");
+    EXPECT_EQ(std::string(c.inputLabels()[1]), "magnitudes");
+    ASSERT_EQ(c.outputLabels().size(), 3u);
+    EXPECT_EQ(std::string(c.outputLabels()[2]), "state");
+
+    const auto messages = VoiceAllocatorClient::getMessageDescriptors();
+    static_assert(std::tuple_size_v<decltype(messages)> == 1);
+    EXPECT_EQ(std::string(std::get<0>(messages).name), "clear");
+}
+
+TEST(VoiceAllocatorClient, DefaultsGiveOneSlot)
+{
+    VoiceAllocatorParameterSet set(voiceAllocatorParameters);
+    set.view().keepConstrained(true);
+    TarnoContext context;
+    VoiceAllocatorClient client(set.view(), context);
+    EXPECT_EQ(client.controlChannelsOutSize(), 1);
+    EXPECT_EQ(client.maxControlChannelsOutSize(), 1);
+}
+
+TEST(VoiceAllocatorClient, VoiceCountIsHeldWithinItsMaximum)
+{
+    ClientHarness h(8);
+    struct Case
+    {
+        std::int64_t requested, stored;
+        const char* message;
+    };
+    for (const Case c : {Case{12, 8, "numVoices value, 12, above user defined maximum 8"},
+                         Case{0, 1, "numVoices value, 0, below absolute minimum 1"},
+                         Case{5, 5, ""}})
+    {
+        SCOPED_TRACE(c.requested);
+        Result report;
+        h.view().set<kNumVoices>(LongRuntimeMaxParam(c.requested, 8), &report);
+        EXPECT_EQ(h.view().get<kNumVoices>().value, c.stored);
+        EXPECT_EQ(report.message(), c.message);
+        EXPECT_EQ(h.run({100}, {0.5}).states.size(), static_cast<std::size_t>(c.stored));
+    }
+}
+
+TEST(VoiceAllocatorClient, ParameterChangesApplyFromTheNextFrame)
+{
+    ClientHarness h(1);
+    h.run({100, 900}, {0.5, 0.9});
+    h.view().set<kPrioritisedVoices>(1);
+    const FrameOutput out = h.run({100, 900}, {0.5, 0.9});
+    EXPECT_EQ(out.freqs[0], 900);
+    EXPECT_EQ(out.states[0], 4); // 100 Hz released, 900 Hz retriggers its slot
+}
+
+TEST(VoiceAllocatorClient, ClearRestartsSoundingTracksOnTheFirstSlots)
+{
+    ClientHarness h(3);
+    h.run({100, 200}, {0.5, 0.5});
+    h.run({300}, {0.5}); // 100 and 200 release; 300 starts on slot 2
+    FrameOutput out = h.run({300}, {0.5});
+    ASSERT_EQ(out.states, (std::vector<double>{0, 0, 2}));
+
+    const MessageResult<void> result = h.client().clear();
+    EXPECT_EQ(result.status(), Result::kOk);
+    EXPECT_EQ(result.message(), "");
+    EXPECT_EQ(h.client().freeVoices().size(), 3u);
+
+    out = h.run({300}, {0.5});
+    EXPECT_EQ(out.freqs[0], 300);
+    EXPECT_EQ(out.states[0], 1);
+    // Slots without a track keep their last values and codes.
+    EXPECT_EQ(out.states[2], 2);
+    EXPECT_EQ(out.freqs[2], 300);
+}
+
+TEST(VoiceAllocatorClient, ClearTurnsAKeptReleaseOff)
+{
+    ClientHarness h(2);
+    h.run({100, 200}, {0.5, 0.5});
+    const FrameOutput released = h.run({100}, {0.5});
+    ASSERT_EQ(released.states, (std::vector<double>{2, 3}));
+    h.client().clear();
+    const FrameOutput out = h.run({100}, {0.5});
+    EXPECT_EQ(out.states, (std::vector<double>{1, 0}));
+    EXPECT_EQ(out.freqs[1], 200);
+}
+
+TEST(VoiceAllocatorClient, ReplacedClientStartsLikeTheFirstFrame)
+{
+    ClientHarness h(2);
+    h.run({100, 200}, {0.5, 0.5});
+    h.run({100, 200}, {0.5, 0.5});
+
+    TarnoContext context;
+    VoiceAllocatorClient fresh(h.view(), context);
+    h.client() = std::move(fresh);
+    EXPECT_TRUE(fresh.voices().empty());
+    EXPECT_TRUE(fresh.freeVoices().empty());
+    EXPECT_TRUE(fresh.activeVoices().empty());
+    EXPECT_TRUE(fresh.inputLabels().empty());
+
+    const FrameOutput out = h.run({100, 200}, {0.5, 0.5});
+    EXPECT_EQ(out.states, (std::vector<double>{1, 1}));
+    EXPECT_EQ(h.client().voices()[0].trackId, 1); // track numbers start over
+
+    // And it keeps working frame after frame.
+    for (int f = 0; f < 5; ++f)
+        EXPECT_EQ(h.run({100, 200}, {0.5, 0.5}).states, (std::vector<double>{2, 2}));
+}
+
+} // namespace
+} // namespace tarno::client::voiceallocator
