@@ -1,0 +1,49 @@
+#pragma once
+
+// Small pieces every host-facing handler uses: registering a typed C++
+// handler under the host's untyped method pointer, and keeping exceptions
+// from crossing back into the host.
+
+#include "maxapi/maxapi.h"
+
+#include <exception>
+#include <new>
+
+namespace tarno::client::impl {
+
+// The host stores every handler as `method` and calls it with the argument
+// list its registration promised. Going through void(*)() is the one cast
+// between function pointer types that compilers accept without a warning.
+template <typename Function>
+method asMethod(Function function) noexcept
+{
+    return reinterpret_cast<method>(reinterpret_cast<void (*)()>(function));
+}
+
+// Runs body; an exception (out of memory, a length limit) becomes an error
+// line attributed to the object, naming what was being done. Returns false
+// when body threw. The report itself allocates nothing.
+template <typename Body>
+bool containExceptions(t_object* object, const char* doing, Body&& body) noexcept
+{
+    try
+    {
+        body();
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        object_error(object, "%s: out of memory", doing);
+    }
+    catch (const std::exception& e)
+    {
+        object_error(object, "%s: %s", doing, e.what());
+    }
+    catch (...)
+    {
+        object_error(object, "%s: unknown failure", doing);
+    }
+    return false;
+}
+
+} // namespace tarno::client::impl
