@@ -1,0 +1,179 @@
+#include "tools/tarnomax/EventWriter.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <variant>
+
+namespace tarno::tools {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json atomJson(const maxhost::Atom& a)
+{
+    if (const auto* l = std::get_if<std::int64_t>(&a))
+        return *l;
+    if (const auto* d = std::get_if<double>(&a))
+        return std::isfinite(*d) ? Json(*d) : Json(nullptr);
+    return std::get<std::string>(a);
+}
+
+Json atomsJson(const maxhost::Atoms& atoms)
+{
+    Json list = Json::array();
+    for (const auto& a : atoms)
+        list.push_back(atomJson(a));
+    return list;
+}
+
+void writeJson(std::ostream& out, const Json& j)
+{
+    // Symbols are arbitrary bytes; invalid UTF-8 must not abort the run.
+    out << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+std::string quoted(const std::string& s)
+{
+    return "\"" + s + "\"";
+}
+
+const char* typeName(int code)
+{
+    switch (code) {
+    case 1:
+        return "A_LONG";
+    case 2:
+        return "A_FLOAT";
+    case 3:
+        return "A_SYM";
+    case 4:
+        return "A_OBJ";
+    case 8:
+        return "A_GIMME";
+    case 9:
+        return "A_CANT";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::string typeNames(const std::vector<int>& types)
+{
+    if (types.empty())
+        return "none";
+    std::string text;
+    for (int t : types) {
+        if (!text.empty())
+            text += ' ';
+        const char* name = typeName(t);
+        text += name ? name : std::to_string(t);
+    }
+    return text;
+}
+
+void EventWriter::event(const maxhost::HostEvent& e)
+{
+    if (const auto* o = std::get_if<maxhost::OutletEvent>(&e)) {
+        if (mFormat == OutputFormat::json) {
+            writeJson(mOut, Json{{"event", "outlet"},
+                                 {"object", o->object},
+                                 {"outlet", o->outlet},
+                                 {"selector", o->selector},
+                                 {"atoms", atomsJson(o->atoms)}});
+            return;
+        }
+        std::string text = "outlet " + std::to_string(o->outlet) + ":";
+        if (o->selector != "list")
+            text += " " + maxhost::formatAtom(o->selector);
+        if (!o->atoms.empty())
+            text += " " + maxhost::formatAtoms(o->atoms);
+        mOut << text << '\n';
+    } else if (const auto* c = std::get_if<maxhost::ConsoleEvent>(&e)) {
+        if (mFormat == OutputFormat::json)
+            writeJson(mOut, Json{{"event", "console"},
+                                 {"object", c->object},
+                                 {"level", maxhost::levelName(c->level)},
+                                 {"text", c->text}});
+        else
+            mOut << maxhost::levelName(c->level) << ": " << c->text << '\n';
+    } else if (const auto* t = std::get_if<maxhost::TouchEvent>(&e)) {
+        if (mFormat == OutputFormat::json)
+            writeJson(mOut, Json{{"event", "touch"}, {"object", t->object}, {"name", t->attribute}});
+    }
+}
+
+void EventWriter::attribute(int object, const std::string& name, const maxhost::Atoms& atoms)
+{
+    if (mFormat == OutputFormat::json) {
+        writeJson(mOut, Json{{"event", "attr"}, {"object", object}, {"name", name}, {"atoms", atomsJson(atoms)}});
+        return;
+    }
+    mOut << "attr " << name << ":";
+    if (!atoms.empty())
+        mOut << ' ' << maxhost::formatAtoms(atoms);
+    mOut << '\n';
+}
+
+void EventWriter::scriptError(const std::string& script, int line, const std::string& text)
+{
+    if (mFormat == OutputFormat::json) {
+        writeJson(mOut, Json{{"event", "error"}, {"script", script}, {"line", line}, {"text", text}});
+        return;
+    }
+    mOut.flush();
+    mErr << script << ':' << line << ": " << text << '\n';
+}
+
+void EventWriter::classListing(const maxhost::ClassInfo& info)
+{
+    if (mFormat == OutputFormat::json) {
+        writeJson(mOut, Json{{"event", "class"}, {"name", info.name}});
+        for (const auto& m : info.methods) {
+            Json types = Json::array();
+            for (int t : m.types) {
+                const char* name = typeName(t);
+                types.push_back(name ? Json(name) : Json(t));
+            }
+            writeJson(mOut, Json{{"event", "method"}, {"class", info.name}, {"name", m.name}, {"types", types}});
+        }
+        for (const auto& a : info.attributes) {
+            Json j{{"event", "attribute"},
+                   {"class", info.name},
+                   {"name", a.name},
+                   {"type", a.type},
+                   {"readable", a.hasGetter},
+                   {"settable", a.hasSetter}};
+            Json properties = Json::object();
+            for (const auto& p : a.properties)
+                properties[p.first] = p.second;
+            j["properties"] = properties;
+            if (a.hasClip)
+                j["clip"] = Json{{"min", a.clip.useMin ? Json(a.clip.min) : Json(nullptr)},
+                                 {"max", a.clip.useMax ? Json(a.clip.max) : Json(nullptr)}};
+            writeJson(mOut, j);
+        }
+        return;
+    }
+    mOut << "class " << info.name << '\n';
+    for (const auto& m : info.methods)
+        mOut << "method " << m.name << ": " << typeNames(m.types) << '\n';
+    for (const auto& a : info.attributes) {
+        mOut << "attribute " << a.name << ": " << a.type;
+        for (const auto& p : a.properties)
+            mOut << ", " << p.first << ' ' << (p.first == "enumvals" ? p.second : quoted(p.second));
+        if (a.hasClip) {
+            mOut << ", clip";
+            mOut << ' ' << (a.clip.useMin ? maxhost::formatAtom(a.clip.min) : std::string("-"));
+            mOut << ' ' << (a.clip.useMax ? maxhost::formatAtom(a.clip.max) : std::string("-"));
+        }
+        if (!a.hasSetter)
+            mOut << ", read-only";
+        mOut << '\n';
+    }
+}
+
+} // namespace tarno::tools

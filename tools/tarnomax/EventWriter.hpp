@@ -1,0 +1,60 @@
+#pragma once
+
+// Prints what a run produces, one line per event, as text for people or as
+// JSON lines for programs.
+//
+// Text: `outlet 2: 1. 1.` (a selector other than "list" comes first:
+// `outlet 0: clear`), `post: ...`, `warning: ...`, `error: ...`,
+// `attr trackprob: 0.7`; doubles with 6 significant digits and always a
+// decimal point. Touches are not shown. Script errors go to the error
+// stream as `script:line: text`, after the output so far has been flushed.
+//
+// JSON: one object per line, keys in a fixed order; doubles in their
+// shortest round-trip form, always with a decimal point or an exponent so
+// that they read back as doubles (NaN and infinities become null):
+//   {"event":"outlet","object":1,"outlet":2,"selector":"list","atoms":[1.0,1.0]}
+//   {"event":"console","object":1,"level":"warning","text":"..."}
+//   {"event":"attr","object":1,"name":"trackprob","atoms":[0.7]}
+//   {"event":"touch","object":1,"name":"latency"}
+//   {"event":"error","script":"a.txt","line":7,"text":"..."}
+
+#include "maxhost/ClassInfo.hpp"
+#include "maxhost/HostEvent.hpp"
+
+#include <ostream>
+#include <string>
+
+namespace tarno::tools {
+
+enum class OutputFormat
+{
+    text,
+    json
+};
+
+class EventWriter
+{
+public:
+    EventWriter(std::ostream& out, std::ostream& err, OutputFormat format) noexcept
+        : mOut(out), mErr(err), mFormat(format)
+    {
+    }
+
+    void event(const maxhost::HostEvent& e);
+    void attribute(int object, const std::string& name, const maxhost::Atoms& atoms);
+    void scriptError(const std::string& script, int line, const std::string& text);
+    // The class's methods and attributes: text `class NAME`, then
+    // `method NAME: TYPES` and `attribute NAME: TYPE, label "...", ...`;
+    // JSON events "class", "method" and "attribute".
+    void classListing(const maxhost::ClassInfo& info);
+
+private:
+    std::ostream& mOut;
+    std::ostream& mErr;
+    OutputFormat mFormat;
+};
+
+// Type codes as names: "A_GIMME", "A_CANT", "A_LONG", ...; no codes: "none".
+std::string typeNames(const std::vector<int>& types);
+
+} // namespace tarno::tools

@@ -1,0 +1,201 @@
+#include "tools/tarnomax/ScriptRunner.hpp"
+
+#include "tools/tarnomax/ScriptLine.hpp"
+
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+
+namespace tarno::tools {
+
+namespace {
+
+using maxhost::Atom;
+using maxhost::Atoms;
+using maxhost::HostError;
+
+// A failed command; its text is the report.
+class LineError : public std::runtime_error
+{
+public:
+    explicit LineError(const std::string& what) : std::runtime_error(what) {}
+};
+
+const std::string* symbolOf(const Atom& a)
+{
+    return std::get_if<std::string>(&a);
+}
+
+std::int64_t objectNumber(const Atoms& atoms, const std::string& command)
+{
+    if (atoms.size() != 2 || !std::holds_alternative<std::int64_t>(atoms[1]))
+        throw LineError(command + " needs one object number");
+    return std::get<std::int64_t>(atoms[1]);
+}
+
+void expectNoArguments(const Atoms& atoms, const std::string& command)
+{
+    if (atoms.size() != 1)
+        throw LineError(command + " takes no arguments");
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(maxhost::Host& host, EventWriter& writer, bool strict)
+    : mHost(host), mWriter(writer), mStrict(strict)
+{
+    mHost.setRecording(false);
+    mHost.setListener([this](const maxhost::HostEvent& e) { mWriter.event(e); });
+}
+
+ScriptRunner::~ScriptRunner()
+{
+    mHost.setListener(nullptr);
+}
+
+bool ScriptRunner::runLine(const std::string& line, const std::string& script, int lineNumber,
+                           const std::filesystem::path& folder)
+{
+    try {
+        const Atoms atoms = parseScriptLine(line);
+        if (!atoms.empty())
+            execute(atoms, folder);
+        return true;
+    } catch (const std::exception& e) {
+        mWriter.scriptError(script, lineNumber, e.what());
+    }
+    mFailed = true;
+    return false;
+}
+
+void ScriptRunner::runStream(std::istream& in, const std::string& script, const std::filesystem::path& folder)
+{
+    std::string line;
+    int number = 0;
+    while (!stopped() && std::getline(in, line))
+        runLine(line, script, ++number, folder);
+}
+
+void ScriptRunner::runFile(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        mWriter.scriptError(path, 0, "cannot read the script");
+        mFailed = true;
+        return;
+    }
+    runStream(in, path, std::filesystem::path(path).parent_path());
+}
+
+int ScriptRunner::requireCurrent() const
+{
+    if (mCurrent == 0 || !mHost.exists(mCurrent))
+        throw LineError("no current object: create one with new, or choose one with use");
+    return mCurrent;
+}
+
+void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& folder)
+{
+    if (const auto* inlet = std::get_if<std::int64_t>(&atoms[0])) {
+        const int object = requireCurrent();
+        if (atoms.size() < 2)
+            throw LineError("no message after inlet " + std::to_string(*inlet));
+        const int inlets = mHost.inletCount(object);
+        if (*inlet < 0 || *inlet >= inlets)
+            throw LineError("inlet " + std::to_string(*inlet) + " does not exist: the object has " +
+                            std::to_string(inlets) + (inlets == 1 ? " inlet" : " inlets"));
+        mHost.send(object, static_cast<int>(*inlet), Atoms(atoms.begin() + 1, atoms.end()));
+        return;
+    }
+    const std::string* command = symbolOf(atoms[0]);
+    if (command == nullptr)
+        throw LineError("unknown command: " + maxhost::formatAtom(atoms[0]));
+
+    if (*command == "new") {
+        if (atoms.size() < 2 || symbolOf(atoms[1]) == nullptr)
+            throw LineError("new needs a class name");
+        mCurrent = mHost.create(*symbolOf(atoms[1]), Atoms(atoms.begin() + 2, atoms.end()));
+    } else if (*command == "use") {
+        const std::int64_t n = objectNumber(atoms, "use");
+        if (n <= 0 || n > INT32_MAX || !mHost.exists(static_cast<int>(n)))
+            throw LineError("object " + std::to_string(n) + " does not exist");
+        mCurrent = static_cast<int>(n);
+    } else if (*command == "get") {
+        if (atoms.size() != 2 || symbolOf(atoms[1]) == nullptr)
+            throw LineError("get needs one attribute name");
+        const int object = requireCurrent();
+        const std::string& name = *symbolOf(atoms[1]);
+        mWriter.attribute(object, name, mHost.getAttribute(object, name));
+    } else if (*command == "dsp") {
+        expectNoArguments(atoms, "dsp");
+        mHost.startAudio();
+    } else if (*command == "free") {
+        expectNoArguments(atoms, "free");
+        mHost.destroy(requireCurrent());
+        mCurrent = 0;
+    } else if (*command == "frames") {
+        if (atoms.size() != 2 || symbolOf(atoms[1]) == nullptr)
+            throw LineError("frames needs one file name");
+        requireCurrent();
+        std::filesystem::path file = *symbolOf(atoms[1]);
+        if (file.is_relative())
+            file = folder / file;
+        sendFrames(file);
+    } else if (*command == "class") {
+        expectNoArguments(atoms, "class");
+        if (mCurrent != 0 && mHost.exists(mCurrent)) {
+            mWriter.classListing(mHost.classInfo(mHost.className(mCurrent)));
+        } else {
+            for (const auto& name : mHost.classNames())
+                mWriter.classListing(mHost.classInfo(name));
+        }
+    } else {
+        throw LineError("unknown command: " + *command);
+    }
+}
+
+void ScriptRunner::sendFrames(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    if (!in)
+        throw LineError("cannot read the frames file " + file.string());
+    const int object = mCurrent;
+    if (mHost.inletCount(object) < 2)
+        throw LineError("frames need an object with 2 inlets");
+
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string where = file.string() + ":" + std::to_string(number) + ": ";
+        Atoms atoms;
+        try {
+            atoms = parseScriptLine(line);
+        } catch (const HostError& e) {
+            throw LineError(where + e.what());
+        }
+        if (atoms.empty())
+            continue;
+        Atoms freqs;
+        Atoms mags;
+        bool seenBar = false;
+        for (const auto& a : atoms) {
+            const std::string* s = symbolOf(a);
+            if (s != nullptr && *s == "|" && !seenBar) {
+                seenBar = true;
+            } else if (s != nullptr) {
+                throw LineError(where + "not a number: " + maxhost::formatAtom(a));
+            } else {
+                (seenBar ? mags : freqs).push_back(a);
+            }
+        }
+        if (!seenBar)
+            throw LineError(where + "no | between the frequencies and the magnitudes");
+        if (!mHost.exists(object))
+            throw LineError(where + "the object is gone");
+        mHost.send(object, 1, "list", mags);
+        mHost.send(object, 0, "list", freqs);
+    }
+}
+
+} // namespace tarno::tools
