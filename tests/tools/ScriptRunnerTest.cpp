@@ -1,0 +1,182 @@
+// The script engine in-process, against the host's test external
+// (test.echo: a list on inlet k comes back out of outlet k).
+
+#include "tools/tarnomax/ScriptRunner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using tarno::maxhost::Host;
+using tarno::tools::EventWriter;
+using tarno::tools::OutputFormat;
+using tarno::tools::ScriptRunner;
+namespace fs = std::filesystem;
+
+class ScriptRunnerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { host.loadModule(TARNO_TEST_ECHO_MODULE); }
+
+    void run(const std::string& script, const fs::path& folder = fs::path())
+    {
+        std::istringstream in(script);
+        runner.runStream(in, "s.txt", folder);
+    }
+
+    std::ostringstream out;
+    std::ostringstream err;
+    Host host;
+    EventWriter writer{out, err, OutputFormat::text};
+    ScriptRunner runner{host, writer, false};
+};
+
+TEST_F(ScriptRunnerTest, RunsEveryCommand)
+{
+    run("new test.echo @gain 3   # object 1\n"
+        "1 0.5 0.25\n"
+        "0 list 7\n"
+        "0 gain 4\n"
+        "get gain\n"
+        "new test.echo\n"
+        "0 say second\n"
+        "use 1\n"
+        "0 say first\n"
+        "dsp\n"
+        "free\n"
+        "use 2\n"
+        "0 bang\n");
+    EXPECT_EQ(out.str(), "outlet 1: 0.5 0.25\n"
+                         "outlet 0: 7\n"
+                         "attr gain: 4\n"
+                         "post: second\n"
+                         "post: first\n"
+                         "post: dsp 44100 64 0 ok\n"
+                         "post: dsp 44100 64 0 ok\n"
+                         "post: freed\n"
+                         "outlet 0: bang\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_FALSE(runner.anyFailed());
+    EXPECT_EQ(runner.currentObject(), 2);
+}
+
+TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirLineAndTheRunGoesOn)
+{
+    struct Case
+    {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"foo 1", "unknown command: foo"},
+        {"1.5 x", "unknown command: 1.5"},
+        {"3 1", "inlet 3 does not exist: the object has 2 inlets"},
+        {"1", "no message after inlet 1"},
+        {"use 9", "object 9 does not exist"},
+        {"use", "use needs one object number"},
+        {"new", "new needs a class name"},
+        {"new test.nothing 4", "no class named \"test.nothing\""},
+        {"get nope", "test.echo has no attribute \"nope\""},
+        {"get", "get needs one attribute name"},
+        {"dsp now", "dsp takes no arguments"},
+        {"frames", "frames needs one file name"},
+        {"0 say \"open", "unterminated double quote in: 0 say \"open"},
+    };
+    run("new test.echo\n");
+    int lineNumber = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        err.str("");
+        EXPECT_FALSE(runner.runLine(c.line, "s.txt", ++lineNumber, fs::path()));
+        EXPECT_EQ(err.str(), "s.txt:" + std::to_string(lineNumber) + ": " + c.error + "\n");
+    }
+    EXPECT_TRUE(runner.anyFailed());
+    EXPECT_EQ(runner.currentObject(), 1);
+    EXPECT_TRUE(runner.runLine("0 say still here", "s.txt", ++lineNumber, fs::path()));
+    EXPECT_EQ(out.str(), "post: still here\n");
+}
+
+TEST_F(ScriptRunnerTest, CommandsThatNeedAnObjectSaySo)
+{
+    run("0 1\nget gain\nfree\nframes f.txt\nnew test.echo\nfree\n0 1\n");
+    const std::string none = ": no current object: create one with new, or choose one with use\n";
+    EXPECT_EQ(err.str(), "s.txt:1" + none + "s.txt:2" + none + "s.txt:3" + none + "s.txt:4" + none + "s.txt:7" + none);
+}
+
+TEST_F(ScriptRunnerTest, StrictModeStopsAtTheFirstFailure)
+{
+    std::ostringstream strictOut;
+    EventWriter strictWriter(strictOut, err, OutputFormat::text);
+    ScriptRunner strict(host, strictWriter, true);
+    std::istringstream in("new test.echo\n0 say one\nbogus\n0 say two\n");
+    strict.runStream(in, "s.txt", fs::path());
+    EXPECT_TRUE(strict.stopped());
+    EXPECT_EQ(strictOut.str(), "post: one\n");
+    EXPECT_EQ(err.str(), "s.txt:3: unknown command: bogus\n");
+}
+
+class FramesTest : public ScriptRunnerTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptRunnerTest::SetUp();
+        folder = fs::temp_directory_path() / ("tarno-max-frames-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    void file(const std::string& name, const std::string& content) { std::ofstream(folder / name) << content; }
+
+    fs::path folder;
+};
+
+TEST_F(FramesTest, EachLineSendsMagnitudesThenFrequencies)
+{
+    file("f.txt", "# freqs | mags\n440 880. | 0.5 0.25\n\n| \n");
+    run("new test.echo\nframes f.txt\n", folder);
+    EXPECT_EQ(out.str(), "outlet 1: 0.5 0.25\n"
+                         "outlet 0: 440 880.\n"
+                         "outlet 1:\n"
+                         "outlet 0:\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(FramesTest, BadFramesFilesAreLineErrors)
+{
+    struct Case
+    {
+        const char* content;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"1 2 3\n", "f.txt:1: no | between the frequencies and the magnitudes"},
+        {"1 | 0.5\n1 x | 2\n", "f.txt:2: not a number: x"},
+        {"1 | 2 | 3\n", "f.txt:1: not a number: |"},
+    };
+    run("new test.echo\n", folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        err.str("");
+        file("f.txt", c.content);
+        EXPECT_FALSE(runner.runLine("frames f.txt", "s.txt", 2, folder));
+        EXPECT_EQ(err.str(), "s.txt:2: " + (folder / "").string() + c.error + "\n");
+    }
+
+    err.str("");
+    EXPECT_FALSE(runner.runLine("frames missing.txt", "s.txt", 3, folder));
+    EXPECT_EQ(err.str(), "s.txt:3: cannot read the frames file " + (folder / "missing.txt").string() + "\n");
+
+    file("ok.txt", "1 | 2\n");
+    run("new test.quiet\n", folder);
+    err.str("");
+    EXPECT_FALSE(runner.runLine("frames ok.txt", "s.txt", 4, folder));
+    EXPECT_EQ(err.str(), "s.txt:4: frames need an object with 2 inlets\n");
+}
+
+} // namespace
