@@ -50,7 +50,10 @@ VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContex
       mFreeVoices(ScratchAllocator<std::int64_t>(context.allocator())),
       mActiveVoices(ScratchAllocator<std::int64_t>(context.allocator())),
       mVoices(ScratchAllocator<VoicePeak>(context.allocator())),
-      mTracker(context.allocator())
+      mTracker(context.allocator()),
+      mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
+      mCandidatesByTrack(ScratchAllocator<TrackIndex>(context.allocator())),
+      mCandidateTaken(ScratchAllocator<char>(context.allocator()))
 {
     const auto& numVoices = mParams->template get<kNumVoices>();
     mControlChannelsOutSize = numVoices.value;
@@ -73,6 +76,9 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     mVoices = std::move(other.mVoices);
     mTracker = std::move(other.mTracker);
     mPreviousNumVoices = other.mPreviousNumVoices;
+    mFramePeaks = std::move(other.mFramePeaks);
+    mCandidatesByTrack = std::move(other.mCandidatesByTrack);
+    mCandidateTaken = std::move(other.mCandidateTaken);
     // Moved-from standard containers are only "valid but unspecified".
     other.mInputLabels.clear();
     other.mOutputLabels.clear();
@@ -104,7 +110,9 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
     }
     mPreviousNumVoices = n;
 
-    ScratchVector<SinePeak> peaks{ScratchAllocator<SinePeak>(allocator)};
+    // The frame's peaks reuse one buffer from frame to frame.
+    ScratchVector<SinePeak>& peaks = mFramePeaks;
+    peaks.clear();
     double maxDb = kMinMaxDb;
     if (inputs.size() >= 2)
     {
@@ -133,7 +141,8 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
     if (static_cast<std::int64_t>(candidates.size()) > n)
         candidates.resize(static_cast<std::size_t>(n));
 
-    const ScratchVector<VoicePeak> slots = allocatorAlgorithm(candidates, allocator);
+    assignSlots(candidates);
+    const ScratchVector<VoicePeak>& slots = mVoices;
 
     if (outputs.size() >= 3)
     {
@@ -164,35 +173,62 @@ void VoiceAllocatorClient::sortVoices(ScratchVector<VoicePeak>& candidates, std:
 ScratchVector<VoicePeak> VoiceAllocatorClient::allocatorAlgorithm(ScratchVector<VoicePeak>& candidates,
                                                                   FallbackAllocator& allocator)
 {
+    assignSlots(candidates);
+    ScratchVector<VoicePeak> result{ScratchAllocator<VoicePeak>(allocator)};
+    result.assign(mVoices.begin(), mVoices.end());
+    return result;
+}
+
+void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
+{
     // A release lasts one frame.
     for (VoicePeak& slot : mVoices)
         if (slot.state == toCode(VoiceState::Release))
             slot.state = toCode(VoiceState::Off);
 
+    // Candidates by track number, so that each active slot finds its track
+    // in log time: with many voices a linear search per slot is quadratic.
+    // Track numbers are unique within a report; among equal ones the first
+    // in candidate order would win, as stable_sort keeps it first.
+    mCandidatesByTrack.clear();
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        mCandidatesByTrack.push_back(TrackIndex{candidates[i].trackId, i});
+    std::stable_sort(mCandidatesByTrack.begin(), mCandidatesByTrack.end(),
+                     [](const TrackIndex& a, const TrackIndex& b) { return a.trackId < b.trackId; });
+    mCandidateTaken.assign(candidates.size(), 0);
+
     // Continue the tracks that are still candidates; release the others.
-    for (std::size_t i = 0; i < mActiveVoices.size();)
+    // Released slots leave the active list in place, keeping the order of
+    // the rest, and queue up as free in the order they were walked.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < mActiveVoices.size(); ++i)
     {
-        const auto v = static_cast<std::size_t>(mActiveVoices[i]);
-        const auto match = std::find_if(candidates.begin(), candidates.end(),
-                                        [&](const VoicePeak& c) { return c.trackId == mVoices[v].trackId; });
-        if (match != candidates.end())
+        const std::int64_t v = mActiveVoices[i];
+        VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
+        const auto match = std::lower_bound(
+            mCandidatesByTrack.begin(), mCandidatesByTrack.end(), slot.trackId,
+            [](const TrackIndex& entry, std::int64_t id) { return entry.trackId < id; });
+        if (match != mCandidatesByTrack.end() && match->trackId == slot.trackId &&
+            !mCandidateTaken[match->candidate])
         {
-            mVoices[v] = *match;
-            mVoices[v].state = toCode(VoiceState::Sustain);
-            candidates.erase(match);
-            ++i;
+            slot = candidates[match->candidate];
+            slot.state = toCode(VoiceState::Sustain);
+            mCandidateTaken[match->candidate] = 1;
+            mActiveVoices[kept++] = v;
         }
         else
         {
-            mVoices[v].state = toCode(VoiceState::Release);
-            mFreeVoices.push_back(mActiveVoices[i]);
-            mActiveVoices.erase(mActiveVoices.begin() + static_cast<std::ptrdiff_t>(i));
+            slot.state = toCode(VoiceState::Release);
+            mFreeVoices.push_back(v);
         }
     }
+    mActiveVoices.resize(kept);
 
-    // Start the rest on the slots that have been free longest.
-    for (const VoicePeak& candidate : candidates)
+    // Start the rest, in priority order, on the slots free the longest.
+    for (std::size_t i = 0; i < candidates.size(); ++i)
     {
+        if (mCandidateTaken[i])
+            continue;
         if (mFreeVoices.empty())
             break;
         const std::int64_t v = mFreeVoices.front();
@@ -200,15 +236,11 @@ ScratchVector<VoicePeak> VoiceAllocatorClient::allocatorAlgorithm(ScratchVector<
         mActiveVoices.push_back(v);
         VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
         const std::int32_t oldState = slot.state;
-        slot = candidate;
+        slot = candidates[i];
         if (oldState == toCode(VoiceState::Release))
             slot.state = toCode(VoiceState::Retrigger);
     }
     candidates.clear();
-
-    ScratchVector<VoicePeak> result{ScratchAllocator<VoicePeak>(allocator)};
-    result.assign(mVoices.begin(), mVoices.end());
-    return result;
 }
 
 void VoiceAllocatorClient::init(std::int64_t n)

@@ -25,6 +25,7 @@
 #include "core/TarnoContext.hpp"
 #include "core/TarnoTensorView.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <tuple>
 #include <vector>
@@ -108,6 +109,15 @@ public:
     const algorithm::PartialTracking& tracker() const noexcept { return mTracker; }
 
 private:
+    struct TrackIndex
+    {
+        std::int64_t trackId;
+        std::size_t candidate;
+    };
+
+    // allocatorAlgorithm without the copy of the slots.
+    void assignSlots(ScratchVector<algorithm::VoicePeak>& candidates);
+
     std::int64_t mAudioChannelsIn = 0;
     std::int64_t mAudioChannelsOut = 0;
     std::int64_t mControlChannelsIn = 2;
@@ -123,6 +133,12 @@ private:
     ScratchVector<algorithm::VoicePeak> mVoices;
     algorithm::PartialTracking mTracker;
     std::int64_t mPreviousNumVoices = 0;
+
+    // Per-frame working storage, kept so that a steady stream of frames
+    // stops allocating once the buffers have grown.
+    ScratchVector<algorithm::SinePeak> mFramePeaks;
+    ScratchVector<TrackIndex> mCandidatesByTrack;
+    ScratchVector<char> mCandidateTaken;
 };
 
 } // namespace tarno::client::voiceallocator

@@ -3,6 +3,8 @@
 
 #include "ClientHarness.hpp"
 
+#include "clients/common/ClientWrapper.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,6 +133,33 @@ TEST(VoiceAllocatorClient, ReplacedClientStartsLikeTheFirstFrame)
     // And it keeps working frame after frame.
     for (int f = 0; f < 5; ++f)
         EXPECT_EQ(h.run({100, 200}, {0.5, 0.5}).states, (std::vector<double>{2, 2}));
+}
+
+TEST(ClientWrapper, MoveAssignmentTakesTheOthersClientAndView)
+{
+    VoiceAllocatorParameterSet first(voiceAllocatorParameters);
+    VoiceAllocatorParameterSet second(voiceAllocatorParameters);
+    first.view().set<kNumVoices>(LongRuntimeMaxParam(2, 2));
+    second.view().set<kNumVoices>(LongRuntimeMaxParam(5, 5));
+    TarnoContext context;
+
+    using Wrapper = ClientWrapper<VoiceAllocatorClient>;
+    static_assert(&Wrapper::descript == &voiceAllocatorParameters);
+    Wrapper held(first.view(), context);
+    held = Wrapper(second.view(), context);
+    EXPECT_EQ(held.client().maxControlChannelsOutSize(), 5);
+
+    // The client now reads the second set, and re-pointing moves it back.
+    TarnoTensor<double, 2> in, out;
+    in.resize(2, 1);
+    out.resize(3, 5);
+    TarnoTensorViewList inputs{in.row(0), in.row(1)};
+    TarnoTensorViewList outputs{out.row(0), out.row(1), out.row(2)};
+    held.client().process(inputs, outputs, context);
+    EXPECT_EQ(held.client().controlChannelsOutSize(), 5);
+    held.setParams(first.view());
+    held.client().process(inputs, outputs, context);
+    EXPECT_EQ(held.client().controlChannelsOutSize(), 2);
 }
 
 } // namespace
