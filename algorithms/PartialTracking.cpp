@@ -14,7 +14,9 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator)
 PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t retainedHistoryFrames)
     : mAllocator(&allocator),
       mRetainedHistoryFrames(retainedHistoryFrames < 1 ? 1 : retainedHistoryFrames),
-      mTracks(ScratchAllocator<SineTrack>(allocator))
+      mTracks(ScratchAllocator<SineTrack>(allocator)),
+      mPeakOrder(ScratchAllocator<PeakKey>(allocator)),
+      mCandidates(ScratchAllocator<Candidate>(allocator))
 {}
 
 void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
@@ -35,6 +37,7 @@ void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
         const double logRatio = matchLogRatio(matchProb);
         mMagVariance = matchVariance(magRange, logRatio);
         mFreqVariance = matchVariance(freqRange, logRatio);
+        mWindow = MatchWindow::derive(mFreqVariance, mMagVariance, matchProb);
     }
 
     assignGreedy(peaks, maxDb, allocator);
@@ -47,7 +50,11 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
     for (SineTrack& track : mTracks) {
         track.assigned = false;
     }
-    matchReference(peaks, allocator);
+    if (mMatcher == Matcher::Fast && mWindow.usable) {
+        matchFast(peaks);
+    } else {
+        matchReference(peaks, allocator);
+    }
     births(peaks, maxDb);
     deaths();
 }
@@ -101,6 +108,74 @@ void PartialTracking::matchReference(ScratchVector<SinePeak>& peaks, FallbackAll
         }
         // A rejected candidate leaves both free for later candidates.
         if (acceptsMatch(it->cost, mMatchProb)) {
+            accept(track, peak);
+        }
+    }
+}
+
+// Leaves out, before sorting, every pair the Part's test would reject, and
+// nothing else; the walk over what is left is then the reference walk with
+// the rejected candidates (which change nothing) removed.
+//
+// - A non-finite frequency or level makes df or dm infinite or NaN, so the
+//   cost is 1 or NaN, which no trackProb in [0, 1] accepts: such peaks and
+//   tracks take no part.
+// - Every acceptable pair has |df| < freqLimitHz and |dm| < magLimitDb
+//   (MatchWindow). The peaks are searched by frequency in
+//   [f - reach, f + reach], reach being the limit widened by kMargin. With
+//   rounding to nearest no double lies between f - reach and its rounded
+//   value, so a peak outside the bounds has |f - peak| >= reach exactly and
+//   a computed |df| no smaller; a few ulps of f on top of the reach keep
+//   that true without relying on the rounding mode.
+void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
+{
+    mPeakOrder.clear();
+    for (std::size_t p = 0; p < peaks.size(); ++p) {
+        if (std::isfinite(peaks[p].freq) && std::isfinite(peaks[p].logMag)) {
+            mPeakOrder.push_back(PeakKey{peaks[p].freq, p});
+        }
+    }
+    if (mPeakOrder.empty()) {
+        return;
+    }
+    std::sort(mPeakOrder.begin(), mPeakOrder.end(),
+              [](const PeakKey& a, const PeakKey& b) { return a.freq < b.freq; });
+
+    const double freqReachHz = mWindow.freqLimitHz * (1.0 + MatchWindow::kMargin);
+    const double magReachDb = mWindow.magLimitDb * (1.0 + MatchWindow::kMargin);
+    mCandidates.clear();
+    for (std::size_t t = 0; t < mTracks.size(); ++t) {
+        if (!mTracks[t].active) {
+            continue;
+        }
+        const SinePeak last = mTracks[t].peaks.back();
+        if (!std::isfinite(last.freq) || !std::isfinite(last.logMag)) {
+            continue;
+        }
+        const double reachHz = freqReachHz + std::fabs(last.freq) * 0x1p-50;
+        const double lowHz = last.freq - reachHz;
+        const double highHz = last.freq + reachHz;
+        auto it = std::lower_bound(mPeakOrder.begin(), mPeakOrder.end(), lowHz,
+                                   [](const PeakKey& key, double hz) { return key.freq < hz; });
+        for (; it != mPeakOrder.end() && it->freq <= highHz; ++it) {
+            const SinePeak& peak = peaks[it->peak];
+            const double dmDb = last.logMag - peak.logMag;
+            if (!(std::fabs(dmDb) < magReachDb)) {
+                continue;
+            }
+            const double dfHz = last.freq - peak.freq;
+            const double cost = matchCost(dfHz, dmDb, mFreqVariance, mMagVariance);
+            if (acceptsMatch(cost, mMatchProb)) {
+                mCandidates.push_back(Candidate{cost, t, it->peak});
+            }
+        }
+    }
+
+    std::sort(mCandidates.begin(), mCandidates.end(), precedes);
+    for (const Candidate& candidate : mCandidates) {
+        SineTrack& track = mTracks[candidate.track];
+        SinePeak& peak = peaks[candidate.peak];
+        if (!track.assigned && !peak.assigned) {
             accept(track, peak);
         }
     }

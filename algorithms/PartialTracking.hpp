@@ -21,11 +21,21 @@
 //
 // Order among equal costs, which the Part leaves unspecified, is fixed here:
 // ties go to the earlier track in the list, then to the earlier peak in the
-// input. The result is then the same on every standard library.
+// input. The result is then the same on every standard library, and the two
+// matchers below give identical results even where costs tie.
+//
+// Two matchers give the same result. Matcher::Reference is the Part read
+// literally: every (active track, peak) pair is a candidate and all of them
+// are sorted, quadratic in the peak count. Matcher::Fast leaves out the
+// pairs that cannot be accepted before sorting: it keeps the frame's peaks
+// sorted by frequency and, per track, looks only at those within the
+// computed acceptance window (MatchWindow), then applies the Part's exact
+// test to each survivor.
 //
 // The tracker knows nothing of voices, hosts or parameter objects; the
 // client hands it plain numbers every frame. One thread at a time.
 
+#include "algorithms/MatchWindow.hpp"
 #include "algorithms/SinePeak.hpp"
 #include "algorithms/SineTrack.hpp"
 #include "algorithms/VoicePeak.hpp"
@@ -46,6 +56,12 @@ public:
     // 65536 frames is over 12 minutes at a hop of 512 samples at 44.1 kHz;
     // a history at full window costs 1 MiB.
     static constexpr std::int64_t kRetainedHistoryFrames = 65536;
+
+    enum class Matcher
+    {
+        Reference, // every pair a candidate, all sorted: the baseline
+        Fast,      // only pairs inside the acceptance window: same result
+    };
 
     explicit PartialTracking(FallbackAllocator& allocator = TarnoDefaultAllocator());
 
@@ -93,6 +109,16 @@ public:
     static double birthThresholdDb(double freqHz, double maxDb, double birthLowThreshold,
                                    double birthRange) noexcept;
 
+    // Selects the matcher used by assignGreedy from the next frame on; the
+    // state is shared, so the switch may happen between any two frames.
+    void setMatcher(Matcher matcher) noexcept { mMatcher = matcher; }
+    Matcher matcher() const noexcept { return mMatcher; }
+
+    // The acceptance window of the current matching parameters; unusable
+    // (and the fast matcher falls back to the reference) when trackProb is
+    // outside [0, 1] or a variance is not positive.
+    const MatchWindow& matchWindow() const noexcept { return mWindow; }
+
     const ScratchVector<SineTrack>& tracks() const noexcept { return mTracks; }
     std::int64_t currentFrame() const noexcept { return mCurrentFrame; }
     std::int64_t minTrackLength() const noexcept { return mMinTrackLength; }
@@ -116,11 +142,19 @@ private:
         std::size_t peak;
     };
 
+    // A peak of the frame by frequency, for the fast matcher's search.
+    struct PeakKey
+    {
+        double freq;
+        std::size_t peak;
+    };
+
     // Cost ascending, ties by track then peak: a strict weak order as long
     // as no cost is NaN.
     static bool precedes(const Candidate& a, const Candidate& b) noexcept;
 
     void matchReference(ScratchVector<SinePeak>& peaks, FallbackAllocator& allocator);
+    void matchFast(ScratchVector<SinePeak>& peaks);
     void accept(SineTrack& track, SinePeak& peak);
     void births(const ScratchVector<SinePeak>& peaks, double maxDb);
     void deaths();
@@ -143,6 +177,13 @@ private:
     double mBirthLowThreshold = 0.0;
     double mBirthHighThreshold = 0.0;
     double mBirthRange = 0.0;
+
+    Matcher mMatcher = Matcher::Reference;
+    MatchWindow mWindow;
+    // Per-frame lists of the fast matcher, kept from frame to frame so that
+    // a steady stream makes no heap requests for them.
+    ScratchVector<PeakKey> mPeakOrder;
+    ScratchVector<Candidate> mCandidates;
 };
 
 } // namespace tarno::algorithm
