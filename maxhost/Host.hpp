@@ -29,6 +29,19 @@
 // Before a message reaches an object through inlet k, k is written into the
 // inlet number location each of its proxies registered; proxy_getinlet
 // reports it. The previous number is restored once the call returns.
+//
+// Other host-side behaviour the module can count on:
+//   - attribute arguments (`@name v...`, values up to the next `@name`) go
+//     through the same setters and filters; an unknown name gives
+//     `<class>: no attribute named "foo"`;
+//   - outlet_list and outlet_anything record an OutletEvent first, then
+//     deliver to every connected inlet; a delivery loop deeper than 256
+//     calls stops with `<class>: stack overflow: message loop stopped`;
+//   - object_attr_touch records a TouchEvent only for an attribute the
+//     object's class has (otherwise it returns an error and records nothing);
+//   - console lines are formatted with vsnprintf, at any length, and are
+//     attributed to the object (a proxy's lines to its owner; 0 for none).
+// Only gensym may be called from several threads at once.
 
 #include "maxhost/Atom.hpp"
 #include "maxhost/ClassInfo.hpp"

@@ -163,8 +163,17 @@ void EventWriter::classListing(const maxhost::ClassInfo& info)
         mOut << "method " << m.name << ": " << typeNames(m.types) << '\n';
     for (const auto& a : info.attributes) {
         mOut << "attribute " << a.name << ": " << a.type;
+        // The editor's usual reading order, then anything else by name.
+        auto property = [this](const std::string& key, const std::string& value) {
+            mOut << ", " << key << ' ' << (key == "enumvals" ? value : quoted(value));
+        };
+        const char* const first[] = {"label", "style", "enumvals"};
+        for (const char* key : first)
+            if (a.properties.count(key) != 0)
+                property(key, a.properties.at(key));
         for (const auto& p : a.properties)
-            mOut << ", " << p.first << ' ' << (p.first == "enumvals" ? p.second : quoted(p.second));
+            if (p.first != "label" && p.first != "style" && p.first != "enumvals")
+                property(p.first, p.second);
         if (a.hasClip) {
             mOut << ", clip";
             mOut << ' ' << (a.clip.useMin ? maxhost::formatAtom(a.clip.min) : std::string("-"));
