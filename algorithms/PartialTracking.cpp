@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tarno::algorithm {
 
@@ -16,7 +17,8 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
       mRetainedHistoryFrames(retainedHistoryFrames < 1 ? 1 : retainedHistoryFrames),
       mTracks(ScratchAllocator<SineTrack>(allocator)),
       mPeakOrder(ScratchAllocator<PeakKey>(allocator)),
-      mCandidates(ScratchAllocator<Candidate>(allocator))
+      mCandidates(ScratchAllocator<Candidate>(allocator)),
+      mSpareHistories(ScratchAllocator<TrackHistory>(allocator))
 {}
 
 void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
@@ -209,6 +211,10 @@ void PartialTracking::births(const ScratchVector<SinePeak>& peaks, double maxDb)
             continue;
         }
         SineTrack& track = mTracks.emplace_back(*mAllocator);
+        if (!mSpareHistories.empty()) {
+            track.peaks = std::move(mSpareHistories.back());
+            mSpareHistories.pop_back();
+        }
         track.peaks.pushBack(peak, historyKeep());
         track.startFrame = mCurrentFrame;
         track.endFrame = -1;
@@ -231,9 +237,16 @@ void PartialTracking::deaths()
 ScratchVector<VoicePeak> PartialTracking::getActiveVoices(FallbackAllocator& allocator)
 {
     ScratchVector<VoicePeak> report{ScratchAllocator<VoicePeak>(allocator)};
+    collectActiveVoices(report);
+    return report;
+}
+
+void PartialTracking::collectActiveVoices(ScratchVector<VoicePeak>& report) const
+{
+    report.clear();
     const std::int64_t frame = mCurrentFrame - mMinTrackLength;
     if (frame < 0 || mTracks.empty()) {
-        return report;
+        return;
     }
     report.reserve(mTracks.size());
     for (const SineTrack& track : mTracks) {
@@ -257,16 +270,33 @@ ScratchVector<VoicePeak> PartialTracking::getActiveVoices(FallbackAllocator& all
         const SinePeak peak = track.peaks[index];
         report.push_back(VoicePeak{peak.freq, std::pow(10.0, peak.logMag / 20.0), track.trackId, 1});
     }
-    return report;
 }
 
 void PartialTracking::prune()
 {
-    const std::int64_t lastReportedFrame = mCurrentFrame - mMinTrackLength;
-    const auto over = [lastReportedFrame](const SineTrack& track) {
-        return track.endFrame >= 0 && lastReportedFrame >= track.endFrame;
-    };
-    mTracks.erase(std::remove_if(mTracks.begin(), mTracks.end(), over), mTracks.end());
+    const std::int64_t reportFrame = mCurrentFrame - mMinTrackLength;
+    // Stable compaction by swapping, so that the removed tracks end up
+    // intact behind the kept ones and their storage can be reused.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < mTracks.size(); ++i) {
+        const SineTrack& track = mTracks[i];
+        if (track.endFrame >= 0 && reportFrame >= track.endFrame) {
+            continue;
+        }
+        if (kept != i) {
+            std::swap(mTracks[kept], mTracks[i]);
+        }
+        ++kept;
+    }
+    for (std::size_t i = kept; i < mTracks.size(); ++i) {
+        TrackHistory& history = mTracks[i].peaks;
+        if (mSpareHistories.size() < kMaxSpareHistories && history.capacity() > 0
+            && history.capacity() <= kMaxSpareCapacity) {
+            history.clear();
+            mSpareHistories.push_back(std::move(history));
+        }
+    }
+    mTracks.erase(mTracks.begin() + static_cast<std::ptrdiff_t>(kept), mTracks.end());
 }
 
 std::int64_t PartialTracking::historyKeep() const noexcept

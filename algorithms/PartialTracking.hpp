@@ -96,6 +96,11 @@ public:
     // currentFrame() - minTrackLength().
     ScratchVector<VoicePeak> getActiveVoices(FallbackAllocator& allocator);
 
+    // The same report written into a list the caller keeps from frame to
+    // frame, so that its storage is reused.
+    // effects: report holds exactly what getActiveVoices would return.
+    void collectActiveVoices(ScratchVector<VoicePeak>& report) const;
+
     // Removes the dead tracks whose delayed report is over, keeping the
     // order of the others.
     void prune();
@@ -162,6 +167,12 @@ private:
     // How many newest entries every history must keep right now.
     std::int64_t historyKeep() const noexcept;
 
+    // Storage of pruned histories waiting for newborn tracks. Only small
+    // rings are kept, and only so many: a frame's births rarely need more,
+    // and a long-lived track's ring is not worth hoarding.
+    static constexpr std::size_t kMaxSpareHistories = 256;
+    static constexpr std::size_t kMaxSpareCapacity = 256;
+
     FallbackAllocator* mAllocator;
     std::int64_t mRetainedHistoryFrames = kRetainedHistoryFrames;
 
@@ -184,6 +195,7 @@ private:
     // a steady stream makes no heap requests for them.
     ScratchVector<PeakKey> mPeakOrder;
     ScratchVector<Candidate> mCandidates;
+    ScratchVector<TrackHistory> mSpareHistories;
 };
 
 } // namespace tarno::algorithm

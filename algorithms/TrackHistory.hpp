@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace tarno::algorithm {
 
@@ -32,6 +33,28 @@ class TrackHistory
 {
 public:
     explicit TrackHistory(FallbackAllocator& allocator = TarnoDefaultAllocator());
+
+    TrackHistory(const TrackHistory&) = default;
+    TrackHistory& operator=(const TrackHistory&) = default;
+    // A moved-from history is empty (and holds no storage).
+    TrackHistory(TrackHistory&& other) noexcept
+        : mRing(std::move(other.mRing)),
+          mHead(std::exchange(other.mHead, 0)),
+          mCount(std::exchange(other.mCount, 0)),
+          mDropped(std::exchange(other.mDropped, 0))
+    {
+        other.mRing.clear();
+    }
+    TrackHistory& operator=(TrackHistory&& other) noexcept
+    {
+        mRing = std::move(other.mRing);
+        other.mRing.clear();
+        mHead = std::exchange(other.mHead, 0);
+        mCount = std::exchange(other.mCount, 0);
+        mDropped = std::exchange(other.mDropped, 0);
+        return *this;
+    }
+    ~TrackHistory() = default;
 
     // Number of peaks ever appended: the length of the untrimmed list.
     std::int64_t size() const noexcept { return mDropped + mCount; }
@@ -60,6 +83,14 @@ public:
     // remain after it.
     // throws: the allocator's out_of_memory when the ring has to grow.
     void pushBack(const SinePeak& peak, std::int64_t keep);
+
+    // Empties the history but keeps its storage, for reuse by a new track.
+    void clear() noexcept
+    {
+        mHead = 0;
+        mCount = 0;
+        mDropped = 0;
+    }
 
 private:
     struct Entry

@@ -105,5 +105,35 @@ TEST(TrackHistory, CopiesAndMovesKeepTheContent)
     EXPECT_EQ(moved.size(), 77);
 }
 
+TEST(TrackHistory, MovedFromIsEmptyAndUsable)
+{
+    TrackHistory history;
+    for (std::int64_t k = 0; k < 50; ++k) {
+        history.pushBack(peakOf(k), 20);
+    }
+    TrackHistory target;
+    target = std::move(history);
+    EXPECT_EQ(history.size(), 0);
+    EXPECT_TRUE(history.empty());
+    history.pushBack(peakOf(7), 20);
+    EXPECT_EQ(history.back().freq, peakOf(7).freq);
+    EXPECT_EQ(target.size(), 50);
+}
+
+TEST(TrackHistory, ClearKeepsTheStorage)
+{
+    TrackHistory history;
+    for (std::int64_t k = 0; k < 100; ++k) {
+        history.pushBack(peakOf(k), 64);
+    }
+    const std::size_t capacity = history.capacity();
+    history.clear();
+    EXPECT_EQ(history.size(), 0);
+    EXPECT_EQ(history.firstRetained(), 0);
+    EXPECT_EQ(history.capacity(), capacity);
+    history.pushBack(peakOf(3), 64);
+    EXPECT_EQ(history[0].freq, peakOf(3).freq);
+}
+
 } // namespace
 } // namespace tarno::algorithm

@@ -1,0 +1,127 @@
+// Per-frame heap requests of the tracker in a steady stream: the fast
+// matcher's buffers, the report list and the storage of pruned histories
+// are reused from frame to frame.
+
+#include "algorithms/PartialTracking.hpp"
+#include "HeapCounter.hpp"
+#include "TrackerTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace tarno::algorithm {
+namespace {
+
+using testing::HeapCounter;
+using testing::TrackParams;
+using testing::maxDbOf;
+
+// Twenty steady partials and ten noise peaks per frame that start tracks
+// and die in the next frame (alternate frames use bands 2 kHz apart, so
+// noise never continues), so that births, deaths and prunes go on at a
+// constant rate.
+class SteadyStream
+{
+public:
+    const std::vector<SinePeak>& frame(std::int64_t k)
+    {
+        mPeaks.clear();
+        for (int i = 0; i < 20; ++i) {
+            mPeaks.push_back(SinePeak{100.0 + 200.0 * i + 0.001 * static_cast<double>(k % 100), -10.0, false});
+        }
+        const double bandHz = k % 2 == 0 ? 5000.0 : 12000.0;
+        for (int i = 0; i < 10; ++i) {
+            mPeaks.push_back(SinePeak{bandHz + 5000.0 * mUnit(mRng), -30.0, false});
+        }
+        return mPeaks;
+    }
+
+private:
+    std::mt19937_64 mRng{11};
+    std::uniform_real_distribution<double> mUnit{0.0, 1.0};
+    std::vector<SinePeak> mPeaks;
+};
+
+// Runs frames [from, to) the way a careful client would: one peak list and
+// one report list reused across frames.
+struct Runner
+{
+    explicit Runner(PartialTracking& t) : tracker(t) {}
+
+    void run(SteadyStream& stream, std::int64_t from, std::int64_t to)
+    {
+        for (std::int64_t k = from; k < to; ++k) {
+            const std::vector<SinePeak>& input = stream.frame(k);
+            peaks.assign(input.begin(), input.end());
+            tracker.processFrame(peaks, maxDbOf(input), params.minTrackLength, params.birthLow,
+                                 params.birthHigh, params.magRange, params.freqRange,
+                                 params.matchProb, TarnoDefaultAllocator());
+            tracker.collectActiveVoices(report);
+            tracker.prune();
+        }
+    }
+
+    PartialTracking& tracker;
+    TrackParams params{3};
+    ScratchVector<SinePeak> peaks{ScratchAllocator<SinePeak>(TarnoDefaultAllocator())};
+    ScratchVector<VoicePeak> report{ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
+};
+
+TEST(HeapRequests, SteadyStreamMakesNoneWithTheFastMatcher)
+{
+    if (!HeapCounter::available()) {
+        GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
+    }
+    FallbackAllocator allocator;
+    PartialTracking tracker(allocator, 64); // rings stop growing after 64 frames
+    tracker.setMatcher(PartialTracking::Matcher::Fast);
+    SteadyStream stream;
+    Runner runner(tracker);
+    runner.run(stream, 0, 300);
+    ASSERT_EQ(runner.report.size(), 20u); // noise lives one frame, never reported
+
+    HeapCounter counter;
+    runner.run(stream, 300, 800);
+    EXPECT_EQ(counter.requests(), 0);
+}
+
+TEST(HeapRequests, ReferenceMatcherAsksOncePerFrame)
+{
+    if (!HeapCounter::available()) {
+        GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
+    }
+    FallbackAllocator allocator;
+    PartialTracking tracker(allocator, 64);
+    tracker.setMatcher(PartialTracking::Matcher::Reference);
+    SteadyStream stream;
+    Runner runner(tracker);
+    runner.run(stream, 0, 300);
+
+    HeapCounter counter;
+    runner.run(stream, 300, 800);
+    // Its candidate list is the Part's per-frame temporary.
+    EXPECT_EQ(counter.requests(), 500);
+}
+
+TEST(HeapRequests, FullWindowGrowsOnlyLogarithmically)
+{
+    if (!HeapCounter::available()) {
+        GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
+    }
+    PartialTracking tracker;
+    tracker.setMatcher(PartialTracking::Matcher::Fast);
+    SteadyStream stream;
+    Runner runner(tracker);
+    runner.run(stream, 0, 300);
+
+    HeapCounter counter;
+    runner.run(stream, 300, 2300);
+    // Each steady ring doubles at 512 and 1024 entries, and at 2048.
+    EXPECT_LE(counter.requests(), 3 * 20);
+}
+
+} // namespace
+} // namespace tarno::algorithm
