@@ -1,0 +1,219 @@
+// The help patch as the host would open it: a patcher whose boxes are
+// standard objects or classes the module registers, whose cords join ports
+// that exist, and whose messages the object understands.
+
+#include "ModuleFixture.hpp"
+#include "PackageFiles.hpp"
+
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace tarno::packagetest {
+namespace {
+
+using hosttest::ConsoleLevel;
+using hosttest::ModuleTest;
+using nlohmann::json;
+
+// Box kinds that are not objects typed into a box.
+const std::set<std::string> kStandardBoxes{"message", "comment", "button", "toggle", "flonum",
+                                           "number",  "attrui",  "panel"};
+// Objects of the host that a help patch of ours may use.
+const std::set<std::string> kStandardObjects{"unpack", "pack",   "route", "t",     "trigger", "print",
+                                             "prepend", "loadbang", "sel", "select", "poly~",  "pfft~"};
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        found.push_back(w);
+    return found;
+}
+
+struct Box
+{
+    json data;
+    std::string id() const { return data.at("id").get<std::string>(); }
+    std::string maxclass() const { return data.at("maxclass").get<std::string>(); }
+    std::string text() const { return data.value("text", std::string()); }
+    std::string className() const
+    {
+        const auto w = words(text());
+        return maxclass() == "newobj" && !w.empty() ? w[0] : maxclass();
+    }
+    int inlets() const { return data.at("numinlets").get<int>(); }
+    int outlets() const { return data.at("numoutlets").get<int>(); }
+};
+
+struct Cord
+{
+    std::string from;
+    int outlet;
+    std::string to;
+    int inlet;
+};
+
+class HelpPatch : public ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        ASSERT_NO_THROW(patch = readJson(TARNO_HELP_PATCH_PATH));
+        ASSERT_TRUE(patch.contains("patcher"));
+        collect(patch.at("patcher"));
+    }
+
+    // Boxes and cords of the patcher and of any patcher inside a box.
+    void collect(const json& patcher)
+    {
+        ASSERT_TRUE(patcher.at("boxes").is_array());
+        ASSERT_TRUE(patcher.at("lines").is_array());
+        for (const auto& b : patcher.at("boxes"))
+        {
+            Box box{b.at("box")};
+            ASSERT_TRUE(boxes.emplace(box.id(), box).second) << "two boxes " << box.id();
+            if (box.data.contains("patcher"))
+                collect(box.data.at("patcher"));
+        }
+        for (const auto& l : patcher.at("lines"))
+        {
+            const auto& line = l.at("patchline");
+            cords.push_back({line.at("source").at(0).get<std::string>(), line.at("source").at(1).get<int>(),
+                             line.at("destination").at(0).get<std::string>(),
+                             line.at("destination").at(1).get<int>()});
+        }
+    }
+
+    std::vector<Box> ourBoxes() const
+    {
+        std::vector<Box> found;
+        for (const auto& [id, box] : boxes)
+            if (box.className() == "tarno.voiceallocator")
+                found.push_back(box);
+        return found;
+    }
+
+    maxhost::ClassInfo info() const { return host.classInfo("tarno.voiceallocator"); }
+
+    json patch;
+    std::map<std::string, Box> boxes;
+    std::vector<Cord> cords;
+};
+
+TEST_F(HelpPatch, CordsJoinPortsThatExist)
+{
+    ASSERT_FALSE(boxes.empty());
+    for (const auto& [id, box] : boxes)
+    {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(box.data.at("outlettype").size(), static_cast<std::size_t>(box.outlets()));
+        EXPECT_EQ(box.data.at("patching_rect").size(), 4u);
+    }
+    for (const auto& c : cords)
+    {
+        SCOPED_TRACE(c.from + " -> " + c.to);
+        ASSERT_TRUE(boxes.count(c.from) && boxes.count(c.to));
+        EXPECT_LT(c.outlet, boxes.at(c.from).outlets());
+        EXPECT_LT(c.inlet, boxes.at(c.to).inlets());
+        EXPECT_GE(c.outlet, 0);
+        EXPECT_GE(c.inlet, 0);
+    }
+}
+
+TEST_F(HelpPatch, BoxesNameStandardObjectsOrRegisteredClasses)
+{
+    const auto classes = host.classNames();
+    const std::set<std::string> registered(classes.begin(), classes.end());
+    for (const auto& [id, box] : boxes)
+    {
+        SCOPED_TRACE(id + " " + box.text());
+        const std::string name = box.className();
+        if (box.maxclass() != "newobj")
+        {
+            EXPECT_TRUE(kStandardBoxes.count(name)) << name;
+            if (name == "attrui")
+            {
+                EXPECT_NE(info().attribute(box.data.value("attr", "")), nullptr);
+            }
+            continue;
+        }
+        ASSERT_TRUE(registered.count(name) || kStandardObjects.count(name)) << name;
+        const auto args = static_cast<int>(words(box.text()).size()) - 1;
+        if (name == "unpack" || name == "t" || name == "trigger")
+            EXPECT_EQ(box.outlets(), args);
+        else if (name == "route")
+            EXPECT_EQ(box.outlets(), args + 1);
+        else if (registered.count(name))
+        {
+            const int object = host.create(box.text());
+            EXPECT_EQ(box.inlets(), host.inletCount(object));
+            EXPECT_EQ(box.outlets(), host.outletCount(object));
+        }
+    }
+    EXPECT_FALSE(ourBoxes().empty());
+}
+
+// Every message box cabled into the object is sent to it as a patch would
+// send it; none may draw an error, and "clear" and "reset" are among them.
+TEST_F(HelpPatch, MessagesIntoTheObjectAreUnderstood)
+{
+    std::set<std::string> selectors;
+    for (const auto& ours : ourBoxes())
+    {
+        const int object = host.create(ours.text());
+        for (const auto& c : cords)
+        {
+            const Box& from = boxes.at(c.from);
+            if (c.to != ours.id() || from.maxclass() != "message")
+                continue;
+            SCOPED_TRACE(from.text() + " into inlet " + std::to_string(c.inlet));
+            host.clearEvents();
+            host.sendText(object, c.inlet, from.text());
+            EXPECT_TRUE(consoleTexts(ConsoleLevel::error).empty());
+            selectors.insert(words(from.text()).at(0));
+        }
+    }
+    EXPECT_TRUE(selectors.count("clear"));
+    EXPECT_TRUE(selectors.count("reset"));
+}
+
+// A frame from the patch fills every unpack that shows a voice list: as
+// many outlets as the object has voices, whether fed directly or through a
+// route that passes the lists on from its rightmost outlet.
+TEST_F(HelpPatch, UnpacksShowEveryVoice)
+{
+    int unpacks = 0;
+    for (const auto& ours : ourBoxes())
+    {
+        const int object = host.create(ours.text());
+        const auto voices = longAttr(object, "numvoices");
+        std::vector<std::pair<std::string, int>> frontier;
+        for (int outlet = 0; outlet < 3; ++outlet)
+            frontier.emplace_back(ours.id(), outlet);
+        while (!frontier.empty())
+        {
+            const auto [id, outlet] = frontier.back();
+            frontier.pop_back();
+            for (const auto& c : cords)
+            {
+                if (c.from != id || c.outlet != outlet)
+                    continue;
+                const Box& to = boxes.at(c.to);
+                if (to.className() == "route")
+                    frontier.emplace_back(to.id(), to.outlets() - 1);
+                else if (to.className() == "unpack")
+                {
+                    ++unpacks;
+                    EXPECT_EQ(to.outlets(), voices) << to.text();
+                }
+            }
+        }
+    }
+    EXPECT_GE(unpacks, 3) << "one unpack per output list";
+}
+
+} // namespace
+} // namespace tarno::packagetest
