@@ -60,7 +60,7 @@ public:
     enum class Matcher
     {
         Reference, // every pair a candidate, all sorted: the baseline
-        Fast,      // only pairs inside the acceptance window: same result
+        Fast,      // only pairs inside the acceptance window: same result (default)
     };
 
     explicit PartialTracking(FallbackAllocator& allocator = TarnoDefaultAllocator());
@@ -189,7 +189,7 @@ private:
     double mBirthHighThreshold = 0.0;
     double mBirthRange = 0.0;
 
-    Matcher mMatcher = Matcher::Reference;
+    Matcher mMatcher = Matcher::Fast;
     MatchWindow mWindow;
     // Per-frame lists of the fast matcher, kept from frame to frame so that
     // a steady stream makes no heap requests for them.

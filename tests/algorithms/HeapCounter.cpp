@@ -21,6 +21,11 @@ namespace {
 std::atomic<std::int64_t> gRequests{0};
 std::atomic<int> gCounting{0};
 
+} // namespace
+
+#if defined(TARNO_TEST_COUNT_HEAP)
+namespace {
+
 void countRequest() noexcept
 {
     if (gCounting.load(std::memory_order_relaxed) > 0) {
@@ -30,7 +35,6 @@ void countRequest() noexcept
 
 } // namespace
 
-#if defined(TARNO_TEST_COUNT_HEAP)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);

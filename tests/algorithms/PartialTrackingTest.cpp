@@ -24,6 +24,25 @@ using testing::scratchPeaks;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// The behaviour of the Part holds whichever matcher runs.
+class PartialTrackingBothMatchers : public ::testing::TestWithParam<PartialTracking::Matcher>
+{
+protected:
+    PartialTracking makeTracker() const
+    {
+        PartialTracking tracker;
+        tracker.setMatcher(GetParam());
+        return tracker;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, PartialTrackingBothMatchers,
+                         ::testing::Values(PartialTracking::Matcher::Reference,
+                                           PartialTracking::Matcher::Fast),
+                         [](const ::testing::TestParamInfo<PartialTracking::Matcher>& info) {
+                             return info.param == PartialTracking::Matcher::Fast ? "Fast" : "Reference";
+                         });
+
 const SineTrack* findTrack(const PartialTracking& tracker, std::int64_t trackId)
 {
     for (const SineTrack& track : tracker.tracks()) {
@@ -34,9 +53,9 @@ const SineTrack* findTrack(const PartialTracking& tracker, std::int64_t trackId)
     return nullptr;
 }
 
-TEST(PartialTracking, FreshTracker)
+TEST_P(PartialTrackingBothMatchers, FreshTracker)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     EXPECT_TRUE(tracker.tracks().empty());
     EXPECT_EQ(tracker.currentFrame(), 0);
     EXPECT_EQ(tracker.nextTrackId(), 1);
@@ -47,6 +66,12 @@ TEST(PartialTracking, FreshTracker)
     EXPECT_EQ(tracker.freqVariance(), 0.0);
     EXPECT_EQ(tracker.retainedHistoryFrames(), PartialTracking::kRetainedHistoryFrames);
     EXPECT_TRUE(tracker.getActiveVoices(TarnoDefaultAllocator()).empty());
+}
+
+TEST(PartialTracking, FastMatcherIsTheDefault)
+{
+    const PartialTracking tracker;
+    EXPECT_EQ(tracker.matcher(), PartialTracking::Matcher::Fast);
 }
 
 TEST(PartialTracking, MovesAreNoexcept)
@@ -78,7 +103,7 @@ TEST(PartialTracking, BirthThresholdRowOfThePart)
     EXPECT_EQ(PartialTracking::birthThresholdDb(0.0, -10.0, -24.0, 36.0), -34.0);
 }
 
-TEST(PartialTracking, BirthThresholdComparisonIsStrict)
+TEST_P(PartialTrackingBothMatchers, BirthThresholdComparisonIsStrict)
 {
     const TrackParams params;
     const double maxDb = 0.0;
@@ -87,13 +112,13 @@ TEST(PartialTracking, BirthThresholdComparisonIsStrict)
     const double thresholdDb = PartialTracking::birthThresholdDb(atHz, maxDb, params.birthLow, range);
 
     {
-        PartialTracking tracker;
+        PartialTracking tracker = makeTracker();
         runFrame(tracker, peaksOf({{500.0, maxDb}, {atHz, thresholdDb}}), params);
         ASSERT_EQ(tracker.tracks().size(), 1u); // only the loud one
         EXPECT_EQ(tracker.tracks()[0].peaks.back().freq, 500.0);
     }
     {
-        PartialTracking tracker;
+        PartialTracking tracker = makeTracker();
         const double justAbove = std::nextafter(thresholdDb, kInf);
         runFrame(tracker, peaksOf({{500.0, maxDb}, {atHz, justAbove}}), params);
         ASSERT_EQ(tracker.tracks().size(), 2u);
@@ -101,9 +126,9 @@ TEST(PartialTracking, BirthThresholdComparisonIsStrict)
     }
 }
 
-TEST(PartialTracking, FirstFrameNumbersTracksInInputOrder)
+TEST_P(PartialTrackingBothMatchers, FirstFrameNumbersTracksInInputOrder)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     // -80 dB at 2 kHz is below its threshold (about -60 dB); the others start tracks.
     runFrame(tracker, peaksOf({{880.0, -6.0}, {2000.0, -80.0}, {440.0, 0.0}, {660.0, -20.0}}));
     ASSERT_EQ(tracker.tracks().size(), 3u);
@@ -122,9 +147,9 @@ TEST(PartialTracking, FirstFrameNumbersTracksInInputOrder)
     EXPECT_EQ(tracker.currentFrame(), 1);
 }
 
-TEST(PartialTracking, BirthLeavesThePeaksFlagAlone)
+TEST_P(PartialTrackingBothMatchers, BirthLeavesThePeaksFlagAlone)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     ScratchVector<SinePeak> frame = scratchPeaks(peaksOf({{440.0, 0.0}}));
     tracker.processFrame(frame, 0.0, 1, -24.0, -60.0, 15.0, 50.0, 0.5, TarnoDefaultAllocator());
     EXPECT_FALSE(frame[0].assigned);
@@ -133,9 +158,9 @@ TEST(PartialTracking, BirthLeavesThePeaksFlagAlone)
     EXPECT_TRUE(next[0].assigned);
 }
 
-TEST(PartialTracking, VariancesFollowTheMatchingParameters)
+TEST_P(PartialTrackingBothMatchers, VariancesFollowTheMatchingParameters)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     runFrame(tracker, {}, TrackParams{});
     const double l = std::log(1.0 / 3.0);
     EXPECT_DOUBLE_EQ(tracker.magVariance(), -225.0 * l);
@@ -166,9 +191,9 @@ TEST(PartialTracking, WorkedCostsOfThePart)
     EXPECT_FALSE(acceptsMatch(far, 0.5));
 }
 
-TEST(PartialTracking, NearPeakContinuesTheTrack)
+TEST_P(PartialTrackingBothMatchers, NearPeakContinuesTheTrack)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     runFrame(tracker, peaksOf({{1000.0, -20.0}}));
     runFrame(tracker, peaksOf({{1010.0, -23.0}}));
     ASSERT_EQ(tracker.tracks().size(), 1u);
@@ -179,9 +204,9 @@ TEST(PartialTracking, NearPeakContinuesTheTrack)
     EXPECT_EQ(track.peakAt(1).logMag, -23.0);
 }
 
-TEST(PartialTracking, FarPeakStartsANewTrack)
+TEST_P(PartialTrackingBothMatchers, FarPeakStartsANewTrack)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     runFrame(tracker, peaksOf({{1000.0, -20.0}}));
     runFrame(tracker, peaksOf({{1060.0, -30.0}}));
     ASSERT_EQ(tracker.tracks().size(), 2u);
@@ -220,31 +245,31 @@ TEST(PartialTracking, AcceptanceLimitFollowsTrackProb)
     }
 }
 
-TEST(PartialTracking, TrackProbZeroAcceptsBelowOneHalf)
+TEST_P(PartialTrackingBothMatchers, TrackProbZeroAcceptsBelowOneHalf)
 {
     // Pure frequency difference: cost = 1 - exp(-df^2 / var), var = 2500 ln 2.
     // cost = 0.5 at df = 50 ln 2 = 34.66 Hz.
     TrackParams params;
     params.matchProb = 0.0;
     {
-        PartialTracking tracker;
+        PartialTracking tracker = makeTracker();
         runFrame(tracker, peaksOf({{1000.0, -20.0}}), params);
         runFrame(tracker, peaksOf({{1034.0, -20.0}}), params);
         EXPECT_EQ(tracker.tracks().size(), 1u);
     }
     {
-        PartialTracking tracker;
+        PartialTracking tracker = makeTracker();
         runFrame(tracker, peaksOf({{1000.0, -20.0}}), params);
         runFrame(tracker, peaksOf({{1035.0, -20.0}}), params);
         EXPECT_EQ(tracker.tracks().size(), 2u);
     }
 }
 
-TEST(PartialTracking, TrackProbOneAcceptsEveryFinitePair)
+TEST_P(PartialTrackingBothMatchers, TrackProbOneAcceptsEveryFinitePair)
 {
     TrackParams params;
     params.matchProb = 1.0;
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     runFrame(tracker, peaksOf({{100.0, -6.0}, {5000.0, -12.0}}), params);
     runFrame(tracker, peaksOf({{9000.0, -40.0}, {3000.0, 0.0}}), params);
     ASSERT_EQ(tracker.tracks().size(), 2u);
@@ -257,9 +282,9 @@ TEST(PartialTracking, TrackProbOneAcceptsEveryFinitePair)
     EXPECT_EQ(tracker.tracks()[1].peakAt(1).freq, 3000.0);
 }
 
-TEST(PartialTracking, GreedyWalkTakesTheCheapestPairFirst)
+TEST_P(PartialTrackingBothMatchers, GreedyWalkTakesTheCheapestPairFirst)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     runFrame(tracker, peaksOf({{1000.0, -10.0}, {1040.0, -10.0}}));
     // 1020 is 20 Hz from both; 1041 is 1 Hz from track 2 and 41 from track 1.
     // Track 2 takes 1041, then track 1 takes 1020.
@@ -269,18 +294,18 @@ TEST(PartialTracking, GreedyWalkTakesTheCheapestPairFirst)
     EXPECT_EQ(tracker.tracks()[1].peakAt(1).freq, 1041.0);
 }
 
-TEST(PartialTracking, NewbornTrackCannotTakeASecondPeak)
+TEST_P(PartialTrackingBothMatchers, NewbornTrackCannotTakeASecondPeak)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     runFrame(tracker, peaksOf({{1000.0, -10.0}, {1001.0, -10.5}}));
     ASSERT_EQ(tracker.tracks().size(), 2u);
     EXPECT_EQ(tracker.tracks()[0].length(), 1);
     EXPECT_EQ(tracker.tracks()[1].length(), 1);
 }
 
-TEST(PartialTracking, FrameWithoutPeaksKillsEveryActiveTrack)
+TEST_P(PartialTrackingBothMatchers, FrameWithoutPeaksKillsEveryActiveTrack)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     runFrame(tracker, peaksOf({{440.0, 0.0}, {880.0, -6.0}}));
     runFrame(tracker, peaksOf({{441.0, 0.0}, {881.0, -6.0}}));
     runFrame(tracker, {});
@@ -293,9 +318,9 @@ TEST(PartialTracking, FrameWithoutPeaksKillsEveryActiveTrack)
     EXPECT_EQ(tracker.nextTrackId(), 3);
 }
 
-TEST(PartialTracking, DeadTrackNeverComesBack)
+TEST_P(PartialTrackingBothMatchers, DeadTrackNeverComesBack)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     runFrame(tracker, peaksOf({{440.0, 0.0}}));
     runFrame(tracker, {});
     runFrame(tracker, peaksOf({{440.0, 0.0}}));
@@ -305,13 +330,13 @@ TEST(PartialTracking, DeadTrackNeverComesBack)
     EXPECT_EQ(tracker.tracks()[0].length(), 1);
 }
 
-TEST(PartialTracking, MinTrackLengthThreeTimeline)
+TEST_P(PartialTrackingBothMatchers, MinTrackLengthThreeTimeline)
 {
     // A track with peaks in frames 0 to 4 is reported after frames 2 to 6
     // with its peaks of frames 0 to 4, and removed at the end of frame 7.
     TrackParams params;
     params.minTrackLength = 3;
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     for (std::int64_t frame = 0; frame <= 9; ++frame) {
         SCOPED_TRACE(frame);
         const std::vector<SinePeak> peaks =
@@ -331,11 +356,11 @@ TEST(PartialTracking, MinTrackLengthThreeTimeline)
     }
 }
 
-TEST(PartialTracking, MinTrackLengthFifteen)
+TEST_P(PartialTrackingBothMatchers, MinTrackLengthFifteen)
 {
     TrackParams params;
     params.minTrackLength = 15;
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     // Track 1 lives from frame 0 on; track 2 lives 14 frames (1 to 14).
     for (std::int64_t frame = 0; frame <= 30; ++frame) {
         SCOPED_TRACE(frame);
@@ -357,9 +382,9 @@ TEST(PartialTracking, MinTrackLengthFifteen)
     EXPECT_EQ(findTrack(tracker, 2), nullptr); // pruned without ever being reported
 }
 
-TEST(PartialTracking, MinTrackLengthOneReportsWithoutDelay)
+TEST_P(PartialTrackingBothMatchers, MinTrackLengthOneReportsWithoutDelay)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     ScratchVector<VoicePeak> report = runFrame(tracker, peaksOf({{440.0, 0.0}}));
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0].freq, 440.0);
@@ -375,9 +400,9 @@ TEST(PartialTracking, MinTrackLengthOneReportsWithoutDelay)
     EXPECT_TRUE(tracker.tracks().empty());
 }
 
-TEST(PartialTracking, RaisingMinTrackLengthHidesYoungTracksLoweringSkipsAhead)
+TEST_P(PartialTrackingBothMatchers, RaisingMinTrackLengthHidesYoungTracksLoweringSkipsAhead)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     TrackParams params;
     params.minTrackLength = 2;
     for (std::int64_t frame = 0; frame < 6; ++frame) {
@@ -399,9 +424,9 @@ TEST(PartialTracking, RaisingMinTrackLengthHidesYoungTracksLoweringSkipsAhead)
     EXPECT_EQ(report[0].freq, 1008.0);
 }
 
-TEST(PartialTracking, PruneKeepsTheOrderOfTheRest)
+TEST_P(PartialTrackingBothMatchers, PruneKeepsTheOrderOfTheRest)
 {
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     runFrame(tracker, peaksOf({{100.0, 0.0}, {1000.0, 0.0}, {5000.0, 0.0}, {9000.0, 0.0}}));
     tracker.prune();
     runFrame(tracker, peaksOf({{101.0, 0.0}, {5001.0, 0.0}}));
@@ -411,15 +436,15 @@ TEST(PartialTracking, PruneKeepsTheOrderOfTheRest)
     EXPECT_EQ(tracker.tracks()[1].trackId, 3);
 }
 
-TEST(PartialTracking, MoveAssignmentTakesOverTheWholeState)
+TEST_P(PartialTrackingBothMatchers, MoveAssignmentTakesOverTheWholeState)
 {
-    PartialTracking source;
+    PartialTracking source = makeTracker();
     TrackParams params;
     params.minTrackLength = 2;
     runFrame(source, peaksOf({{440.0, 0.0}, {880.0, -3.0}}), params);
     runFrame(source, peaksOf({{441.0, 0.0}, {881.0, -3.0}}), params);
 
-    PartialTracking target;
+    PartialTracking target = makeTracker();
     runFrame(target, peaksOf({{100.0, 0.0}}));
     target = std::move(source);
     EXPECT_EQ(target.currentFrame(), 2);
@@ -437,7 +462,7 @@ TEST(PartialTracking, MoveAssignmentTakesOverTheWholeState)
     EXPECT_EQ(constructed.currentFrame(), 3);
 }
 
-TEST(PartialTracking, NaNPeaksAreInEffectIgnored)
+TEST_P(PartialTrackingBothMatchers, NaNPeaksAreInEffectIgnored)
 {
     // The same stream with and without NaN peaks mixed in gives the same
     // tracks and reports.
@@ -448,8 +473,8 @@ TEST(PartialTracking, NaNPeaksAreInEffectIgnored)
     TrackParams params;
     params.minTrackLength = 3;
 
-    PartialTracking clean;
-    PartialTracking noisy;
+    PartialTracking clean = makeTracker();
+    PartialTracking noisy = makeTracker();
     for (int frame = 0; frame < 300; ++frame) {
         SCOPED_TRACE(frame);
         std::vector<SinePeak> peaks;
@@ -474,7 +499,7 @@ TEST(PartialTracking, NaNPeaksAreInEffectIgnored)
     }
 }
 
-TEST(PartialTracking, FramesFullOfNaNAndInfinities)
+TEST_P(PartialTrackingBothMatchers, FramesFullOfNaNAndInfinities)
 {
     // Nothing here may break the candidate sort; NaN never starts or
     // continues a track, an infinite difference never matches.
@@ -487,7 +512,7 @@ TEST(PartialTracking, FramesFullOfNaNAndInfinities)
         TrackParams params;
         params.matchProb = prob;
         params.minTrackLength = 2;
-        PartialTracking tracker;
+        PartialTracking tracker = makeTracker();
         for (int frame = 0; frame < 200; ++frame) {
             std::vector<SinePeak> peaks;
             for (int i = 0; i < 64; ++i) {
@@ -516,11 +541,11 @@ TEST(PartialTracking, FramesFullOfNaNAndInfinities)
     }
 }
 
-TEST(PartialTracking, NaNMatchingParametersMatchNothing)
+TEST_P(PartialTrackingBothMatchers, NaNMatchingParametersMatchNothing)
 {
     TrackParams params;
     params.matchProb = kNaN;
-    PartialTracking tracker;
+    PartialTracking tracker = makeTracker();
     runFrame(tracker, peaksOf({{440.0, 0.0}}), params);
     runFrame(tracker, peaksOf({{440.0, 0.0}}), params);
     ASSERT_EQ(tracker.tracks().size(), 2u);
