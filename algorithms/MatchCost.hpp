@@ -1,6 +1,6 @@
 #pragma once
 
-// The matching cost of Part 2.1 and its acceptance test, written once for
+// The tracker's matching cost and its acceptance test, written once for
 // every matcher and every test that has to agree with them to the last bit.
 //
 // The cost treats the frequency and level differences between a track's last

@@ -16,11 +16,11 @@
 //
 // Why one axis bounds both: the computed cost of (df, dm) is never below
 // that of (df, 0) or (0, dm) (the exponent only gains a non-positive term,
-// and every step rounds monotonically), and the Part's test is monotone in
+// and every step rounds monotonically), and the acceptance test is monotone in
 // the cost for 0 <= p <= 1. So every acceptable pair has |df| below the
 // frequency limit and |dm| below the level limit. Callers widen the limits
 // by kMargin before pruning, which covers any non-monotonic rounding of
-// exp; the exact test of the Part then decides each survivor.
+// exp; the exact acceptance test then decides each survivor.
 
 #include <cstdint>
 

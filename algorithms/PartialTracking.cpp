@@ -69,7 +69,7 @@ bool PartialTracking::precedes(const Candidate& a, const Candidate& b) noexcept
     return a.track != b.track ? a.track < b.track : a.peak < b.peak;
 }
 
-// The straightforward reading of the Part: every (active track, peak) pair
+// The straightforward reading of the algorithm: every (active track, peak) pair
 // is a candidate, all of them sorted by cost, then one greedy walk.
 void PartialTracking::matchReference(ScratchVector<SinePeak>& peaks, FallbackAllocator& allocator)
 {
@@ -115,7 +115,7 @@ void PartialTracking::matchReference(ScratchVector<SinePeak>& peaks, FallbackAll
     }
 }
 
-// Leaves out, before sorting, every pair the Part's test would reject, and
+// Leaves out, before sorting, every pair the acceptance test would reject, and
 // nothing else; the walk over what is left is then the reference walk with
 // the rejected candidates (which change nothing) removed.
 //

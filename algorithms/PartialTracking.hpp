@@ -1,7 +1,7 @@
 #pragma once
 
 // PartialTracking links the spectral peaks of successive frames into tracks
-// (partials) and reports, with a delay, the tracks that may sound (Part 2.1).
+// (partials) and reports, with a delay, the tracks that may sound.
 //
 // Each frame it continues the active tracks with their best-matching peaks
 // (a greedy walk over candidate pairs in ascending cost), starts new tracks
@@ -14,22 +14,22 @@
 // minTrackLength - 1 frames ago. That is what keeps one-frame flickers off
 // the voices, at the price of latency.
 //
-// Deviation from the Part, by design: track histories are trimmed to a
-// retained window (kRetainedHistoryFrames, or minTrackLength when larger)
-// instead of growing for as long as a track lives; see TrackHistory. Every
-// report is exactly the Part's for any minTrackLength up to the window.
+// Track histories are trimmed to a retained window (kRetainedHistoryFrames,
+// or minTrackLength when larger) instead of growing for as long as a track
+// lives; see TrackHistory. Every report is exactly that of whole histories
+// for any minTrackLength up to the window.
 //
-// Order among equal costs, which the Part leaves unspecified, is fixed here:
+// Order among equal costs, which the algorithm leaves open, is fixed here:
 // ties go to the earlier track in the list, then to the earlier peak in the
 // input. The result is then the same on every standard library, and the two
 // matchers below give identical results even where costs tie.
 //
-// Two matchers give the same result. Matcher::Reference is the Part read
-// literally: every (active track, peak) pair is a candidate and all of them
-// are sorted, quadratic in the peak count. Matcher::Fast leaves out the
+// Two matchers give the same result. Matcher::Reference is the algorithm
+// read literally: every (active track, peak) pair is a candidate and all of
+// them are sorted, quadratic in the peak count. Matcher::Fast leaves out the
 // pairs that cannot be accepted before sorting: it keeps the frame's peaks
 // sorted by frequency and, per track, looks only at those within the
-// computed acceptance window (MatchWindow), then applies the Part's exact
+// computed acceptance window (MatchWindow), then applies the exact acceptance
 // test to each survivor.
 //
 // The tracker knows nothing of voices, hosts or parameter objects; the

@@ -3,7 +3,7 @@
 // The peaks of one track in frame order, of which only a recent window is
 // kept in memory.
 //
-// Part 2.1 keeps a track's whole history so that a later, larger
+// The tracker keeps a track's history so that a later, larger
 // minTrackLength can read further back. Kept literally, a steady partial
 // (mains hum in an installation that runs for days) grows its history by one
 // peak per frame until the host runs out of memory. This history is a ring:

@@ -374,7 +374,7 @@ double stepUlps(double value, int ulps)
 }
 
 // One frame with a single track, one with a single peak: does the peak
-// continue the track? Both matchers must answer as the Part's test does.
+// continue the track? Both matchers must answer as the acceptance test does.
 void expectSameVerdict(const Placement& at, const TrackParams& params, bool& sawAccept, bool& sawReject)
 {
     Trio trio;

@@ -102,7 +102,7 @@ TEST(HeapRequests, ReferenceMatcherAsksOncePerFrame)
 
     HeapCounter counter;
     runner.run(stream, 300, 800);
-    // Its candidate list is the Part's per-frame temporary.
+    // Its candidate list is a per-frame temporary.
     EXPECT_EQ(counter.requests(), 500);
 }
 

@@ -1,4 +1,5 @@
-// Track histories are trimmed to a retained window (the mend of Part 2.1):
+// Track histories are trimmed to a retained window, so that a steady partial
+// cannot grow memory without bound:
 // memory must stay bounded over a long steady run, and reports must be the
 // untrimmed ones whenever minTrackLength stays within the window.
 
@@ -177,7 +178,7 @@ TEST(HistoryTrimming, SmallWindowMatchesTheUntrimmedTrackerOnRandomStreams)
 
 TEST(HistoryTrimming, MinTrackLengthBeyondTheWindowHoldsTheOldestPeak)
 {
-    // Outside the guarantee: the entry the Part would read is gone. The
+    // Outside the guarantee: the entry a whole history would give is gone. The
     // report keeps the track, with the oldest peak still held, until the
     // reads are inside the history again; then it is exact once more.
     const std::int64_t window = 16;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The tracker of Part 2.1 transcribed as plainly as possible, for the tests
+// The tracking algorithm transcribed as plainly as possible, for the tests
 // to compare the real one against: std::vector everywhere, every history
 // kept whole, every (track, peak) pair a candidate, one sort. Ties are broken
 // as the real tracker documents (track order, then peak order), so that the

@@ -24,7 +24,7 @@ using testing::scratchPeaks;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// The behaviour of the Part holds whichever matcher runs.
+// The tracker's behaviour holds whichever matcher runs.
 class PartialTrackingBothMatchers : public ::testing::TestWithParam<PartialTracking::Matcher>
 {
 protected:
@@ -218,7 +218,7 @@ TEST_P(PartialTrackingBothMatchers, FarPeakStartsANewTrack)
 
 TEST(PartialTracking, AcceptanceIsEvaluatedAsThePartWritesIt)
 {
-    // For the double nearest 2/3 at trackProb 0.5 the Part's form accepts,
+    // For the double nearest 2/3 at trackProb 0.5 the stated form accepts,
     // while the rearranged cost < 1 / (2 - p) would reject.
     const double cost = 2.0 / 3.0;
     const double p = 0.5;

@@ -47,7 +47,7 @@ inline std::vector<SinePeak> peaksOf(std::initializer_list<std::pair<double, dou
     return peaks;
 }
 
-// The client's rule (Part 4.2): the loudest level, never below -144, NaN
+// The client's rule: the loudest level, never below -144, NaN
 // levels not taking part.
 inline double maxDbOf(const std::vector<SinePeak>& peaks)
 {
