@@ -52,6 +52,7 @@ VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContex
       mVoices(ScratchAllocator<VoicePeak>(context.allocator())),
       mTracker(context.allocator()),
       mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
+      mCandidates(ScratchAllocator<VoicePeak>(context.allocator())),
       mCandidatesByTrack(ScratchAllocator<TrackIndex>(context.allocator())),
       mCandidateTaken(ScratchAllocator<char>(context.allocator()))
 {
@@ -77,6 +78,7 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     mTracker = std::move(other.mTracker);
     mPreviousNumVoices = other.mPreviousNumVoices;
     mFramePeaks = std::move(other.mFramePeaks);
+    mCandidates = std::move(other.mCandidates);
     mCandidatesByTrack = std::move(other.mCandidatesByTrack);
     mCandidateTaken = std::move(other.mCandidateTaken);
     // Moved-from standard containers are only "valid but unspecified".
@@ -136,7 +138,8 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
     mTracker.processFrame(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
                           trackMagRange, trackFreqRange, trackProb, allocator);
 
-    ScratchVector<VoicePeak> candidates = mTracker.getActiveVoices(allocator);
+    ScratchVector<VoicePeak>& candidates = mCandidates;
+    mTracker.collectActiveVoices(candidates);
     sortVoices(candidates, priority);
     if (static_cast<std::int64_t>(candidates.size()) > n)
         candidates.resize(static_cast<std::size_t>(n));

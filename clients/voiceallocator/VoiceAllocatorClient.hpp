@@ -108,6 +108,11 @@ public:
     const ScratchVector<algorithm::VoicePeak>& voices() const noexcept { return mVoices; }
     const algorithm::PartialTracking& tracker() const noexcept { return mTracker; }
 
+    // Selects the tracker's matcher, for benchmarks that time the reference
+    // matcher against the fast one; a rebuilt client starts with the
+    // tracker's default.
+    void setMatcher(algorithm::PartialTracking::Matcher m) noexcept { mTracker.setMatcher(m); }
+
 private:
     struct TrackIndex
     {
@@ -137,6 +142,7 @@ private:
     // Per-frame working storage, kept so that a steady stream of frames
     // stops allocating once the buffers have grown.
     ScratchVector<algorithm::SinePeak> mFramePeaks;
+    ScratchVector<algorithm::VoicePeak> mCandidates;
     ScratchVector<TrackIndex> mCandidatesByTrack;
     ScratchVector<char> mCandidateTaken;
 };
