@@ -1,6 +1,9 @@
 # Runs one example script through tarno-max and compares its output with the
 # expected file; prints both on a mismatch.
-execute_process(COMMAND ${TOOL} ${SCRIPT}
+if(NOT FORMAT)
+  set(FORMAT text)
+endif()
+execute_process(COMMAND ${TOOL} --format ${FORMAT} ${SCRIPT}
   OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE status)
 file(READ ${EXPECTED} expected)
 if(NOT status EQUAL 0)
