@@ -1,0 +1,466 @@
+// The voice allocator client's process, per frame, with the fast matcher
+// and with the reference matcher it replaces, on the same seeded streams in
+// the same run; next to them, the floor: the per-frame work that no matcher
+// can avoid. After the usual table the program prints a summary: the ratios
+// to the reference and to the floor, the fitted growth exponents, the
+// voice-count comparison and the heap requests per frame.
+//
+// Before timing anything it checks that both matchers give the same outputs,
+// bit for bit, on every stream it can afford to check: a fast path that
+// changes the result has nothing to be compared with.
+
+#include "HeapCount.hpp"
+#include "PeakStream.hpp"
+
+#include "algorithms/PartialTracking.hpp"
+#include "algorithms/SinePeak.hpp"
+#include "clients/common/ParameterSet.hpp"
+#include "clients/voiceallocator/VoiceAllocatorClient.hpp"
+#include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
+#include "core/ScratchContainers.hpp"
+#include "core/TarnoContext.hpp"
+#include "core/TarnoTensor.hpp"
+#include "core/TarnoTensorView.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tarno::bench {
+namespace {
+
+using algorithm::SinePeak;
+using client::TarnoContext;
+using Matcher = algorithm::PartialTracking::Matcher;
+namespace va = client::voiceallocator;
+
+constexpr std::int64_t kPeakCounts[] = {16, 64, 256, 1024, 4096};
+constexpr double kTrackProbs[] = {0.5, 0.9};
+constexpr std::int64_t kVoices = 16;
+constexpr std::int64_t kManyVoices = 256;
+constexpr std::int64_t kStreamFrames = 256;
+constexpr std::uint64_t kSeed = 20240611;
+
+PeakStream& streamOf(std::int64_t peaks)
+{
+    static std::map<std::int64_t, std::unique_ptr<PeakStream>> streams;
+    auto& stream = streams[peaks];
+    if (!stream)
+    {
+        PeakStreamShape shape;
+        shape.peaksPerFrame = peaks;
+        shape.frames = kStreamFrames;
+        shape.seed = kSeed + static_cast<std::uint64_t>(peaks);
+        stream = std::make_unique<PeakStream>(shape);
+    }
+    return *stream;
+}
+
+const char* matcherName(Matcher matcher)
+{
+    return matcher == Matcher::Fast ? "fast" : "reference";
+}
+
+// One client over its own parameters and output rows, reading its inputs
+// straight from the stream's frames. Everything but process is set up here,
+// so an iteration is one process call.
+class ClientRig
+{
+public:
+    ClientRig(std::int64_t numVoices, double trackProb, Matcher matcher) : mSet(va::voiceAllocatorParameters)
+    {
+        auto& view = mSet.view();
+        view.set<va::kNumVoices>(client::LongRuntimeMaxParam(numVoices, numVoices));
+        view.set<va::kTrackProb>(trackProb);
+        view.keepConstrained(true);
+        mClient.emplace(view, mContext);
+        mClient->setMatcher(matcher);
+        mOutputs.resize(3, numVoices);
+        mInputViews.resize(2);
+        for (std::int64_t row = 0; row < 3; ++row)
+            mOutputViews.push_back(mOutputs.row(row));
+    }
+
+    void run(PeakStream& stream, std::size_t frame)
+    {
+        const std::int64_t peaks = stream.peaksPerFrame();
+        mInputViews[0] = TarnoTensorView<double, 1>(stream.freqsHz(frame), 0, peaks, 1);
+        mInputViews[1] = TarnoTensorView<double, 1>(stream.magsLinear(frame), 0, peaks, 1);
+        mClient->process(mInputViews, mOutputViews, mContext);
+    }
+
+    const double* outputs() const noexcept { return mOutputs.data(); }
+    std::size_t outputCount() const noexcept { return static_cast<std::size_t>(mOutputs.size()); }
+    std::size_t trackCount() const noexcept { return mClient->tracker().tracks().size(); }
+
+private:
+    va::VoiceAllocatorParameterSet mSet;
+    TarnoContext mContext;
+    std::optional<va::VoiceAllocatorClient> mClient;
+    TarnoTensor<double, 2> mOutputs;
+    TarnoTensorViewList mInputViews;
+    TarnoTensorViewList mOutputViews;
+};
+
+// Frames run before timing starts: the tracks settle after a frame or two
+// and the kept buffers reach their size within a few more. The reference
+// at large P takes a second or more per frame, so it gets only a few.
+std::int64_t warmUpFrames(Matcher matcher, std::int64_t peaks)
+{
+    return matcher == Matcher::Reference && peaks >= 1024 ? 3 : 64;
+}
+
+void clientFrames(benchmark::State& state, std::int64_t peaks, double trackProb, std::int64_t numVoices,
+                  Matcher matcher)
+{
+    PeakStream& stream = streamOf(peaks);
+    ClientRig rig(numVoices, trackProb, matcher);
+    std::int64_t n = 0;
+    for (const std::int64_t end = warmUpFrames(matcher, peaks); n < end; ++n)
+        rig.run(stream, stream.frameAt(n));
+
+    const std::int64_t requestsBefore = HeapCount::requests();
+    for (auto _ : state)
+    {
+        rig.run(stream, stream.frameAt(n++));
+        benchmark::ClobberMemory();
+    }
+    const std::int64_t requests = HeapCount::requests() - requestsBefore;
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(requests),
+                                                        benchmark::Counter::kAvgIterations);
+    state.counters["tracks"] = static_cast<double>(rig.trackCount());
+}
+
+// The client's own conversion: linear magnitude floored at 2^-52, NaN kept.
+double toDb(double magLinear)
+{
+    constexpr double kMagnitudeFloor = 2.220446049250313080847263336181640625e-16;
+    const double floored =
+        (std::isnan(magLinear) || magLinear >= kMagnitudeFloor) ? magLinear : kMagnitudeFloor;
+    return 20.0 * std::log10(floored);
+}
+
+// The floor: every magnitude to dB into a kept peak list with the frame's
+// loudest level, then the three output rows written, as process does
+// before and after its tracking.
+void floorFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numVoices)
+{
+    PeakStream& stream = streamOf(peaks);
+    ScratchVector<SinePeak> framePeaks{ScratchAllocator<SinePeak>(TarnoDefaultAllocator())};
+    framePeaks.reserve(static_cast<std::size_t>(peaks));
+    TarnoTensor<double, 2> outputs;
+    outputs.resize(3, numVoices);
+    std::int64_t n = 0;
+    const std::int64_t requestsBefore = HeapCount::requests();
+    for (auto _ : state)
+    {
+        const std::size_t frame = stream.frameAt(n++);
+        const double* freqsHz = stream.freqsHz(frame);
+        const double* mags = stream.magsLinear(frame);
+        framePeaks.clear();
+        double maxDb = -144.0;
+        for (std::int64_t i = 0; i < peaks; ++i)
+        {
+            if (mags[i] == 0.0 || freqsHz[i] == 0.0)
+                continue;
+            const double levelDb = toDb(mags[i]);
+            framePeaks.push_back(SinePeak{freqsHz[i], levelDb, false});
+            maxDb = std::max(maxDb, levelDb);
+        }
+        benchmark::DoNotOptimize(maxDb);
+        const std::int64_t writable = std::min<std::int64_t>(numVoices, static_cast<std::int64_t>(framePeaks.size()));
+        for (std::int64_t i = 0; i < writable; ++i)
+        {
+            const SinePeak& peak = framePeaks[static_cast<std::size_t>(i)];
+            outputs.row(0)[i] = peak.freq;
+            outputs.row(1)[i] = mags[i];
+            outputs.row(2)[i] = 2.0;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(HeapCount::requests() - requestsBefore), benchmark::Counter::kAvgIterations);
+}
+
+// --- names -----------------------------------------------------------------
+
+std::string probText(double trackProb)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", trackProb);
+    return text;
+}
+
+std::string clientName(Matcher matcher, std::int64_t peaks, double trackProb, std::int64_t numVoices)
+{
+    return std::string("client/") + matcherName(matcher) + "/P:" + std::to_string(peaks) + "/trackProb:"
+           + probText(trackProb) + "/voices:" + std::to_string(numVoices);
+}
+
+std::string floorName(std::int64_t peaks, std::int64_t numVoices)
+{
+    return "floor/P:" + std::to_string(peaks) + "/voices:" + std::to_string(numVoices);
+}
+
+void registerAll()
+{
+    for (const std::int64_t peaks : kPeakCounts)
+    {
+        for (const double trackProb : kTrackProbs)
+            for (const Matcher matcher : {Matcher::Reference, Matcher::Fast})
+                benchmark::RegisterBenchmark(clientName(matcher, peaks, trackProb, kVoices).c_str(),
+                                             [=](benchmark::State& state) {
+                                                 clientFrames(state, peaks, trackProb, kVoices, matcher);
+                                             });
+        benchmark::RegisterBenchmark(floorName(peaks, kVoices).c_str(), [=](benchmark::State& state) {
+            floorFrames(state, peaks, kVoices);
+        });
+    }
+    for (const std::int64_t peaks : {std::int64_t{256}, std::int64_t{1024}})
+        benchmark::RegisterBenchmark(clientName(Matcher::Fast, peaks, 0.5, kManyVoices).c_str(),
+                                     [=](benchmark::State& state) {
+                                         clientFrames(state, peaks, 0.5, kManyVoices, Matcher::Fast);
+                                     });
+}
+
+// --- the same result ---------------------------------------------------------
+
+// Runs a reference and a fast client side by side and compares their output
+// rows after every frame. returns: false (after printing the first
+// difference) when they differ.
+bool sameOutputs(std::int64_t peaks, double trackProb, std::int64_t numVoices, std::int64_t frames)
+{
+    PeakStream& stream = streamOf(peaks);
+    ClientRig reference(numVoices, trackProb, Matcher::Reference);
+    ClientRig fast(numVoices, trackProb, Matcher::Fast);
+    for (std::int64_t n = 0; n < frames; ++n)
+    {
+        const std::size_t frame = stream.frameAt(n);
+        reference.run(stream, frame);
+        fast.run(stream, frame);
+        if (std::memcmp(reference.outputs(), fast.outputs(), reference.outputCount() * sizeof(double)) != 0)
+        {
+            std::fprintf(stderr, "outputs differ: P %lld, trackProb %.1f, voices %lld, frame %lld\n",
+                         static_cast<long long>(peaks), trackProb, static_cast<long long>(numVoices),
+                         static_cast<long long>(n));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkSameOutputs()
+{
+    struct Check
+    {
+        std::int64_t peaks;
+        double trackProb;
+        std::int64_t numVoices;
+        std::int64_t frames;
+    };
+    // Frame counts that keep the reference under about a second per check.
+    const Check checks[] = {
+        {16, 0.5, kVoices, 600},   {16, 0.9, kVoices, 600},   {64, 0.5, kVoices, 600},
+        {64, 0.9, kVoices, 600},   {256, 0.5, kVoices, 300},  {256, 0.9, kVoices, 300},
+        {256, 0.5, kManyVoices, 300}, {1024, 0.5, kVoices, 8}, {1024, 0.9, kVoices, 8},
+        {1024, 0.5, kManyVoices, 8},
+    };
+    bool same = true;
+    std::int64_t frames = 0;
+    for (const Check& check : checks)
+    {
+        same = sameOutputs(check.peaks, check.trackProb, check.numVoices, check.frames) && same;
+        frames += check.frames;
+    }
+    if (same)
+        std::fprintf(stderr, "reference and fast matchers: identical outputs over %lld checked frames\n",
+                     static_cast<long long>(frames));
+    return same;
+}
+
+// --- the summary -------------------------------------------------------------
+
+// The console table as usual, then the figures that only a comparison of
+// runs gives.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    SummaryReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            // With repetitions the median stands for the name.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
+                continue;
+            if (run.iterations <= 0)
+                continue;
+            Figure& figure = mFigures[run.run_name.function_name];
+            if (figure.fromMedian && !median)
+                continue;
+            figure.fromMedian = median;
+            figure.nsPerFrame = run.GetAdjustedCPUTime() * nsPer(run.time_unit);
+            const auto allocs = run.counters.find("allocs/frame");
+            figure.allocsPerFrame = allocs != run.counters.end() ? allocs->second.value : -1.0;
+        }
+    }
+
+    void Finalize() override
+    {
+        benchmark::ConsoleReporter::Finalize();
+        std::ostream& out = GetOutputStream();
+        line(out, "\nPer frame, CPU time; ratio = reference / fast (voices 16)\n");
+        line(out, "%6s %6s %16s %12s %9s %12s %12s\n", "P", "prob", "reference ns", "fast ns", "ratio",
+             "allocs ref", "allocs fast");
+        for (const double trackProb : kTrackProbs)
+            for (const std::int64_t peaks : kPeakCounts)
+            {
+                const Figure* reference = find(clientName(Matcher::Reference, peaks, trackProb, kVoices));
+                const Figure* fast = find(clientName(Matcher::Fast, peaks, trackProb, kVoices));
+                if (reference == nullptr && fast == nullptr)
+                    continue;
+                line(out, "%6lld %6s %16.0f %12.0f %9.1f %12.2f %12.2f\n", static_cast<long long>(peaks),
+                     probText(trackProb).c_str(), reference ? reference->nsPerFrame : NAN,
+                     fast ? fast->nsPerFrame : NAN,
+                     reference && fast ? reference->nsPerFrame / fast->nsPerFrame : NAN,
+                     reference ? reference->allocsPerFrame : NAN, fast ? fast->allocsPerFrame : NAN);
+            }
+
+        line(out, "\nFloor (dB conversion and output rows alone) against fast, trackProb 0.5\n");
+        line(out, "%6s %12s %12s %12s %12s\n", "P", "floor ns", "fast ns", "fast/floor", "allocs floor");
+        for (const std::int64_t peaks : kPeakCounts)
+        {
+            const Figure* floor = find(floorName(peaks, kVoices));
+            const Figure* fast = find(clientName(Matcher::Fast, peaks, 0.5, kVoices));
+            if (floor == nullptr)
+                continue;
+            line(out, "%6lld %12.0f %12.0f %12.1f %12.2f\n", static_cast<long long>(peaks), floor->nsPerFrame,
+                 fast ? fast->nsPerFrame : NAN, fast ? fast->nsPerFrame / floor->nsPerFrame : NAN,
+                 floor->allocsPerFrame);
+        }
+
+        line(out, "\nGrowth exponent k in time ~ P^k, least squares over P = 256, 1024, 4096"
+                  " (P log P gives about 1.15 there)\n");
+        line(out, "%6s %12s %12s\n", "prob", "reference", "fast");
+        for (const double trackProb : kTrackProbs)
+            line(out, "%6s %12.2f %12.2f\n", probText(trackProb).c_str(), exponent(Matcher::Reference, trackProb),
+                 exponent(Matcher::Fast, trackProb));
+
+        line(out, "\nFast, trackProb 0.5, by voice count\n");
+        line(out, "%6s %12s %12s %14s %14s\n", "P", "16 voices", "256 voices", "allocs 16", "allocs 256");
+        for (const std::int64_t peaks : {std::int64_t{256}, std::int64_t{1024}})
+        {
+            const Figure* few = find(clientName(Matcher::Fast, peaks, 0.5, kVoices));
+            const Figure* many = find(clientName(Matcher::Fast, peaks, 0.5, kManyVoices));
+            if (few == nullptr && many == nullptr)
+                continue;
+            line(out, "%6lld %12.0f %12.0f %14.2f %14.2f\n", static_cast<long long>(peaks),
+                 few ? few->nsPerFrame : NAN, many ? many->nsPerFrame : NAN, few ? few->allocsPerFrame : NAN,
+                 many ? many->allocsPerFrame : NAN);
+        }
+        if (!HeapCount::available())
+            line(out, "\n(heap requests are not counted in this build: allocs read 0)\n");
+    }
+
+private:
+    struct Figure
+    {
+        double nsPerFrame = 0.0;
+        double allocsPerFrame = -1.0;
+        bool fromMedian = false;
+    };
+
+    static double nsPer(benchmark::TimeUnit unit)
+    {
+        switch (unit)
+        {
+        case benchmark::kSecond: return 1e9;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kMicrosecond: return 1e3;
+        default: return 1.0;
+        }
+    }
+
+    // Formats with a fixed format string; the arguments are numbers and our
+    // own names.
+    template <typename... Args>
+    static void line(std::ostream& out, const char* format, Args... args)
+    {
+        char text[256];
+        std::snprintf(text, sizeof text, format, args...);
+        out << text;
+    }
+    static void line(std::ostream& out, const char* text) { out << text; }
+
+    const Figure* find(const std::string& name) const
+    {
+        const auto it = mFigures.find(name);
+        return it == mFigures.end() ? nullptr : &it->second;
+    }
+
+    double exponent(Matcher matcher, double trackProb) const
+    {
+        double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+        int count = 0;
+        for (const std::int64_t peaks : {std::int64_t{256}, std::int64_t{1024}, std::int64_t{4096}})
+        {
+            const Figure* figure = find(clientName(matcher, peaks, trackProb, kVoices));
+            if (figure == nullptr)
+                continue;
+            const double x = std::log(static_cast<double>(peaks));
+            const double y = std::log(figure->nsPerFrame);
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+            ++count;
+        }
+        if (count < 2)
+            return NAN;
+        return (count * sxy - sx * sy) / (count * sxx - sx * sx);
+    }
+
+    std::map<std::string, Figure> mFigures;
+};
+
+} // namespace
+} // namespace tarno::bench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // --skip_check leaves out the comparison of the matchers, for profiling
+    // a single benchmark.
+    bool check = true;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--skip_check") == 0)
+            check = false;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (check && !tarno::bench::checkSameOutputs())
+        return 1;
+    tarno::bench::registerAll();
+    tarno::bench::SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
