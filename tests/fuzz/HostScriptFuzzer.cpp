@@ -1,0 +1,415 @@
+// Drives the built module through the substitute host from a script of
+// bytes, the way a patch would: boxes made and freed in any order, creation
+// and attribute arguments of every atom type, attribute sets, messages,
+// lists of any length on both inlets, audio starts and connections. The
+// sanitizers catch memory faults; the listener below catches output that no
+// frame may send.
+//
+// Every input runs in a fresh Host. A script is a sequence of operations; a
+// script that runs out of bytes reads zeros, so every byte string is valid.
+
+#include "maxhost/Host.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tarno::maxhost::Atom;
+using tarno::maxhost::Atoms;
+using tarno::maxhost::ConsoleEvent;
+using tarno::maxhost::Host;
+using tarno::maxhost::HostError;
+using tarno::maxhost::HostEvent;
+using tarno::maxhost::OutletEvent;
+
+constexpr const char* kClassName = "tarno.voiceallocator";
+constexpr int kMaxObjects = 6;
+constexpr std::size_t kMaxListAtoms = 32767;
+// Longer lists than one outlet can send; still cheap to build.
+constexpr std::size_t kLongListLengths[] = {32767, 32768, 40000, 65536, 70000};
+// The atoms one input may move through inlets and outlets, so that an input
+// costs a fraction of a second even when it asks for many voices and frames.
+constexpr std::size_t kAtomBudget = 1500000;
+
+class ByteScript
+{
+public:
+    ByteScript(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
+
+    bool done() const noexcept { return mPos >= mSize; }
+
+    std::uint8_t byte() noexcept { return mPos < mSize ? mData[mPos++] : 0; }
+
+    std::uint64_t raw64() noexcept
+    {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits = (bits << 8) | byte();
+        return bits;
+    }
+
+    template <typename T, std::size_t N>
+    const T& pick(const T (&table)[N]) noexcept
+    {
+        return table[byte() % N];
+    }
+
+private:
+    const std::uint8_t* mData;
+    std::size_t mSize;
+    std::size_t mPos = 0;
+};
+
+const double kDoubles[] = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           0.5,
+                           440.0,
+                           880.0,
+                           1000.0,
+                           20000.0,
+                           -144.0,
+                           200.0,
+                           10000.0,
+                           32767.0,
+                           32768.0,
+                           1e18,
+                           1e308,
+                           -1e308,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           -std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::denorm_min(),
+                           -std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::min(),
+                           0x1p-52,
+                           1e-300,
+                           0.999999};
+
+const std::int64_t kLongs[] = {0,
+                               1,
+                               -1,
+                               2,
+                               3,
+                               8,
+                               50,
+                               64,
+                               32767,
+                               32768,
+                               65535,
+                               65536,
+                               std::numeric_limits<std::int32_t>::max(),
+                               std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int64_t>::max(),
+                               std::numeric_limits<std::int64_t>::min()};
+
+const char* const kSymbols[] = {"",
+                                "numvoices",
+                                "@numvoices",
+                                "@maxnumvoices",
+                                "@prioritisedvoices",
+                                "@birthlowthreshold",
+                                "@birthhighthreshold",
+                                "@mintracklen",
+                                "@trackmagrange",
+                                "@trackfreqrange",
+                                "@trackprob",
+                                "@warnings",
+                                "@latency",
+                                "@",
+                                "@nosuch",
+                                "@numVoices",
+                                "clear",
+                                "list",
+                                "%s%n%d%%",
+                                "%",
+                                "100%",
+                                "Loudest Magnitude",
+                                "1e400",
+                                "nan",
+                                "-"};
+
+const char* const kSelectors[] = {"clear",      "reset",     "version",       "list",
+                                  "numvoices",  "maxnumvoices", "mintracklen", "trackprob",
+                                  "warnings",   "latency",   "prioritisedvoices", "dumpout",
+                                  "notify",     "assist",    "dsp64",         "inletinfo",
+                                  "bang",       "int",       "float",         "%s%n%s",
+                                  "nosuch",     "Clear",     "anything",      "set"};
+
+const char* const kAttributes[] = {"numvoices",      "maxnumvoices",      "prioritisedvoices",
+                                   "birthlowthreshold", "birthhighthreshold", "mintracklen",
+                                   "trackmagrange",  "trackfreqrange",    "trackprob",
+                                   "warnings",       "latency",           "nosuch"};
+
+Atom readAtom(ByteScript& s)
+{
+    switch (s.byte() % 6)
+    {
+    case 0:
+        return Atom{s.pick(kLongs)};
+    case 1:
+        return Atom{static_cast<std::int64_t>(s.raw64())};
+    case 2:
+        return Atom{s.pick(kDoubles)};
+    case 3: {
+        const std::uint64_t bits = s.raw64();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return Atom{d};
+    }
+    case 4:
+        return Atom{std::string(s.pick(kSymbols))};
+    default:
+        // A small musical value: a frequency or a magnitude.
+        return Atom{static_cast<double>(s.byte()) * 25.0 + static_cast<double>(s.byte()) / 256.0};
+    }
+}
+
+Atoms readAtoms(ByteScript& s, std::size_t maxCount)
+{
+    const std::size_t count = s.byte() % (maxCount + 1);
+    Atoms atoms;
+    atoms.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        atoms.push_back(readAtom(s));
+    return atoms;
+}
+
+// A list for an inlet: a few scripted atoms, or a long list repeating a
+// scripted pattern (or a spread of peaks) up to one of the long lengths.
+Atoms readList(ByteScript& s)
+{
+    const std::uint8_t shape = s.byte();
+    if (shape < 224)
+        return readAtoms(s, 24);
+    const std::size_t length = s.pick(kLongListLengths);
+    Atoms atoms;
+    atoms.reserve(length);
+    if (shape & 1)
+    {
+        const Atoms pattern = readAtoms(s, 4);
+        for (std::size_t i = 0; i < length; ++i)
+            atoms.push_back(pattern.empty() ? Atom{0.0} : pattern[i % pattern.size()]);
+    }
+    else
+    {
+        const double stepHz = 1.0 + s.byte();
+        for (std::size_t i = 0; i < length; ++i)
+            atoms.push_back(Atom{stepHz * static_cast<double>(i + 1)});
+    }
+    return atoms;
+}
+
+// Peaks a tracker can follow: count partials of a base frequency, drifting
+// a little per frame.
+void framePeaks(int partials, double baseHz, double driftHz, double magnitude, Atoms& freqs, Atoms& mags)
+{
+    freqs.clear();
+    mags.clear();
+    for (int k = 1; k <= partials; ++k)
+    {
+        freqs.emplace_back(baseHz * k + driftHz);
+        mags.emplace_back(magnitude / k);
+    }
+}
+
+class Session
+{
+public:
+    explicit Session(Host& host) : mHost(host) {}
+
+    void run(ByteScript& s)
+    {
+        while (!s.done())
+        {
+            try
+            {
+                step(s);
+            }
+            catch (const HostError&)
+            {
+                // The host refused the call (an unknown attribute, a
+                // read-only one, a box that could not be made): fine.
+            }
+        }
+    }
+
+private:
+    int object(ByteScript& s) const
+    {
+        const std::vector<int> live = mHost.objects();
+        if (live.empty())
+            return -1;
+        return live[s.byte() % live.size()];
+    }
+
+    void step(ByteScript& s)
+    {
+        const std::uint8_t op = s.byte() % 12;
+        if (op == 0)
+        {
+            if (mHost.objects().size() < kMaxObjects)
+                mHost.create(kClassName, readAtoms(s, 10));
+            return;
+        }
+        const int x = object(s);
+        if (x < 0)
+        {
+            // Nothing to talk to yet: make a box from the next bytes.
+            mHost.create(kClassName, readAtoms(s, 4));
+            return;
+        }
+        switch (op)
+        {
+        case 1:
+            mHost.destroy(x);
+            break;
+        case 2: {
+            const int inlet = s.byte() % 2;
+            const Atoms list = readList(s);
+            if (spend(x, list.size()))
+                mHost.send(x, inlet, "list", list);
+            break;
+        }
+        case 3: {
+            const int partials = s.byte() % 70;
+            const double baseHz = 20.0 + s.byte() * 4.0;
+            const int frames = 1 + s.byte() % 64;
+            const double magnitude = (s.byte() + 1) / 256.0;
+            Atoms freqs, mags;
+            for (int f = 0; f < frames && mHost.exists(x) && spend(x, 2 * static_cast<std::size_t>(partials)); ++f)
+            {
+                framePeaks(partials, baseHz, 0.05 * f, magnitude, freqs, mags);
+                mHost.send(x, 1, "list", mags);
+                mHost.send(x, 0, "list", freqs);
+            }
+            break;
+        }
+        case 4:
+            mHost.setAttribute(x, s.pick(kAttributes), readAtoms(s, 6));
+            break;
+        case 5:
+            mHost.send(x, s.byte() % 2, s.pick(kSelectors), readAtoms(s, 4));
+            break;
+        case 6:
+            mHost.startAudio();
+            break;
+        case 7:
+            if (s.byte() & 1)
+                mHost.getAttribute(x, s.pick(kAttributes));
+            else
+                mHost.getAttributeInto(x, s.pick(kAttributes), readAtom(s));
+            break;
+        case 8: {
+            const int to = object(s);
+            mHost.connect(x, s.byte() % 4, to, s.byte() % 2);
+            break;
+        }
+        case 9:
+            mHost.assist(x, s.byte() % 4, static_cast<long>(s.byte() % 6) - 1);
+            mHost.inletIsCold(x, s.byte() % 2);
+            mHost.notify(x, s.pick(kSelectors));
+            break;
+        case 10: {
+            std::string text;
+            const std::size_t length = s.byte() % 48;
+            for (std::size_t i = 0; i < length; ++i)
+                text.push_back(static_cast<char>(s.byte()));
+            mHost.sendText(x, s.byte() % 2, text);
+            break;
+        }
+        default:
+            mHost.clearEvents();
+            break;
+        }
+    }
+
+    // Charges a list of `atoms` into x plus the three lists it may send
+    // back; false once the input's budget is spent.
+    bool spend(int x, std::size_t atoms)
+    {
+        std::size_t voices = 1;
+        const Atoms count = mHost.getAttribute(x, "numvoices");
+        if (!count.empty())
+            if (const auto* n = std::get_if<std::int64_t>(&count[0]))
+                voices = static_cast<std::size_t>(std::clamp<std::int64_t>(*n, 1, 1 << 20));
+        const std::size_t cost = atoms + 3 * voices + 16;
+        if (cost > mBudget)
+        {
+            mBudget = 0;
+            return false;
+        }
+        mBudget -= cost;
+        return true;
+    }
+
+    Host& mHost;
+    std::size_t mBudget = kAtomBudget;
+};
+
+// What no frame may send: a list longer than one outlet can carry, or a
+// state outside 0 to 4.
+void checkEvent(const HostEvent& event)
+{
+    const auto* sent = std::get_if<OutletEvent>(&event);
+    if (sent == nullptr)
+        return;
+    if (sent->atoms.size() > kMaxListAtoms)
+    {
+        std::fprintf(stderr, "outlet %d of object %d sent %zu atoms\n", sent->outlet, sent->object,
+                     sent->atoms.size());
+        std::abort();
+    }
+    if (sent->outlet != 2 || sent->selector != "list")
+        return;
+    for (const Atom& atom : sent->atoms)
+    {
+        const double* state = std::get_if<double>(&atom);
+        if (state == nullptr || !(*state == 0 || *state == 1 || *state == 2 || *state == 3 || *state == 4))
+        {
+            std::fprintf(stderr, "object %d sent a state that is not 0 to 4\n", sent->object);
+            std::abort();
+        }
+    }
+}
+
+std::string modulePath()
+{
+    if (const char* path = std::getenv("TARNO_FUZZ_MODULE"))
+        return path;
+    return TARNO_MODULE_PATH;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Host host;
+    host.loadModule(modulePath());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Host host;
+    host.loadModule(modulePath());
+    host.setRecording(false);
+    host.setListener(checkEvent);
+    ByteScript script(data, size);
+    Session session(host);
+    session.run(script);
+    return 0;
+}

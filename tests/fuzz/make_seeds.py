@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of tarno_fuzz_host into corpus/ beside this file.
+
+Each seed is a short script in the fuzzer's byte language (see
+HostScriptFuzzer.cpp: one operation byte, then its operands). The indices
+below are positions in the fuzzer's tables; keep them in step with it.
+"""
+import os
+
+def L(i): return [0, i]          # a long from kLongs
+def D(i): return [2, i]          # a double from kDoubles
+def S(i): return [4, i]          # a symbol from kSymbols
+def M(a, b): return [5, a, b]    # a small musical number: a * 25 + b / 256
+
+def atoms(*items):
+    out = [len(items)]
+    for a in items:
+        out += a
+    return out
+
+def create(*items): return [0] + atoms(*items)
+def destroy(obj=0): return [1, obj]
+def lst(obj, inlet, *items): return [2, obj, inlet, 0] + atoms(*items)
+def long_list(obj, inlet, length_index, *pattern):
+    return [2, obj, inlet, 225, length_index] + atoms(*pattern)
+def spread_list(obj, inlet, length_index, step):
+    return [2, obj, inlet, 224, length_index, step]
+def frames(obj, partials, base, count, mag): return [3, obj, partials, base, count - 1, mag]
+def attr(obj, name, *items): return [4, obj, name] + atoms(*items)
+def msg(obj, inlet, selector, *items): return [5, obj, inlet, selector] + atoms(*items)
+def dsp(obj=0): return [6, obj]
+def getattr_(obj, name): return [7, obj, 1, name]
+def connect(obj, to, outlet, inlet): return [8, obj, to, outlet, inlet]
+def assist(obj): return [9, obj, 1, 1, 0, 12]
+def text(obj, inlet, s):
+    b = s.encode()
+    return [10, obj, len(b)] + list(b) + [inlet]
+
+seeds = {
+    "frames-8-voices": create(L(5), S(7), L(4)) + frames(0, 12, 50, 40, 200)
+        + msg(0, 0, 0) + frames(0, 12, 50, 10, 200) + msg(0, 0, 1) + msg(0, 0, 2),
+    "attributes-non-finite": create(L(7)) + attr(0, 8, D(20)) + attr(0, 6, D(18))
+        + attr(0, 3, D(19)) + attr(0, 0, D(15)) + attr(0, 5, L(15)) + attr(0, 2, S(21))
+        + attr(0, 9, L(2)) + attr(0, 7, D(22)) + attr(0, 0) + frames(0, 9, 30, 8, 128),
+    "creation-arguments": create(L(14), S(3), L(15), S(2), D(20)) + destroy()
+        + create(S(18), S(13), S(14), L(1)) + create(D(22), S(7), D(18), S(10))
+        + frames(0, 3, 10, 4, 250) + frames(1, 3, 10, 4, 250),
+    "long-lists": create(L(7)) + long_list(0, 1, 1, M(0, 128)) + lst(0, 0, M(20, 0), M(40, 0))
+        + spread_list(0, 0, 4, 7) + lst(0, 1) + spread_list(0, 1, 0, 3),
+    "unequal-lists": create(L(5)) + lst(0, 1, D(4), D(4), D(4), D(4), D(4), D(4))
+        + lst(0, 0, D(5)) + lst(0, 1, D(2)) + lst(0, 0, D(5), D(6), D(7), D(8), D(20)),
+    "messages": create(L(4)) + msg(0, 0, 0, L(1), S(18)) + msg(0, 1, 1, D(2)) + msg(0, 0, 19)
+        + msg(0, 0, 20, S(19)) + msg(0, 0, 12) + msg(0, 0, 14) + msg(0, 0, 9, L(2)) + msg(0, 0, 3)
+        + text(0, 0, "clear 1 2 %s") + text(0, 1, "list 440. 0.5 \"%n\"") + assist(0),
+    "feedback-and-audio": create(L(4)) + create(L(3)) + connect(0, 0, 0, 0) + connect(0, 1, 1, 0)
+        + connect(1, 0, 0, 1) + frames(0, 6, 40, 6, 100) + dsp() + frames(1, 6, 40, 6, 100)
+        + msg(0, 0, 0) + destroy(0) + frames(0, 6, 40, 3, 100),
+    "many-objects": create(L(7)) + create(L(2)) + create() + create(L(8)) + frames(2, 20, 9, 3, 90)
+        + destroy(1) + dsp() + destroy(0) + create(L(3)) + frames(1, 20, 9, 3, 90) + getattr_(0, 1)
+        + getattr_(0, 10),
+}
+
+here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+os.makedirs(here, exist_ok=True)
+for name, data in seeds.items():
+    with open(os.path.join(here, name), "wb") as f:
+        f.write(bytes(b % 256 for b in data))
