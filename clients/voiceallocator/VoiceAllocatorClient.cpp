@@ -167,10 +167,14 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
 
 void VoiceAllocatorClient::sortVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
 {
+    // Through lambdas, so that the sort is instantiated for the comparison
+    // itself and inlines it; a function pointer is called at every step.
     if (priority == 0)
-        std::sort(candidates.begin(), candidates.end(), lowerFrequency);
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const VoicePeak& a, const VoicePeak& b) { return lowerFrequency(a, b); });
     else if (priority == 1)
-        std::sort(candidates.begin(), candidates.end(), louder);
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); });
 }
 
 ScratchVector<VoicePeak> VoiceAllocatorClient::allocatorAlgorithm(ScratchVector<VoicePeak>& candidates,
@@ -192,12 +196,15 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
     // Candidates by track number, so that each active slot finds its track
     // in log time: with many voices a linear search per slot is quadratic.
     // Track numbers are unique within a report; among equal ones the first
-    // in candidate order would win, as stable_sort keeps it first.
+    // in candidate order wins, as the candidate index breaks the tie. That
+    // is the order a stable sort would give, without its temporary buffer.
     mCandidatesByTrack.clear();
     for (std::size_t i = 0; i < candidates.size(); ++i)
         mCandidatesByTrack.push_back(TrackIndex{candidates[i].trackId, i});
-    std::stable_sort(mCandidatesByTrack.begin(), mCandidatesByTrack.end(),
-                     [](const TrackIndex& a, const TrackIndex& b) { return a.trackId < b.trackId; });
+    std::sort(mCandidatesByTrack.begin(), mCandidatesByTrack.end(),
+              [](const TrackIndex& a, const TrackIndex& b) {
+                  return a.trackId != b.trackId ? a.trackId < b.trackId : a.candidate < b.candidate;
+              });
     mCandidateTaken.assign(candidates.size(), 0);
 
     // Continue the tracks that are still candidates; release the others.
