@@ -274,6 +274,12 @@ public:
 
     static void handleList(Self* x, t_symbol*, long ac, t_atom* av)
     {
+        // Refused before anything is stored, so the rows keep their lengths.
+        if (x->mSending && proxy_getinlet(x->hostObject()) == 0)
+        {
+            x->refuseFeedback("list");
+            return;
+        }
         impl::containExceptions(x->hostObject(), "list", [&] {
             x->resizeListHandlers(ac);
             x->mListInput(x, ac, av);
@@ -303,17 +309,8 @@ public:
         const long k = static_cast<long>(std::min<std::int64_t>(mListSize, ac));
         if (k > 0)
             atom_getdouble_array(k, av, k, mInputs.rowData(inlet));
-        if (inlet != 0)
+        if (inlet != 0 || mSending)
             return;
-        if (mSending)
-        {
-            // Our own output came back into the frame inlet: running it
-            // would recurse without end.
-            object_error(this->hostObject(),
-                         "list: a frame arrived while the previous one was being sent (a feedback "
-                         "connection?); it was ignored");
-            return;
-        }
         if (!mClient.hasClient())
             return;
         TarnoContext context;
@@ -337,7 +334,7 @@ public:
         const std::int64_t n = std::clamp<std::int64_t>(size, 0, static_cast<std::int64_t>(mOutputAtoms.size()));
         const std::int64_t rows = std::min<std::int64_t>(static_cast<std::int64_t>(mControlOutlets.size()),
                                                          mOutputs.extents()[0]);
-        mSending = true;
+        SendingScope sending(mSending);
         for (std::int64_t i = static_cast<std::int64_t>(mControlOutlets.size()) - 1; i >= 0; --i)
         {
             if (i < rows && n > 0)
@@ -346,7 +343,6 @@ public:
             outlet_list(mControlOutlets[static_cast<std::size_t>(i)], nullptr,
                         static_cast<short>(i < rows ? n : 0), mOutputAtoms.data());
         }
-        mSending = false;
     }
 
     // ---- Messages -----------------------------------------------------------
@@ -363,13 +359,21 @@ public:
     template <std::size_t N>
     void invokeMessageImpl(t_symbol* selector, long, t_atom*)
     {
+        if (mSending)
+        {
+            refuseFeedback(selector ? selector->s_name : "message");
+            return;
+        }
         if (!mClient.hasClient())
             return;
         mClient.setParams(mParams.view());
         const auto message = std::get<N>(Client::getMessageDescriptors());
         auto result = message.invoke(mClient.client());
         if (checkResult(result) && !mControlOutlets.empty())
+        {
+            SendingScope sending(mSending);
             outlet_anything(mControlOutlets.front(), selector, 0, nullptr);
+        }
     }
 
     // Shows a message's result; returns whether its output should follow.
@@ -603,6 +607,32 @@ private:
                             lowerCase(message.name).c_str(), A_GIMME, 0);
         }
     };
+
+    // Marks the object as sending for as long as an outlet call lasts, also
+    // when what the outlet reaches throws.
+    class SendingScope
+    {
+    public:
+        explicit SendingScope(bool& sending) noexcept : mFlag(sending) { mFlag = true; }
+        ~SendingScope() { mFlag = false; }
+        SendingScope(const SendingScope&) = delete;
+        SendingScope& operator=(const SendingScope&) = delete;
+
+    private:
+        bool& mFlag;
+    };
+
+    // A frame or a message that reaches the object while it is still sending
+    // can only have come round a connection from its own outlets. Running it
+    // would recurse, and with an outlet wired to several inlets the echoes
+    // multiply without end; so it is refused, with one line each time.
+    void refuseFeedback(const char* what)
+    {
+        object_error(this->hostObject(),
+                     "%s: arrived while the object was still sending its output (a feedback "
+                     "connection?); ignored",
+                     what);
+    }
 
     // A count parameter's ceiling is fixed once the creation arguments are
     // in: at least 1, so there is always a slot to write, and at most what

@@ -101,5 +101,33 @@ TEST_F(Messages, UnknownMessageIsRefusedOnTheConsole)
     EXPECT_NE(errors[0].find("50%off"), std::string::npos);
 }
 
+// Outlets wired back into the object's own inlets: the echo must not start
+// another round, however many inlets it reaches.
+TEST_F(Messages, FeedbackIntoTheObjectIsRefusedNotRepeated)
+{
+    const int object = make("2");
+    host.connect(object, 0, object, 0);
+    host.connect(object, 0, object, 1);
+    host.connect(object, 2, object, 0);
+    host.clearEvents();
+    host.send(object, 0, "clear", {});
+    EXPECT_EQ(outlets().size(), 1u);
+    auto errors = consoleTexts(ConsoleLevel::error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "clear: arrived while the object was still sending its output (a feedback connection?); ignored");
+
+    host.clearEvents();
+    frame(object, {440}, {0.5});
+    EXPECT_EQ(outlets().size(), 3u);
+    errors = consoleTexts(ConsoleLevel::error);
+    ASSERT_EQ(errors.size(), 2u); // the state list into inlet 0, the frequencies into inlet 0
+    EXPECT_EQ(errors[0], "list: arrived while the object was still sending its output (a feedback connection?); ignored");
+
+    // The object goes on working.
+    host.clearEvents();
+    host.send(object, 0, "list", toAtoms({440}));
+    EXPECT_EQ(outlets().size(), 3u);
+}
+
 } // namespace
 } // namespace tarno::hosttest
