@@ -39,7 +39,7 @@ constexpr std::size_t kMaxListAtoms = 32767;
 constexpr std::size_t kLongListLengths[] = {32767, 32768, 40000, 65536, 70000};
 // The atoms one input may move through inlets and outlets, so that an input
 // costs a fraction of a second even when it asks for many voices and frames.
-constexpr std::size_t kAtomBudget = 1500000;
+constexpr std::size_t kAtomBudget = 300000;
 
 class ByteScript
 {

@@ -55,6 +55,8 @@ seeds = {
     "feedback-and-audio": create(L(4)) + create(L(3)) + connect(0, 0, 0, 0) + connect(0, 1, 1, 0)
         + connect(1, 0, 0, 1) + frames(0, 6, 40, 6, 100) + dsp() + frames(1, 6, 40, 6, 100)
         + msg(0, 0, 0) + destroy(0) + frames(0, 6, 40, 3, 100),
+    "echo-into-both-inlets": create(L(3)) + connect(0, 0, 0, 0) + connect(0, 0, 0, 1)
+        + connect(0, 2, 0, 0) + msg(0, 0, 0) + frames(0, 4, 40, 2, 100) + msg(0, 1, 0),
     "many-objects": create(L(7)) + create(L(2)) + create() + create(L(8)) + frames(2, 20, 9, 3, 90)
         + destroy(1) + dsp() + destroy(0) + create(L(3)) + frames(1, 20, 9, 3, 90) + getattr_(0, 1)
         + getattr_(0, 10),
