@@ -19,6 +19,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -360,21 +361,34 @@ private:
     std::size_t mBudget = kAtomBudget;
 };
 
-// What no frame may send: a list longer than one outlet can carry, or a
-// state outside 0 to 4.
+// The length of each object's last state list: the magnitudes and the
+// frequencies that follow it must be as long.
+std::map<int, std::size_t> gStateListLength;
+
+[[noreturn]] void fail(const OutletEvent& sent, const char* what)
+{
+    std::fprintf(stderr, "outlet %d of object %d sent %zu atoms: %s\n", sent.outlet, sent.object,
+                 sent.atoms.size(), what);
+    std::abort();
+}
+
+// What no frame may send: an empty list or one longer than one outlet can
+// carry, lists of different lengths in one frame, or a state outside 0 to 4.
 void checkEvent(const HostEvent& event)
 {
     const auto* sent = std::get_if<OutletEvent>(&event);
-    if (sent == nullptr)
+    if (sent == nullptr || sent->selector != "list" || sent->outlet > 2)
         return;
-    if (sent->atoms.size() > kMaxListAtoms)
+    if (sent->atoms.empty() || sent->atoms.size() > kMaxListAtoms)
+        fail(*sent, "a frame sends 1 to 32767 atoms per list");
+    if (sent->outlet != 2)
     {
-        std::fprintf(stderr, "outlet %d of object %d sent %zu atoms\n", sent->outlet, sent->object,
-                     sent->atoms.size());
-        std::abort();
-    }
-    if (sent->outlet != 2 || sent->selector != "list")
+        const auto state = gStateListLength.find(sent->object);
+        if (state == gStateListLength.end() || state->second != sent->atoms.size())
+            fail(*sent, "not as long as the state list before it");
         return;
+    }
+    gStateListLength[sent->object] = sent->atoms.size();
     for (const Atom& atom : sent->atoms)
     {
         const double* state = std::get_if<double>(&atom);
@@ -407,6 +421,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Host host;
     host.loadModule(modulePath());
     host.setRecording(false);
+    gStateListLength.clear();
     host.setListener(checkEvent);
     ByteScript script(data, size);
     Session session(host);
