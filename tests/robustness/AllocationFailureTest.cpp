@@ -278,5 +278,21 @@ TEST_F(AllocationFailure, OnFrames)
           true);
 }
 
+TEST_F(AllocationFailure, OnAudioStart)
+{
+    TARNO_SKIP_UNDER_ASAN();
+    // The audio start rebuilds the client. A fresh client asks for little
+    // (its slots are sized by its first frame), so which allocation fails
+    // first is left open; the object must come through whichever it is.
+    sweep({"audio start",
+           [this] {
+               const int object = make("32767");
+               frame(object, {440, 880}, {0.5, 0.25});
+               return object;
+           },
+           [this](int) { host.startAudio(); }},
+          false);
+}
+
 } // namespace
 } // namespace tarno::hosttest
