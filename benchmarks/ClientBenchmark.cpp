@@ -34,6 +34,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarno::bench {
@@ -46,21 +47,35 @@ namespace va = client::voiceallocator;
 
 constexpr std::int64_t kPeakCounts[] = {16, 64, 256, 1024, 4096};
 constexpr double kTrackProbs[] = {0.5, 0.9};
+constexpr std::int64_t kGrowthPeakCounts[] = {256, 1024, 4096};
 constexpr std::int64_t kVoices = 16;
 constexpr std::int64_t kManyVoices = 256;
 constexpr std::int64_t kStreamFrames = 256;
 constexpr std::uint64_t kSeed = 20240611;
 
-PeakStream& streamOf(std::int64_t peaks)
+// Fixed: every stream spans the audio band, so the peaks crowd together as
+// P grows and each track's acceptance window holds more of them. Scaled:
+// P / 256 copies of the audio band side by side, each with 256 peaks, so
+// the window's population stays that of 256 peaks; it separates the cost
+// of the search from the cost of a denser spectrum.
+enum class Band
 {
-    static std::map<std::int64_t, std::unique_ptr<PeakStream>> streams;
-    auto& stream = streams[peaks];
+    Fixed,
+    Scaled
+};
+
+PeakStream& streamOf(std::int64_t peaks, Band band = Band::Fixed)
+{
+    static std::map<std::pair<std::int64_t, Band>, std::unique_ptr<PeakStream>> streams;
+    auto& stream = streams[{peaks, band}];
     if (!stream)
     {
         PeakStreamShape shape;
         shape.peaksPerFrame = peaks;
         shape.frames = kStreamFrames;
         shape.seed = kSeed + static_cast<std::uint64_t>(peaks);
+        if (band == Band::Scaled)
+            shape.bands = std::max<std::int64_t>(1, peaks / 256);
         stream = std::make_unique<PeakStream>(shape);
     }
     return *stream;
@@ -112,18 +127,22 @@ private:
     TarnoTensorViewList mOutputViews;
 };
 
-// Frames run before timing starts: the tracks settle after a frame or two
-// and the kept buffers reach their size within a few more. The reference
-// at large P takes a second or more per frame, so it gets only a few.
+// Frames run before timing starts. The tracks settle after a frame or two,
+// but the histories of the partials born in the first frame all grow at
+// once for a while; two rounds of the stream take the timed frames past
+// that. The reference at large P takes a second or more per frame, so it
+// gets only a few.
 std::int64_t warmUpFrames(Matcher matcher, std::int64_t peaks)
 {
-    return matcher == Matcher::Reference && peaks >= 1024 ? 3 : 64;
+    if (matcher == Matcher::Reference)
+        return peaks >= 1024 ? 3 : 64;
+    return 4 * kStreamFrames;
 }
 
 void clientFrames(benchmark::State& state, std::int64_t peaks, double trackProb, std::int64_t numVoices,
-                  Matcher matcher)
+                  Matcher matcher, Band band = Band::Fixed)
 {
-    PeakStream& stream = streamOf(peaks);
+    PeakStream& stream = streamOf(peaks, band);
     ClientRig rig(numVoices, trackProb, matcher);
     std::int64_t n = 0;
     for (const std::int64_t end = warmUpFrames(matcher, peaks); n < end; ++n)
@@ -201,10 +220,12 @@ std::string probText(double trackProb)
     return text;
 }
 
-std::string clientName(Matcher matcher, std::int64_t peaks, double trackProb, std::int64_t numVoices)
+std::string clientName(Matcher matcher, std::int64_t peaks, double trackProb, std::int64_t numVoices,
+                       Band band = Band::Fixed)
 {
     return std::string("client/") + matcherName(matcher) + "/P:" + std::to_string(peaks) + "/trackProb:"
-           + probText(trackProb) + "/voices:" + std::to_string(numVoices);
+           + probText(trackProb) + "/voices:" + std::to_string(numVoices)
+           + (band == Band::Scaled ? "/band:scaled" : "");
 }
 
 std::string floorName(std::int64_t peaks, std::int64_t numVoices)
@@ -226,6 +247,13 @@ void registerAll()
             floorFrames(state, peaks, kVoices);
         });
     }
+    for (const std::int64_t peaks : kGrowthPeakCounts)
+        for (const double trackProb : kTrackProbs)
+            benchmark::RegisterBenchmark(clientName(Matcher::Fast, peaks, trackProb, kVoices, Band::Scaled).c_str(),
+                                         [=](benchmark::State& state) {
+                                             clientFrames(state, peaks, trackProb, kVoices, Matcher::Fast,
+                                                          Band::Scaled);
+                                         });
     for (const std::int64_t peaks : {std::int64_t{256}, std::int64_t{1024}})
         benchmark::RegisterBenchmark(clientName(Matcher::Fast, peaks, 0.5, kManyVoices).c_str(),
                                      [=](benchmark::State& state) {
@@ -354,10 +382,11 @@ public:
 
         line(out, "\nGrowth exponent k in time ~ P^k, least squares over P = 256, 1024, 4096"
                   " (P log P gives about 1.15 there)\n");
-        line(out, "%6s %12s %12s\n", "prob", "reference", "fast");
+        line(out, "%6s %12s %12s %20s\n", "prob", "reference", "fast", "fast, scaled band");
         for (const double trackProb : kTrackProbs)
-            line(out, "%6s %12.2f %12.2f\n", probText(trackProb).c_str(), exponent(Matcher::Reference, trackProb),
-                 exponent(Matcher::Fast, trackProb));
+            line(out, "%6s %12.2f %12.2f %20.2f\n", probText(trackProb).c_str(),
+                 exponent(Matcher::Reference, trackProb, Band::Fixed), exponent(Matcher::Fast, trackProb, Band::Fixed),
+                 exponent(Matcher::Fast, trackProb, Band::Scaled));
 
         line(out, "\nFast, trackProb 0.5, by voice count\n");
         line(out, "%6s %12s %12s %14s %14s\n", "P", "16 voices", "256 voices", "allocs 16", "allocs 256");
@@ -411,13 +440,13 @@ private:
         return it == mFigures.end() ? nullptr : &it->second;
     }
 
-    double exponent(Matcher matcher, double trackProb) const
+    double exponent(Matcher matcher, double trackProb, Band band) const
     {
         double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
         int count = 0;
-        for (const std::int64_t peaks : {std::int64_t{256}, std::int64_t{1024}, std::int64_t{4096}})
+        for (const std::int64_t peaks : kGrowthPeakCounts)
         {
-            const Figure* figure = find(clientName(matcher, peaks, trackProb, kVoices));
+            const Figure* figure = find(clientName(matcher, peaks, trackProb, kVoices, band));
             if (figure == nullptr)
                 continue;
             const double x = std::log(static_cast<double>(peaks));

@@ -34,6 +34,10 @@ struct PeakStreamShape
     // (0.0005 is under a cent), absolute in level.
     double freqDrift = 0.0005;
     double levelDriftDb = 0.3;
+    // Copies of the band side by side: a partial of copy k sounds at its
+    // frequency in the band plus k * highHz and drifts as it would there.
+    // More copies keep the peaks as sparse as in one band with fewer peaks.
+    std::int64_t bands = 1;
 };
 
 class PeakStream
@@ -46,15 +50,18 @@ public:
         mFreqsHz.resize(peaks * frames);
         mMagsLinear.resize(peaks * frames);
 
-        std::vector<std::pair<double, double>> partials(peaks); // (Hz, dB)
+        std::vector<Partial> partials(peaks);
         for (auto& partial : partials)
             partial = newPartial();
+        std::vector<std::pair<double, double>> sorted(peaks); // (Hz, dB)
         for (std::size_t frame = 0; frame < frames; ++frame)
         {
             if (frame > 0)
                 for (auto& partial : partials)
                     partial = uniform() < shape.turnover ? newPartial() : drifted(partial);
-            auto sorted = partials;
+            for (std::size_t i = 0; i < peaks; ++i)
+                sorted[i] = {partials[i].freqHz + static_cast<double>(partials[i].band) * shape.highHz,
+                             partials[i].levelDb};
             std::sort(sorted.begin(), sorted.end());
             for (std::size_t i = 0; i < peaks; ++i)
             {
@@ -87,6 +94,13 @@ public:
     }
 
 private:
+    struct Partial
+    {
+        double freqHz = 0.0; // within the band
+        double levelDb = 0.0;
+        std::int64_t band = 0;
+    };
+
     // splitmix64: small, fast and the same on every platform.
     std::uint64_t next() noexcept
     {
@@ -107,25 +121,30 @@ private:
         return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
     }
 
-    std::pair<double, double> newPartial() noexcept
+    Partial newPartial() noexcept
     {
-        return {mShape.lowHz + (mShape.highHz - mShape.lowHz) * uniform(), -mShape.levelSpreadDb * uniform()};
+        const double freqHz = mShape.lowHz + (mShape.highHz - mShape.lowHz) * uniform();
+        const double levelDb = -mShape.levelSpreadDb * uniform();
+        if (mShape.bands <= 1)
+            return {freqHz, levelDb, 0};
+        const auto band = static_cast<std::int64_t>(uniform() * static_cast<double>(mShape.bands));
+        return {freqHz, levelDb, std::min(band, mShape.bands - 1)};
     }
 
     // A step of the drift, reflected back into the band and the level range.
-    std::pair<double, double> drifted(std::pair<double, double> partial) noexcept
+    Partial drifted(Partial partial) noexcept
     {
-        double freqHz = partial.first * std::exp(mShape.freqDrift * normal());
+        double freqHz = partial.freqHz * std::exp(mShape.freqDrift * normal());
         if (freqHz < mShape.lowHz)
             freqHz = mShape.lowHz * mShape.lowHz / freqHz;
         if (freqHz > mShape.highHz)
             freqHz = mShape.highHz * mShape.highHz / freqHz;
-        double levelDb = partial.second + mShape.levelDriftDb * normal();
+        double levelDb = partial.levelDb + mShape.levelDriftDb * normal();
         if (levelDb > 0.0)
             levelDb = -levelDb;
         if (levelDb < -mShape.levelSpreadDb)
             levelDb = -2.0 * mShape.levelSpreadDb - levelDb;
-        return {freqHz, levelDb};
+        return {freqHz, levelDb, partial.band};
     }
 
     PeakStreamShape mShape;
