@@ -18,8 +18,41 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
       mTracks(ScratchAllocator<SineTrack>(allocator)),
       mPeakOrder(ScratchAllocator<PeakKey>(allocator)),
       mCandidates(ScratchAllocator<Candidate>(allocator)),
+      mPeakClasses(ScratchAllocator<PeakClass>(allocator)),
+      mNextFreePosition(ScratchAllocator<std::size_t>(allocator)),
+      mNextLiveClass(ScratchAllocator<std::size_t>(allocator)),
+      mHeads(ScratchAllocator<Head>(allocator)),
       mSpareHistories(ScratchAllocator<TrackHistory>(allocator))
 {}
+
+namespace {
+
+// Candidate order: cost ascending, ties by track then peak. A strict weak
+// order as long as no cost is NaN.
+struct Precedes
+{
+    template <typename C>
+    bool operator()(const C& a, const C& b) const noexcept
+    {
+        if (a.cost != b.cost) {
+            return a.cost < b.cost;
+        }
+        return a.track != b.track ? a.track < b.track : a.peak < b.peak;
+    }
+};
+
+// Root of x in a union-find whose roots are the free slots: a taken slot
+// points at the next one. Path halving keeps the chains short.
+std::size_t findFree(ScratchVector<std::size_t>& next, std::size_t x) noexcept
+{
+    while (next[x] != x) {
+        next[x] = next[next[x]];
+        x = next[x];
+    }
+    return x;
+}
+
+} // namespace
 
 void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
                                    std::int64_t minTrackLength, double birthLowThreshold,
@@ -61,14 +94,6 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
     deaths();
 }
 
-bool PartialTracking::precedes(const Candidate& a, const Candidate& b) noexcept
-{
-    if (a.cost != b.cost) {
-        return a.cost < b.cost;
-    }
-    return a.track != b.track ? a.track < b.track : a.peak < b.peak;
-}
-
 // The straightforward reading of the algorithm: every (active track, peak) pair
 // is a candidate, all of them sorted by cost, then one greedy walk.
 void PartialTracking::matchReference(ScratchVector<SinePeak>& peaks, FallbackAllocator& allocator)
@@ -100,7 +125,7 @@ void PartialTracking::matchReference(ScratchVector<SinePeak>& peaks, FallbackAll
     // unsorted, where the walk may stop.
     const auto sortedEnd = std::partition(candidates.begin(), candidates.end(),
                                           [](const Candidate& c) { return !std::isnan(c.cost); });
-    std::sort(candidates.begin(), sortedEnd, precedes);
+    std::sort(candidates.begin(), sortedEnd, Precedes{});
 
     for (auto it = candidates.begin(); it != sortedEnd; ++it) {
         SineTrack& track = mTracks[it->track];
@@ -140,8 +165,11 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
     if (mPeakOrder.empty()) {
         return;
     }
-    std::sort(mPeakOrder.begin(), mPeakOrder.end(),
-              [](const PeakKey& a, const PeakKey& b) { return a.freq < b.freq; });
+    // Peaks usually arrive in frequency order; then one pass saves the sort.
+    const auto byFreq = [](const PeakKey& a, const PeakKey& b) { return a.freq < b.freq; };
+    if (!std::is_sorted(mPeakOrder.begin(), mPeakOrder.end(), byFreq)) {
+        std::sort(mPeakOrder.begin(), mPeakOrder.end(), byFreq);
+    }
 
     const double freqReachHz = mWindow.freqLimitHz * (1.0 + MatchWindow::kMargin);
     const double magReachDb = mWindow.magLimitDb * (1.0 + MatchWindow::kMargin);
@@ -167,13 +195,21 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
             }
             const double dfHz = last.freq - peak.freq;
             const double cost = matchCost(dfHz, dmDb, mFreqVariance, mMagVariance);
-            if (acceptsMatch(cost, mMatchProb)) {
-                mCandidates.push_back(Candidate{cost, t, it->peak});
+            if (!acceptsMatch(cost, mMatchProb)) {
+                continue;
             }
+            if (mCandidates.size() == mCandidateBudget) {
+                // A dense frame: do not list its candidates at all.
+                mCandidates.clear();
+                mCandidates.shrink_to_fit();
+                matchDense(peaks, freqReachHz, magReachDb);
+                return;
+            }
+            mCandidates.push_back(Candidate{cost, t, it->peak});
         }
     }
 
-    std::sort(mCandidates.begin(), mCandidates.end(), precedes);
+    std::sort(mCandidates.begin(), mCandidates.end(), Precedes{});
     for (const Candidate& candidate : mCandidates) {
         SineTrack& track = mTracks[candidate.track];
         SinePeak& peak = peaks[candidate.peak];
@@ -181,6 +217,152 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
             accept(track, peak);
         }
     }
+}
+
+// The greedy walk of matchFast without its candidate list, for frames where
+// that list would be too long (up to tracks x peaks pairs when every peak
+// lies within every track's reach).
+//
+// Why it is the same walk. The walk accepts, in candidate order (cost,
+// track, peak), every acceptable candidate whose track and peak are both
+// still free; a candidate it skips changes nothing, and a track or peak once
+// taken stays taken. So the next pair it accepts is always the least
+// acceptable candidate whose track and peak are both free, and repeating
+// "accept the least such candidate" gives exactly its pairs.
+//
+// The queue holds one entry per free track t that still has a candidate:
+// t's least free acceptable candidate in (cost, peak) order at the time the
+// entry was made. Peaks are only ever taken, so t's least free candidate now
+// is that entry or comes after it. Let e be the least entry, by (cost,
+// track); one entry per track makes that a total order. Every other track's
+// least free candidate comes no earlier than its entry, hence after e. If
+// e's peak is still free, e is its track's least free candidate and so the
+// least candidate with both ends free: accept it. If not, its track's least
+// free candidate now comes after e; find it and queue it again, or drop the
+// track when it has none left (later takes can only shrink its set). Every
+// pop accepts or discards one candidate, so the walk ends.
+//
+// Finding a track's least free candidate (findHead) works on classes of
+// equal peaks (same frequency and level, so same cost against any track):
+// the classes are sorted by frequency and the track scans those within its
+// reach with the tests of matchFast. Within a class the peaks lie in
+// ascending index order, and a union-find over positions, in which every
+// taken position points at the next one, yields its first free peak in
+// amortised near-constant time; a second union-find skips the classes
+// already used up. The least (cost, peak) over the classes is the answer.
+//
+// Memory is linear in the frame: the peak order, the classes, the two
+// union-finds and one queue entry per track. When the peaks fall into few
+// classes (the same peak sent thousands of times, or a few clustered
+// values), the walk is O((tracks + peaks) log tracks). With many distinct
+// peaks within reach of one another, each search scans them all, and the
+// time grows with tracks x peaks x (searches per track) as before, though
+// the memory does not.
+void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks, double freqReachHz,
+                                 double magReachDb)
+{
+    std::sort(mPeakOrder.begin(), mPeakOrder.end(), [&peaks](const PeakKey& a, const PeakKey& b) {
+        if (a.freq != b.freq) {
+            return a.freq < b.freq;
+        }
+        const double aDb = peaks[a.peak].logMag;
+        const double bDb = peaks[b.peak].logMag;
+        return aDb != bDb ? aDb < bDb : a.peak < b.peak;
+    });
+    mPeakClasses.clear();
+    for (std::size_t i = 0; i < mPeakOrder.size(); ++i) {
+        const double freq = mPeakOrder[i].freq;
+        const double logMag = peaks[mPeakOrder[i].peak].logMag;
+        if (mPeakClasses.empty() || mPeakClasses.back().freq != freq
+            || mPeakClasses.back().logMag != logMag) {
+            mPeakClasses.push_back(PeakClass{freq, logMag, i, i});
+        }
+        mPeakClasses.back().end = i + 1;
+    }
+    mNextFreePosition.resize(mPeakOrder.size() + 1);
+    for (std::size_t i = 0; i < mNextFreePosition.size(); ++i) {
+        mNextFreePosition[i] = i;
+    }
+    mNextLiveClass.resize(mPeakClasses.size() + 1);
+    for (std::size_t i = 0; i < mNextLiveClass.size(); ++i) {
+        mNextLiveClass[i] = i;
+    }
+
+    // Least entry on top: the queue's "less" is "comes later".
+    const auto later = [](const Head& a, const Head& b) {
+        return a.cost != b.cost ? a.cost > b.cost : a.track > b.track;
+    };
+    mHeads.clear();
+    for (std::size_t t = 0; t < mTracks.size(); ++t) {
+        Head head;
+        if (findHead(t, freqReachHz, magReachDb, head)) {
+            mHeads.push_back(head);
+        }
+    }
+    std::make_heap(mHeads.begin(), mHeads.end(), later);
+
+    while (!mHeads.empty()) {
+        std::pop_heap(mHeads.begin(), mHeads.end(), later);
+        Head& head = mHeads.back();
+        SinePeak& peak = peaks[head.peak];
+        if (!peak.assigned) {
+            accept(mTracks[head.track], peak);
+            mNextFreePosition[head.position] = head.position + 1;
+            const PeakClass& peakClass = mPeakClasses[head.peakClass];
+            if (findFree(mNextFreePosition, peakClass.begin) >= peakClass.end) {
+                mNextLiveClass[head.peakClass] = head.peakClass + 1;
+            }
+            mHeads.pop_back();
+        } else if (findHead(head.track, freqReachHz, magReachDb, head)) {
+            std::push_heap(mHeads.begin(), mHeads.end(), later);
+        } else {
+            mHeads.pop_back();
+        }
+    }
+}
+
+// The track's least free acceptable candidate in (cost, peak) order, if it
+// has one; see matchDense.
+bool PartialTracking::findHead(std::size_t track, double freqReachHz, double magReachDb, Head& head)
+{
+    const SineTrack& t = mTracks[track];
+    if (!t.active || t.assigned) {
+        return false;
+    }
+    const SinePeak last = t.peaks.back();
+    if (!std::isfinite(last.freq) || !std::isfinite(last.logMag)) {
+        return false;
+    }
+    const double reachHz = freqReachHz + std::fabs(last.freq) * 0x1p-50;
+    const double lowHz = last.freq - reachHz;
+    const double highHz = last.freq + reachHz;
+    const std::size_t classCount = mPeakClasses.size();
+    std::size_t c = static_cast<std::size_t>(
+        std::lower_bound(mPeakClasses.begin(), mPeakClasses.end(), lowHz,
+                         [](const PeakClass& pc, double hz) { return pc.freq < hz; })
+        - mPeakClasses.begin());
+    bool found = false;
+    for (c = findFree(mNextLiveClass, c); c < classCount && mPeakClasses[c].freq <= highHz;
+         c = findFree(mNextLiveClass, c + 1)) {
+        const PeakClass& peakClass = mPeakClasses[c];
+        const double dmDb = last.logMag - peakClass.logMag;
+        if (!(std::fabs(dmDb) < magReachDb)) {
+            continue;
+        }
+        const double cost = matchCost(last.freq - peakClass.freq, dmDb, mFreqVariance, mMagVariance);
+        if (!acceptsMatch(cost, mMatchProb) || (found && cost > head.cost)) {
+            continue;
+        }
+        const std::size_t position = findFree(mNextFreePosition, peakClass.begin);
+        // A live class always has a free peak.
+        const std::size_t peak = mPeakOrder[position].peak;
+        if (found && cost == head.cost && peak > head.peak) {
+            continue;
+        }
+        head = Head{cost, track, peak, position, c};
+        found = true;
+    }
+    return found;
 }
 
 void PartialTracking::accept(SineTrack& track, SinePeak& peak)

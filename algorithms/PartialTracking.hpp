@@ -30,7 +30,11 @@
 // pairs that cannot be accepted before sorting: it keeps the frame's peaks
 // sorted by frequency and, per track, looks only at those within the
 // computed acceptance window (MatchWindow), then applies the exact acceptance
-// test to each survivor.
+// test to each survivor. When the survivors of a frame would pass
+// candidateBudget() (a dense frame: thousands of peaks within one another's
+// reach), it does not list them but runs the same greedy walk lazily, one
+// best free candidate per track in a priority queue, in memory linear in the
+// frame; see matchDense.
 //
 // The tracker knows nothing of voices, hosts or parameter objects; the
 // client hands it plain numbers every frame. One thread at a time.
@@ -114,6 +118,13 @@ public:
     static double birthThresholdDb(double freqHz, double maxDb, double birthLowThreshold,
                                    double birthRange) noexcept;
 
+    // Most candidates the fast matcher lists and sorts at once; a frame with
+    // more takes the lazy walk instead. Settable so that tests can send small
+    // frames down that path.
+    static constexpr std::size_t kDefaultCandidateBudget = std::size_t{1} << 20;
+    void setCandidateBudget(std::size_t budget) noexcept { mCandidateBudget = budget; }
+    std::size_t candidateBudget() const noexcept { return mCandidateBudget; }
+
     // Selects the matcher used by assignGreedy from the next frame on; the
     // state is shared, so the switch may happen between any two frames.
     void setMatcher(Matcher matcher) noexcept { mMatcher = matcher; }
@@ -154,12 +165,31 @@ private:
         std::size_t peak;
     };
 
-    // Cost ascending, ties by track then peak: a strict weak order as long
-    // as no cost is NaN.
-    static bool precedes(const Candidate& a, const Candidate& b) noexcept;
+    // Peaks of equal frequency and level (compared with ==, under which
+    // every cost is the same): positions [begin, end) of the peak order,
+    // whose peak indices ascend.
+    struct PeakClass
+    {
+        double freq;
+        double logMag;
+        std::size_t begin;
+        std::size_t end;
+    };
+
+    // A track's best free acceptable candidate, as the lazy walk last saw it.
+    struct Head
+    {
+        double cost;
+        std::size_t track;
+        std::size_t peak;
+        std::size_t position; // of the peak in the peak order
+        std::size_t peakClass;
+    };
 
     void matchReference(ScratchVector<SinePeak>& peaks, FallbackAllocator& allocator);
     void matchFast(ScratchVector<SinePeak>& peaks);
+    void matchDense(ScratchVector<SinePeak>& peaks, double freqReachHz, double magReachDb);
+    bool findHead(std::size_t track, double freqReachHz, double magReachDb, Head& head);
     void accept(SineTrack& track, SinePeak& peak);
     void births(const ScratchVector<SinePeak>& peaks, double maxDb);
     void deaths();
@@ -195,6 +225,12 @@ private:
     // a steady stream makes no heap requests for them.
     ScratchVector<PeakKey> mPeakOrder;
     ScratchVector<Candidate> mCandidates;
+    std::size_t mCandidateBudget = kDefaultCandidateBudget;
+    // The lazy walk's lists, empty unless a dense frame came by.
+    ScratchVector<PeakClass> mPeakClasses;
+    ScratchVector<std::size_t> mNextFreePosition; // union-find over the peak order
+    ScratchVector<std::size_t> mNextLiveClass;    // union-find over mPeakClasses
+    ScratchVector<Head> mHeads;
     ScratchVector<TrackHistory> mSpareHistories;
 };
 

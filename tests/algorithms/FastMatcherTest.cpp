@@ -80,10 +80,12 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 class Trio
 {
 public:
-    Trio()
+    // A small candidateBudget sends the fast tracker down its lazy walk.
+    explicit Trio(std::size_t candidateBudget = PartialTracking::kDefaultCandidateBudget)
     {
         mReference.setMatcher(Matcher::Reference);
         mFast.setMatcher(Matcher::Fast);
+        mFast.setCandidateBudget(candidateBudget);
     }
 
     ::testing::AssertionResult step(const std::vector<SinePeak>& peaks, const TrackParams& params,
@@ -286,6 +288,107 @@ TEST(FastMatcher, MatchesTheReferenceWithTiesEverywhere)
                                          -3.0 * static_cast<double>(rng() % 6), false});
             }
             ASSERT_TRUE(trio.step(peaks, params, maxDbOf(peaks))) << "frame " << frame;
+        }
+    }
+}
+
+// Frames with more candidates than the budget take the lazy walk; budgets
+// from 0 (every frame with a candidate) to a few dozen (some frames each
+// way) must all give the reference's result.
+const std::size_t kSmallBudgets[] = {0, 1, 7, 40};
+
+TEST(FastMatcher, LazyWalkMatchesTheReferenceOnRandomStreams)
+{
+    const double probs[] = {0.0, 0.5, 0.9, 1.0};
+    std::uint64_t seed = baseSeed() + 2000;
+    for (std::size_t budget : kSmallBudgets) {
+        for (double matchProb : probs) {
+            ++seed;
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << ", budget " << budget
+                                              << ", trackProb " << matchProb);
+            StreamGenerator stream(seed);
+            Trio trio(budget);
+            TrackParams params;
+            params.minTrackLength = 3;
+            params.matchProb = matchProb;
+            for (int frame = 0; frame < 200; ++frame) {
+                const std::vector<SinePeak> peaks = stream.frame(params);
+                ASSERT_TRUE(trio.step(peaks, params, maxDbOf(peaks))) << "frame " << frame;
+            }
+        }
+    }
+}
+
+// Frames built to collide: few distinct values repeated many times, so that
+// equal costs abound and many tracks want the same peaks; at trackProb 1
+// every finite pair costs 0 and the order is the tie order alone.
+TEST(FastMatcher, LazyWalkMatchesTheReferenceOnCollidingFrames)
+{
+    struct Shape
+    {
+        int distinctFreqs;
+        int distinctLevels;
+        double freqStepHz;
+    };
+    const Shape shapes[] = {{1, 1, 0.0}, {2, 1, 10.0}, {3, 2, 25.0}, {8, 3, 7.0}, {40, 1, 3.0}};
+    const double probs[] = {0.0, 0.5, 1.0};
+    const std::uint64_t seed = baseSeed() + 3000;
+    std::mt19937_64 rng(seed);
+    for (const Shape& shape : shapes) {
+        for (double matchProb : probs) {
+            for (std::size_t budget : {std::size_t{0}, PartialTracking::kDefaultCandidateBudget}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "seed " << seed << ", " << shape.distinctFreqs << " x "
+                             << shape.distinctLevels << " values, trackProb " << matchProb
+                             << ", budget " << budget);
+                Trio trio(budget);
+                TrackParams params;
+                params.matchProb = matchProb;
+                params.minTrackLength = 2;
+                params.birthLow = 0.0;
+                params.birthHigh = -144.0;
+                for (int frame = 0; frame < 12; ++frame) {
+                    std::vector<SinePeak> peaks;
+                    const int n = 20 + static_cast<int>(rng() % 120);
+                    for (int i = 0; i < n; ++i) {
+                        const double freq = 440.0 + shape.freqStepHz * static_cast<double>(
+                                                         rng() % static_cast<unsigned>(shape.distinctFreqs));
+                        const double level = -6.0 * static_cast<double>(
+                                                 rng() % static_cast<unsigned>(shape.distinctLevels));
+                        peaks.push_back(SinePeak{freq, level, false});
+                    }
+                    ASSERT_TRUE(trio.step(peaks, params, 0.0)) << "frame " << frame;
+                }
+            }
+        }
+    }
+}
+
+// The frame the lazy walk exists for: tens of thousands of equal peaks, sent
+// twice. The first frame starts one track per peak; in the second every
+// pair ties, so track k takes peak k. Listing the pairs would take tens of
+// gigabytes; the reference is out of reach, so the expected result is
+// written down.
+TEST(FastMatcher, EqualPeaksByTheTenThousandContinueTrackByTrack)
+{
+    for (std::size_t count : {std::size_t{32768}, std::size_t{65536}}) {
+        SCOPED_TRACE(::testing::Message() << count << " peaks");
+        PartialTracking tracker;
+        TrackParams params;
+        params.minTrackLength = 1;
+        const std::vector<SinePeak> peaks(count, SinePeak{440.0, -6.0, false});
+        testing::runFrame(tracker, peaks, params);
+        ASSERT_EQ(tracker.tracks().size(), count);
+
+        ScratchVector<SinePeak> frame = scratchPeaks(peaks);
+        tracker.processFrame(frame, -6.0, params.minTrackLength, params.birthLow, params.birthHigh,
+                             params.magRange, params.freqRange, params.matchProb,
+                             TarnoDefaultAllocator());
+        ASSERT_EQ(tracker.tracks().size(), count); // no births, no deaths
+        for (std::size_t k = 0; k < count; ++k) {
+            ASSERT_TRUE(frame[k].assigned) << "peak " << k;
+            ASSERT_TRUE(tracker.tracks()[k].active) << "track " << k;
+            ASSERT_EQ(tracker.tracks()[k].length(), 2) << "track " << k;
         }
     }
 }
