@@ -476,16 +476,28 @@ void HostState::errorFor(Instance& obj, const std::string& text)
 
 void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac, t_atom* av)
 {
+    // Once a loop has been stopped, every delivery of the same chain is
+    // dropped until the outermost call returns: an outlet wired to several
+    // inlets would otherwise restart the loop from each of them, and the
+    // deliveries would multiply without end.
+    if (mLoopStopped)
+        return;
     if (mDepth >= kMaxDepth) {
+        mLoopStopped = true;
         errorFor(obj, "stack overflow: message loop stopped");
         return;
     }
     struct DepthGuard
     {
         int& depth;
-        explicit DepthGuard(int& d) : depth(d) { ++depth; }
-        ~DepthGuard() { --depth; }
-    } guard(mDepth);
+        bool& stopped;
+        DepthGuard(int& d, bool& s) : depth(d), stopped(s) { ++depth; }
+        ~DepthGuard()
+        {
+            if (--depth == 0)
+                stopped = false;
+        }
+    } guard(mDepth, mLoopStopped);
 
     const int number = obj.number;
     const long previousInlet = obj.currentInlet;

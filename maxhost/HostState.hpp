@@ -218,6 +218,7 @@ private:
     static HostState* sCurrent;
     int mNextNumber = 1;
     int mDepth = 0;
+    bool mLoopStopped = false;
     std::map<int, std::unique_ptr<Instance>> mInstances;
     std::unordered_map<const void*, Instance*> mByRecord;
     std::unordered_map<const void*, std::unique_ptr<ProxyRecord>> mProxies;

@@ -282,6 +282,32 @@ TEST_F(HostTest, AFeedbackLoopStopsWithAnError)
     EXPECT_NE(lastError.find("stack overflow"), std::string::npos);
 }
 
+// Wired into its own inlet twice, every echo would restart the loop twice
+// over; once stopped, the whole chain must end, with one error line.
+TEST_F(HostTest, AFanningFeedbackLoopStopsAsAWhole)
+{
+    const int a = host.create("test.echo");
+    host.connect(a, 0, a, 0);
+    host.connect(a, 0, a, 0);
+    host.setRecording(false);
+    long sends = 0;
+    int errors = 0;
+    host.setListener([&](const HostEvent& e) {
+        if (std::holds_alternative<OutletEvent>(e))
+            ++sends;
+        else if (std::holds_alternative<ConsoleEvent>(e))
+            ++errors;
+    });
+    host.send(a, 0, {L(1)});
+    EXPECT_LT(sends, 1000);
+    EXPECT_EQ(errors, 1);
+
+    // The next message starts a chain of its own.
+    sends = 0;
+    host.send(a, 0, {L(1)});
+    EXPECT_GT(sends, 10);
+}
+
 // --- attributes --------------------------------------------------------------
 
 TEST_F(HostTest, AttributesReadAndWriteThroughTheClassAccessors)
