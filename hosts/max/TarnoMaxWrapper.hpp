@@ -673,12 +673,7 @@ private:
         else
             v = count >= 1 ? atom_getlong(values) : entry.defaultValue;
 
-        Result* report = nullptr;
-        if (mWarnings != 0)
-        {
-            mResultSlot.reset();
-            report = &mResultSlot;
-        }
+        Result* report = reportTarget();
         if (view.keepConstrained())
         {
             if constexpr (std::is_same_v<Kind, EnumT>)
@@ -696,9 +691,8 @@ private:
     {
         if (count == 0)
             return;
-        ParamSetViewType& view = mParams.view();
         mResultSlot.reset();
-        const LongRuntimeMaxParam cur = view.template get<I>();
+        const LongRuntimeMaxParam cur = mParams.view().template get<I>();
         const std::int64_t v = atom_getlong(values);
         std::int64_t m = cur.max();
         if (!mCreationComplete)
@@ -706,17 +700,7 @@ private:
             const std::int64_t m2 = count >= 2 ? atom_getlong(values + 1) : v;
             m = std::max(std::max(cur.userMax, m2), v);
         }
-        LongRuntimeMaxParam next(v, m);
-        Result* report = nullptr;
-        if (mWarnings != 0)
-        {
-            mResultSlot.reset();
-            report = &mResultSlot;
-        }
-        if (view.keepConstrained())
-            next = view.template constrainImpl<I>(next, report);
-        view.template get<I>() = next;
-        printResult(this->hostObject(), mResultSlot, false);
+        storeCount<I>(LongRuntimeMaxParam(v, m));
         object_attr_touch(this->hostObject(), gensym("latency"));
     }
 
@@ -731,18 +715,30 @@ private:
             printResult(this->hostObject(), refused, false);
             return;
         }
-        ParamSetViewType& view = mParams.view();
-        const LongRuntimeMaxParam cur = view.template get<I>();
+        const LongRuntimeMaxParam cur = mParams.view().template get<I>();
         const std::int64_t m = atom_getlong(values);
         if (m <= 0)
             return;
-        LongRuntimeMaxParam next(cur.value, std::max(cur.max(), m));
-        Result* report = nullptr;
-        if (mWarnings != 0)
-        {
-            mResultSlot.reset();
-            report = &mResultSlot;
-        }
+        storeCount<I>(LongRuntimeMaxParam(cur.value, std::max(cur.max(), m)));
+    }
+
+    // The result slot, cleared, when warnings are wanted; otherwise there is
+    // no report target and constraints clamp silently.
+    Result* reportTarget()
+    {
+        if (mWarnings == 0)
+            return nullptr;
+        mResultSlot.reset();
+        return &mResultSlot;
+    }
+
+    // Stores a new value of count parameter I, constrained once creation has
+    // switched constraints on, and reports what the constraints said.
+    template <std::size_t I>
+    void storeCount(LongRuntimeMaxParam next)
+    {
+        ParamSetViewType& view = mParams.view();
+        Result* report = reportTarget();
         if (view.keepConstrained())
             next = view.template constrainImpl<I>(next, report);
         view.template get<I>() = next;
