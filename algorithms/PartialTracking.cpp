@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 namespace tarno::algorithm {
@@ -17,7 +19,9 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
       mRetainedHistoryFrames(retainedHistoryFrames < 1 ? 1 : retainedHistoryFrames),
       mTracks(ScratchAllocator<SineTrack>(allocator)),
       mPeakOrder(ScratchAllocator<PeakKey>(allocator)),
-      mCandidates(ScratchAllocator<Candidate>(allocator)),
+      mCandidates(ScratchAllocator<PackedCandidate>(allocator)),
+      mTrackBest(ScratchAllocator<std::size_t>(allocator)),
+      mPeakBest(ScratchAllocator<PackedCandidate>(allocator)),
       mPeakClasses(ScratchAllocator<PeakClass>(allocator)),
       mNextFreePosition(ScratchAllocator<std::size_t>(allocator)),
       mNextLiveClass(ScratchAllocator<std::size_t>(allocator)),
@@ -27,19 +31,12 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
 
 namespace {
 
-// Candidate order: cost ascending, ties by track then peak. A strict weak
-// order as long as no cost is NaN.
-struct Precedes
+std::uint64_t bitsOf(double value) noexcept
 {
-    template <typename C>
-    bool operator()(const C& a, const C& b) const noexcept
-    {
-        if (a.cost != b.cost) {
-            return a.cost < b.cost;
-        }
-        return a.track != b.track ? a.track < b.track : a.peak < b.peak;
-    }
-};
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 // Root of x in a union-find whose roots are the free slots: a taken slot
 // points at the next one. Path halving keeps the chains short.
@@ -94,6 +91,14 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
     deaths();
 }
 
+bool PartialTracking::precedes(const Candidate& a, const Candidate& b) noexcept
+{
+    if (a.cost != b.cost) {
+        return a.cost < b.cost;
+    }
+    return a.track != b.track ? a.track < b.track : a.peak < b.peak;
+}
+
 // The straightforward reading of the algorithm: every (active track, peak) pair
 // is a candidate, all of them sorted by cost, then one greedy walk.
 void PartialTracking::matchReference(ScratchVector<SinePeak>& peaks, FallbackAllocator& allocator)
@@ -125,7 +130,7 @@ void PartialTracking::matchReference(ScratchVector<SinePeak>& peaks, FallbackAll
     // unsorted, where the walk may stop.
     const auto sortedEnd = std::partition(candidates.begin(), candidates.end(),
                                           [](const Candidate& c) { return !std::isnan(c.cost); });
-    std::sort(candidates.begin(), sortedEnd, Precedes{});
+    std::sort(candidates.begin(), sortedEnd, precedes);
 
     for (auto it = candidates.begin(); it != sortedEnd; ++it) {
         SineTrack& track = mTracks[it->track];
@@ -159,7 +164,7 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
     mPeakOrder.clear();
     for (std::size_t p = 0; p < peaks.size(); ++p) {
         if (std::isfinite(peaks[p].freq) && std::isfinite(peaks[p].logMag)) {
-            mPeakOrder.push_back(PeakKey{peaks[p].freq, p});
+            mPeakOrder.push_back(PeakKey{peaks[p].freq, peaks[p].logMag, p});
         }
     }
     if (mPeakOrder.empty()) {
@@ -174,6 +179,16 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
     const double freqReachHz = mWindow.freqLimitHz * (1.0 + MatchWindow::kMargin);
     const double magReachDb = mWindow.magLimitDb * (1.0 + MatchWindow::kMargin);
     mCandidates.clear();
+    // Packed candidates hold 32-bit indices; no real frame comes near that.
+    constexpr std::size_t kPackedLimit = std::numeric_limits<std::uint32_t>::max();
+    if (mTracks.size() > kPackedLimit || peaks.size() > kPackedLimit) {
+        matchDense(peaks, freqReachHz, magReachDb);
+        return;
+    }
+    constexpr PackedCandidate kNone{std::numeric_limits<std::uint64_t>::max(),
+                                    std::numeric_limits<std::uint64_t>::max()};
+    mTrackBest.clear();
+    mPeakBest.assign(peaks.size(), kNone);
     for (std::size_t t = 0; t < mTracks.size(); ++t) {
         if (!mTracks[t].active) {
             continue;
@@ -185,15 +200,16 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
         const double reachHz = freqReachHz + std::fabs(last.freq) * 0x1p-50;
         const double lowHz = last.freq - reachHz;
         const double highHz = last.freq + reachHz;
+        const std::size_t first = mCandidates.size();
+        std::size_t best = first;
         auto it = std::lower_bound(mPeakOrder.begin(), mPeakOrder.end(), lowHz,
                                    [](const PeakKey& key, double hz) { return key.freq < hz; });
         for (; it != mPeakOrder.end() && it->freq <= highHz; ++it) {
-            const SinePeak& peak = peaks[it->peak];
-            const double dmDb = last.logMag - peak.logMag;
+            const double dmDb = last.logMag - it->logMag;
             if (!(std::fabs(dmDb) < magReachDb)) {
                 continue;
             }
-            const double dfHz = last.freq - peak.freq;
+            const double dfHz = last.freq - it->freq;
             const double cost = matchCost(dfHz, dmDb, mFreqVariance, mMagVariance);
             if (!acceptsMatch(cost, mMatchProb)) {
                 continue;
@@ -205,14 +221,44 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
                 matchDense(peaks, freqReachHz, magReachDb);
                 return;
             }
-            mCandidates.push_back(Candidate{cost, t, it->peak});
+            const PackedCandidate candidate{bitsOf(cost), std::uint64_t{t} << 32 | it->peak};
+            mCandidates.push_back(candidate);
+            if (packedBefore(candidate, mCandidates[best])) {
+                best = mCandidates.size() - 1;
+            }
+            if (packedBefore(candidate, mPeakBest[it->peak])) {
+                mPeakBest[it->peak] = candidate;
+            }
+        }
+        if (mCandidates.size() > first) {
+            mTrackBest.push_back(best);
         }
     }
 
-    std::sort(mCandidates.begin(), mCandidates.end(), Precedes{});
-    for (const Candidate& candidate : mCandidates) {
-        SineTrack& track = mTracks[candidate.track];
-        SinePeak& peak = peaks[candidate.peak];
+    // A candidate first in order among both its track's and its peak's is
+    // accepted by the walk (nothing before it can take either), and the rest
+    // of the walk is the walk over the candidates that touch neither. Such
+    // pairs, which in a steady stream are most of them, need no sorting.
+    for (std::size_t index : mTrackBest) {
+        const PackedCandidate candidate = mCandidates[index];
+        const std::size_t p = candidate.trackAndPeak & 0xffffffffu;
+        if (candidate.trackAndPeak == mPeakBest[p].trackAndPeak) {
+            accept(mTracks[candidate.trackAndPeak >> 32], peaks[p]);
+        }
+    }
+    std::size_t left = 0;
+    for (const PackedCandidate& candidate : mCandidates) {
+        if (!mTracks[candidate.trackAndPeak >> 32].assigned
+            && !peaks[candidate.trackAndPeak & 0xffffffffu].assigned) {
+            mCandidates[left++] = candidate;
+        }
+    }
+    mCandidates.resize(left);
+
+    std::sort(mCandidates.begin(), mCandidates.end(), packedBefore);
+    for (const PackedCandidate& candidate : mCandidates) {
+        SineTrack& track = mTracks[candidate.trackAndPeak >> 32];
+        SinePeak& peak = peaks[candidate.trackAndPeak & 0xffffffffu];
         if (!track.assigned && !peak.assigned) {
             accept(track, peak);
         }
@@ -261,18 +307,16 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
 void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks, double freqReachHz,
                                  double magReachDb)
 {
-    std::sort(mPeakOrder.begin(), mPeakOrder.end(), [&peaks](const PeakKey& a, const PeakKey& b) {
+    std::sort(mPeakOrder.begin(), mPeakOrder.end(), [](const PeakKey& a, const PeakKey& b) {
         if (a.freq != b.freq) {
             return a.freq < b.freq;
         }
-        const double aDb = peaks[a.peak].logMag;
-        const double bDb = peaks[b.peak].logMag;
-        return aDb != bDb ? aDb < bDb : a.peak < b.peak;
+        return a.logMag != b.logMag ? a.logMag < b.logMag : a.peak < b.peak;
     });
     mPeakClasses.clear();
     for (std::size_t i = 0; i < mPeakOrder.size(); ++i) {
         const double freq = mPeakOrder[i].freq;
-        const double logMag = peaks[mPeakOrder[i].peak].logMag;
+        const double logMag = mPeakOrder[i].logMag;
         if (mPeakClasses.empty() || mPeakClasses.back().freq != freq
             || mPeakClasses.back().logMag != logMag) {
             mPeakClasses.push_back(PeakClass{freq, logMag, i, i});

@@ -158,10 +158,25 @@ private:
         std::size_t peak;
     };
 
+    // The fast matcher's candidate, packed so that its order is two integer
+    // comparisons: the cost's bit pattern (ordered like the cost, since an
+    // accepted cost is never negative or NaN), then track, then peak.
+    struct PackedCandidate
+    {
+        std::uint64_t costBits;
+        std::uint64_t trackAndPeak; // track << 32 | peak
+    };
+
+    static bool packedBefore(const PackedCandidate& a, const PackedCandidate& b) noexcept
+    {
+        return a.costBits != b.costBits ? a.costBits < b.costBits : a.trackAndPeak < b.trackAndPeak;
+    }
+
     // A peak of the frame by frequency, for the fast matcher's search.
     struct PeakKey
     {
         double freq;
+        double logMag;
         std::size_t peak;
     };
 
@@ -185,6 +200,10 @@ private:
         std::size_t position; // of the peak in the peak order
         std::size_t peakClass;
     };
+
+    // Cost ascending, ties by track then peak: a strict weak order as long
+    // as no cost is NaN.
+    static bool precedes(const Candidate& a, const Candidate& b) noexcept;
 
     void matchReference(ScratchVector<SinePeak>& peaks, FallbackAllocator& allocator);
     void matchFast(ScratchVector<SinePeak>& peaks);
@@ -224,7 +243,9 @@ private:
     // Per-frame lists of the fast matcher, kept from frame to frame so that
     // a steady stream makes no heap requests for them.
     ScratchVector<PeakKey> mPeakOrder;
-    ScratchVector<Candidate> mCandidates;
+    ScratchVector<PackedCandidate> mCandidates;
+    ScratchVector<std::size_t> mTrackBest;     // per track with candidates: its first
+    ScratchVector<PackedCandidate> mPeakBest;  // per peak: its first candidate
     std::size_t mCandidateBudget = kDefaultCandidateBudget;
     // The lazy walk's lists, empty unless a dense frame came by.
     ScratchVector<PeakClass> mPeakClasses;
