@@ -469,6 +469,16 @@ ScratchVector<VoicePeak> PartialTracking::getActiveVoices(FallbackAllocator& all
 
 void PartialTracking::collectActiveVoices(ScratchVector<VoicePeak>& report) const
 {
+    collectReport(report, true);
+}
+
+void PartialTracking::collectActiveLevels(ScratchVector<VoicePeak>& report) const
+{
+    collectReport(report, false);
+}
+
+void PartialTracking::collectReport(ScratchVector<VoicePeak>& report, bool linearMagnitudes) const
+{
     report.clear();
     const std::int64_t frame = mCurrentFrame - mMinTrackLength;
     if (frame < 0 || mTracks.empty()) {
@@ -494,7 +504,8 @@ void PartialTracking::collectActiveVoices(ScratchVector<VoicePeak>& report) cons
         // reads are inside the window again.
         index = std::max(index, track.peaks.firstRetained());
         const SinePeak peak = track.peaks[index];
-        report.push_back(VoicePeak{peak.freq, std::pow(10.0, peak.logMag / 20.0), track.trackId, 1});
+        report.push_back(VoicePeak{peak.freq, linearMagnitudes ? magnitudeOfLevel(peak.logMag) : peak.logMag,
+                                   track.trackId, 1});
     }
 }
 

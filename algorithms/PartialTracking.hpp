@@ -46,6 +46,7 @@
 #include "core/FallbackAllocator.hpp"
 #include "core/ScratchContainers.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -104,6 +105,14 @@ public:
     // frame, so that its storage is reused.
     // effects: report holds exactly what getActiveVoices would return.
     void collectActiveVoices(ScratchVector<VoicePeak>& report) const;
+
+    // The same report with each entry's mag holding the peak's level in dB
+    // instead, for a caller that keeps only some entries and converts just
+    // those with magnitudeOfLevel.
+    void collectActiveLevels(ScratchVector<VoicePeak>& report) const;
+
+    // The report's linear magnitude of a level: 10^(levelDb / 20).
+    static double magnitudeOfLevel(double levelDb) noexcept { return std::pow(10.0, levelDb / 20.0); }
 
     // Removes the dead tracks whose delayed report is over, keeping the
     // order of the others.
@@ -212,6 +221,8 @@ private:
     void accept(SineTrack& track, SinePeak& peak);
     void births(const ScratchVector<SinePeak>& peaks, double maxDb);
     void deaths();
+
+    void collectReport(ScratchVector<VoicePeak>& report, bool linearMagnitudes) const;
 
     // How many newest entries every history must keep right now.
     std::int64_t historyKeep() const noexcept;

@@ -138,11 +138,20 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
     mTracker.processFrame(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
                           trackMagRange, trackFreqRange, trackProb, allocator);
 
+    // Only the loudness order reads the magnitudes; otherwise just the
+    // entries kept are converted from dB.
     ScratchVector<VoicePeak>& candidates = mCandidates;
-    mTracker.collectActiveVoices(candidates);
+    const bool byLoudness = priority == 1;
+    if (byLoudness)
+        mTracker.collectActiveVoices(candidates);
+    else
+        mTracker.collectActiveLevels(candidates);
     sortVoices(candidates, priority);
     if (static_cast<std::int64_t>(candidates.size()) > n)
         candidates.resize(static_cast<std::size_t>(n));
+    if (!byLoudness)
+        for (VoicePeak& candidate : candidates)
+            candidate.mag = algorithm::PartialTracking::magnitudeOfLevel(candidate.mag);
 
     assignSlots(candidates);
     const ScratchVector<VoicePeak>& slots = mVoices;

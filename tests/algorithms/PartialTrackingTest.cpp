@@ -356,6 +356,40 @@ TEST_P(PartialTrackingBothMatchers, MinTrackLengthThreeTimeline)
     }
 }
 
+// The client converts the level report only for the voices it keeps; what
+// it gets must be the magnitude report to the bit, odd levels included.
+TEST(PartialTracking, LevelReportConvertsToTheMagnitudeReport)
+{
+    const double levels[] = {-6.0, -313.0729996, 0.0, -0.0, 12.5, kInf, -kInf, kNaN, -1e300};
+    PartialTracking tracker;
+    TrackParams params;
+    params.minTrackLength = 2;
+    params.birthLow = 0.0;
+    params.birthHigh = -144.0;
+    std::vector<SinePeak> peaks;
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+        peaks.push_back(SinePeak{100.0 * static_cast<double>(i + 1), levels[i], false});
+    }
+    ScratchVector<VoicePeak> fromLevels{ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
+    for (int frame = 0; frame < 3; ++frame) {
+        // A threshold near -1e300 lets every finite or infinite level start a track.
+        ScratchVector<SinePeak> input = scratchPeaks(peaks);
+        tracker.processFrame(input, -1e300, params.minTrackLength, params.birthLow, params.birthHigh,
+                             params.magRange, params.freqRange, params.matchProb,
+                             TarnoDefaultAllocator());
+        const ScratchVector<VoicePeak> voices = tracker.getActiveVoices(TarnoDefaultAllocator());
+        tracker.collectActiveLevels(fromLevels);
+        for (VoicePeak& entry : fromLevels) {
+            entry.mag = PartialTracking::magnitudeOfLevel(entry.mag);
+        }
+        ASSERT_TRUE(sameReport(voices, fromLevels)) << "frame " << frame;
+        tracker.prune();
+    }
+    // The five finite levels above -1e300 make lasting tracks; an infinite
+    // level cannot continue (inf - inf), and NaN and -1e300 start none.
+    EXPECT_EQ(fromLevels.size(), 5u);
+}
+
 TEST_P(PartialTrackingBothMatchers, MinTrackLengthFifteen)
 {
     TrackParams params;
