@@ -26,6 +26,8 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
       mNextFreePosition(ScratchAllocator<std::size_t>(allocator)),
       mNextLiveClass(ScratchAllocator<std::size_t>(allocator)),
       mHeads(ScratchAllocator<Head>(allocator)),
+      mLeastFreePeak(ScratchAllocator<std::size_t>(allocator)),
+      mPeakPosition(ScratchAllocator<std::size_t>(allocator)),
       mSpareHistories(ScratchAllocator<TrackHistory>(allocator))
 {}
 
@@ -174,6 +176,11 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
     const auto byFreq = [](const PeakKey& a, const PeakKey& b) { return a.freq < b.freq; };
     if (!std::is_sorted(mPeakOrder.begin(), mPeakOrder.end(), byFreq)) {
         std::sort(mPeakOrder.begin(), mPeakOrder.end(), byFreq);
+    }
+
+    if (costsAreUniform()) {
+        matchUniform(peaks);
+        return;
     }
 
     const double freqReachHz = mWindow.freqLimitHz * (1.0 + MatchWindow::kMargin);
@@ -407,6 +414,93 @@ bool PartialTracking::findHead(std::size_t track, double freqReachHz, double mag
         found = true;
     }
     return found;
+}
+
+// With both variances infinite (trackProb 1), a pair of finite values costs
+// exactly 0 when df * df and dm * dm are finite (each quotient is a zero,
+// exp(-0) is 1) and NaN otherwise, so every acceptable pair ties. When no
+// level is beyond 2^500, every dm * dm is finite and only df decides.
+bool PartialTracking::costsAreUniform() const noexcept
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    if (mFreqVariance != kInf || mMagVariance != kInf) {
+        return false;
+    }
+    constexpr double kLevelBound = 0x1p500;
+    for (const PeakKey& key : mPeakOrder) {
+        if (!(std::fabs(key.logMag) <= kLevelBound)) {
+            return false;
+        }
+    }
+    for (const SineTrack& track : mTracks) {
+        if (track.active && !(std::fabs(track.peaks.back().logMag) <= kLevelBound)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The walk when every acceptable pair costs the same: candidates come in
+// track order, so each track in turn takes the least-numbered free peak it
+// may take. Those peaks are a run of the frequency order: df = f - peakFreq
+// falls as peakFreq rises, and df * df overflows only at both ends. A
+// segment tree over that order gives the least free peak index of the run
+// in log time and forgets a peak once taken.
+void PartialTracking::matchUniform(ScratchVector<SinePeak>& peaks)
+{
+    constexpr std::size_t kTaken = std::numeric_limits<std::size_t>::max();
+    const std::size_t count = mPeakOrder.size();
+    mLeastFreePeak.assign(2 * count, kTaken);
+    mPeakPosition.resize(peaks.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        mLeastFreePeak[count + i] = mPeakOrder[i].peak;
+        mPeakPosition[mPeakOrder[i].peak] = i;
+    }
+    for (std::size_t node = count - 1; node > 0; --node) {
+        mLeastFreePeak[node] = std::min(mLeastFreePeak[2 * node], mLeastFreePeak[2 * node + 1]);
+    }
+
+    for (std::size_t t = 0; t < mTracks.size(); ++t) {
+        SineTrack& track = mTracks[t];
+        if (!track.active) {
+            continue;
+        }
+        const SinePeak last = track.peaks.back();
+        if (!std::isfinite(last.freq) || !std::isfinite(last.logMag)) {
+            continue;
+        }
+        const auto tooFarBelow = [&](const PeakKey& key) {
+            const double dfHz = last.freq - key.freq;
+            return dfHz > 0.0 && !std::isfinite(dfHz * dfHz);
+        };
+        const auto notTooFarAbove = [&](const PeakKey& key) {
+            const double dfHz = last.freq - key.freq;
+            return !(dfHz < 0.0 && !std::isfinite(dfHz * dfHz));
+        };
+        std::size_t low = static_cast<std::size_t>(
+            std::partition_point(mPeakOrder.begin(), mPeakOrder.end(), tooFarBelow) - mPeakOrder.begin());
+        std::size_t high = static_cast<std::size_t>(
+            std::partition_point(mPeakOrder.begin(), mPeakOrder.end(), notTooFarAbove)
+            - mPeakOrder.begin());
+        std::size_t least = kTaken;
+        for (low += count, high += count; low < high; low /= 2, high /= 2) {
+            if (low & 1) {
+                least = std::min(least, mLeastFreePeak[low++]);
+            }
+            if (high & 1) {
+                least = std::min(least, mLeastFreePeak[--high]);
+            }
+        }
+        if (least == kTaken) {
+            continue;
+        }
+        accept(track, peaks[least]);
+        std::size_t node = count + mPeakPosition[least];
+        mLeastFreePeak[node] = kTaken;
+        for (node /= 2; node > 0; node /= 2) {
+            mLeastFreePeak[node] = std::min(mLeastFreePeak[2 * node], mLeastFreePeak[2 * node + 1]);
+        }
+    }
 }
 
 void PartialTracking::accept(SineTrack& track, SinePeak& peak)

@@ -218,6 +218,8 @@ private:
     void matchFast(ScratchVector<SinePeak>& peaks);
     void matchDense(ScratchVector<SinePeak>& peaks, double freqReachHz, double magReachDb);
     bool findHead(std::size_t track, double freqReachHz, double magReachDb, Head& head);
+    bool costsAreUniform() const noexcept;
+    void matchUniform(ScratchVector<SinePeak>& peaks);
     void accept(SineTrack& track, SinePeak& peak);
     void births(const ScratchVector<SinePeak>& peaks, double maxDb);
     void deaths();
@@ -263,6 +265,10 @@ private:
     ScratchVector<std::size_t> mNextFreePosition; // union-find over the peak order
     ScratchVector<std::size_t> mNextLiveClass;    // union-find over mPeakClasses
     ScratchVector<Head> mHeads;
+    // matchUniform's lists: least free peak index per node of a segment
+    // tree over the peak order, and each peak's position in that order.
+    ScratchVector<std::size_t> mLeastFreePeak;
+    ScratchVector<std::size_t> mPeakPosition;
     ScratchVector<TrackHistory> mSpareHistories;
 };
 

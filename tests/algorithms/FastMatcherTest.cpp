@@ -364,31 +364,47 @@ TEST(FastMatcher, LazyWalkMatchesTheReferenceOnCollidingFrames)
     }
 }
 
-// The frame the lazy walk exists for: tens of thousands of equal peaks, sent
-// twice. The first frame starts one track per peak; in the second every
-// pair ties, so track k takes peak k. Listing the pairs would take tens of
-// gigabytes; the reference is out of reach, so the expected result is
-// written down.
-TEST(FastMatcher, EqualPeaksByTheTenThousandContinueTrackByTrack)
+// The frames the lazy walks exist for: tens of thousands of peaks within
+// one another's reach, sent twice. The first frame starts one track per
+// peak; in the second every pair ties (equal peaks, or any peaks at
+// trackProb 1, where every finite pair costs 0), so track k takes peak k.
+// Listing the pairs would take tens of gigabytes and the reference is out
+// of reach, so the expected result is written down.
+TEST(FastMatcher, DenseFramesContinueTrackByTrack)
 {
-    for (std::size_t count : {std::size_t{32768}, std::size_t{65536}}) {
-        SCOPED_TRACE(::testing::Message() << count << " peaks");
+    struct Dense
+    {
+        std::size_t count;
+        double freqStepHz;
+        double matchProb;
+    };
+    const Dense cases[] = {{32768, 0.0, 0.5}, {65536, 0.0, 0.5}, {65536, 0.0, 1.0}, {65536, 100.0, 1.0}};
+    for (const Dense& dense : cases) {
+        SCOPED_TRACE(::testing::Message() << dense.count << " peaks " << dense.freqStepHz
+                                          << " Hz apart, trackProb " << dense.matchProb);
         PartialTracking tracker;
         TrackParams params;
-        params.minTrackLength = 1;
-        const std::vector<SinePeak> peaks(count, SinePeak{440.0, -6.0, false});
+        params.matchProb = dense.matchProb;
+        params.birthLow = 0.0;
+        params.birthHigh = -144.0;
+        std::vector<SinePeak> peaks;
+        for (std::size_t k = 0; k < dense.count; ++k) {
+            peaks.push_back(SinePeak{440.0 + dense.freqStepHz * static_cast<double>(k), -6.0, false});
+        }
         testing::runFrame(tracker, peaks, params);
-        ASSERT_EQ(tracker.tracks().size(), count);
+        ASSERT_EQ(tracker.tracks().size(), dense.count);
 
         ScratchVector<SinePeak> frame = scratchPeaks(peaks);
         tracker.processFrame(frame, -6.0, params.minTrackLength, params.birthLow, params.birthHigh,
                              params.magRange, params.freqRange, params.matchProb,
                              TarnoDefaultAllocator());
-        ASSERT_EQ(tracker.tracks().size(), count); // no births, no deaths
-        for (std::size_t k = 0; k < count; ++k) {
+        ASSERT_EQ(tracker.tracks().size(), dense.count); // no births, no deaths
+        for (std::size_t k = 0; k < dense.count; ++k) {
             ASSERT_TRUE(frame[k].assigned) << "peak " << k;
-            ASSERT_TRUE(tracker.tracks()[k].active) << "track " << k;
-            ASSERT_EQ(tracker.tracks()[k].length(), 2) << "track " << k;
+            const SineTrack& track = tracker.tracks()[k];
+            ASSERT_TRUE(track.active) << "track " << k;
+            ASSERT_EQ(track.length(), 2) << "track " << k;
+            ASSERT_EQ(track.peaks.back().freq, peaks[k].freq) << "track " << k;
         }
     }
 }
