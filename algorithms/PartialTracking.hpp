@@ -229,11 +229,13 @@ private:
     // How many newest entries every history must keep right now.
     std::int64_t historyKeep() const noexcept;
 
-    // Storage of pruned histories waiting for newborn tracks. Only small
-    // rings are kept, and only so many: a frame's births rarely need more,
-    // and a long-lived track's ring is not worth hoarding.
+    // Storage of pruned histories waiting for newborn tracks. Rings of up
+    // to 1024 entries (16 KiB) are kept, so that tracks lasting many seconds
+    // hand their rings on instead of each growing its own, and only so many
+    // (4 MiB at most): a frame's births rarely need more, and a long-lived
+    // track's ring is not worth hoarding.
     static constexpr std::size_t kMaxSpareHistories = 256;
-    static constexpr std::size_t kMaxSpareCapacity = 256;
+    static constexpr std::size_t kMaxSpareCapacity = 1024;
 
     FallbackAllocator* mAllocator;
     std::int64_t mRetainedHistoryFrames = kRetainedHistoryFrames;

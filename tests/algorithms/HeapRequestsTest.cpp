@@ -22,15 +22,21 @@ using testing::maxDbOf;
 // Twenty steady partials and ten noise peaks per frame that start tracks
 // and die in the next frame (alternate frames use bands 2 kHz apart, so
 // noise never continues), so that births, deaths and prunes go on at a
-// constant rate.
+// constant rate. With a lifetime, each partial jumps 100 Hz (beyond any
+// match) every lifeFrames frames, the twenty at staggered times, so that
+// long tracks end and start all along too.
 class SteadyStream
 {
 public:
+    explicit SteadyStream(std::int64_t lifeFrames = 0) : mLifeFrames(lifeFrames) {}
+
     const std::vector<SinePeak>& frame(std::int64_t k)
     {
         mPeaks.clear();
         for (int i = 0; i < 20; ++i) {
-            mPeaks.push_back(SinePeak{100.0 + 200.0 * i + 0.001 * static_cast<double>(k % 100), -10.0, false});
+            const double jumpHz = mLifeFrames > 0 && (k + 15 * i) / mLifeFrames % 2 == 1 ? 100.0 : 0.0;
+            mPeaks.push_back(
+                SinePeak{100.0 + 200.0 * i + jumpHz + 0.001 * static_cast<double>(k % 100), -10.0, false});
         }
         const double bandHz = k % 2 == 0 ? 5000.0 : 12000.0;
         for (int i = 0; i < 10; ++i) {
@@ -40,6 +46,7 @@ public:
     }
 
 private:
+    std::int64_t mLifeFrames;
     std::mt19937_64 mRng{11};
     std::uniform_real_distribution<double> mUnit{0.0, 1.0};
     std::vector<SinePeak> mPeaks;
@@ -85,6 +92,24 @@ TEST(HeapRequests, SteadyStreamMakesNoneWithTheFastMatcher)
 
     HeapCounter counter;
     runner.run(stream, 300, 800);
+    EXPECT_EQ(counter.requests(), 0);
+}
+
+TEST(HeapRequests, LongTracksEndingAndStartingReuseTheirRings)
+{
+    if (!HeapCounter::available()) {
+        GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
+    }
+    // Tracks of 300 frames grow rings of 512 entries; a newborn must get
+    // such a ring back, not one of the noise tracks' small ones.
+    FallbackAllocator allocator;
+    PartialTracking tracker(allocator);
+    SteadyStream stream(300);
+    Runner runner(tracker);
+    runner.run(stream, 0, 1500);
+
+    HeapCounter counter;
+    runner.run(stream, 1500, 3000);
     EXPECT_EQ(counter.requests(), 0);
 }
 
