@@ -25,6 +25,7 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
       mPeakClasses(ScratchAllocator<PeakClass>(allocator)),
       mNextFreePosition(ScratchAllocator<std::size_t>(allocator)),
       mNextLiveClass(ScratchAllocator<std::size_t>(allocator)),
+      mPreviousLiveClass(ScratchAllocator<std::size_t>(allocator)),
       mHeads(ScratchAllocator<Head>(allocator)),
       mLeastFreePeak(ScratchAllocator<std::size_t>(allocator)),
       mPeakPosition(ScratchAllocator<std::size_t>(allocator)),
@@ -296,21 +297,23 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
 // pop accepts or discards one candidate, so the walk ends.
 //
 // Finding a track's least free candidate (findHead) works on classes of
-// equal peaks (same frequency and level, so same cost against any track):
-// the classes are sorted by frequency and the track scans those within its
-// reach with the tests of matchFast. Within a class the peaks lie in
-// ascending index order, and a union-find over positions, in which every
-// taken position points at the next one, yields its first free peak in
-// amortised near-constant time; a second union-find skips the classes
-// already used up. The least (cost, peak) over the classes is the answer.
+// equal peaks (same frequency and level, so same cost against any track),
+// sorted by frequency. Within a class the peaks lie in ascending index
+// order, and a union-find over positions, in which every taken position
+// points at the next one, yields its first free peak in amortised
+// near-constant time; two more union-finds skip the classes already used
+// up, upwards and downwards. The track walks out from its own frequency and
+// stops on each side once a lower bound on the cost there exceeds the best
+// found; the least (cost, peak) seen is the answer.
 //
-// Memory is linear in the frame: the peak order, the classes, the two
+// Memory is linear in the frame: the peak order, the classes, the
 // union-finds and one queue entry per track. When the peaks fall into few
-// classes (the same peak sent thousands of times, or a few clustered
-// values), the walk is O((tracks + peaks) log tracks). With many distinct
-// peaks within reach of one another, each search scans them all, and the
-// time grows with tracks x peaks x (searches per track) as before, though
-// the memory does not.
+// classes (the same peak sent thousands of times), or each track's best
+// lies near it in frequency, a search visits a few classes and the walk is
+// close to O((tracks + peaks) log tracks). What stays slow is a frame in
+// which many distinct peaks within reach of a track cost nearly the same
+// and are taken one after another by others: each search then visits them
+// all, and the time can grow with tracks x peaks, though the memory does not.
 void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks, double freqReachHz,
                                  double magReachDb)
 {
@@ -335,8 +338,10 @@ void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks, double freqReac
         mNextFreePosition[i] = i;
     }
     mNextLiveClass.resize(mPeakClasses.size() + 1);
+    mPreviousLiveClass.resize(mPeakClasses.size() + 1);
     for (std::size_t i = 0; i < mNextLiveClass.size(); ++i) {
         mNextLiveClass[i] = i;
+        mPreviousLiveClass[i] = i;
     }
 
     // Least entry on top: the queue's "less" is "comes later".
@@ -362,6 +367,7 @@ void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks, double freqReac
             const PeakClass& peakClass = mPeakClasses[head.peakClass];
             if (findFree(mNextFreePosition, peakClass.begin) >= peakClass.end) {
                 mNextLiveClass[head.peakClass] = head.peakClass + 1;
+                mPreviousLiveClass[head.peakClass + 1] = head.peakClass;
             }
             mHeads.pop_back();
         } else if (findHead(head.track, freqReachHz, magReachDb, head)) {
@@ -374,6 +380,18 @@ void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks, double freqReac
 
 // The track's least free acceptable candidate in (cost, peak) order, if it
 // has one; see matchDense.
+//
+// The search walks out from the track's frequency, one live class at a time
+// on whichever side is nearer, and gives up a side once no class there can
+// cost as little as the best found. The bound: for a class at least |d| away
+// in frequency, the computed exponent -(df * df) / freqVariance - dm term is
+// no greater than -(d * d) / freqVariance, since every one of those steps
+// rounds monotonically. exp is within an ulp or so of the true value, and
+// so of any other computed exp of a larger argument; widened by 2^-48 (16
+// ulps), 1 - exp(-(d * d) / freqVariance) * (1 + 2^-48) is no greater than
+// the computed cost of any class on that side from there on. Only a side
+// whose bound is strictly above the best cost is given up, so ties are
+// still searched for their lower peak index.
 bool PartialTracking::findHead(std::size_t track, double freqReachHz, double magReachDb, Head& head)
 {
     const SineTrack& t = mTracks[track];
@@ -388,19 +406,47 @@ bool PartialTracking::findHead(std::size_t track, double freqReachHz, double mag
     const double lowHz = last.freq - reachHz;
     const double highHz = last.freq + reachHz;
     const std::size_t classCount = mPeakClasses.size();
-    std::size_t c = static_cast<std::size_t>(
-        std::lower_bound(mPeakClasses.begin(), mPeakClasses.end(), lowHz,
+    const std::size_t split = static_cast<std::size_t>(
+        std::lower_bound(mPeakClasses.begin(), mPeakClasses.end(), last.freq,
                          [](const PeakClass& pc, double hz) { return pc.freq < hz; })
         - mPeakClasses.begin());
+    // Sides: the next live class at or above the track's frequency, and the
+    // one below it (mPreviousLiveClass is offset by one: 0 means none).
+    std::size_t above = findFree(mNextLiveClass, split);
+    bool aboveOpen = above < classCount && mPeakClasses[above].freq <= highHz;
+    std::size_t belowMark = findFree(mPreviousLiveClass, split);
+    bool belowOpen = belowMark > 0 && mPeakClasses[belowMark - 1].freq >= lowHz;
+
     bool found = false;
-    for (c = findFree(mNextLiveClass, c); c < classCount && mPeakClasses[c].freq <= highHz;
-         c = findFree(mNextLiveClass, c + 1)) {
+    while (aboveOpen || belowOpen) {
+        const bool takeAbove =
+            aboveOpen
+            && (!belowOpen
+                || mPeakClasses[above].freq - last.freq <= last.freq - mPeakClasses[belowMark - 1].freq);
+        const std::size_t c = takeAbove ? above : belowMark - 1;
+        if (takeAbove) {
+            above = findFree(mNextLiveClass, c + 1);
+            aboveOpen = above < classCount && mPeakClasses[above].freq <= highHz;
+        } else {
+            belowMark = findFree(mPreviousLiveClass, c);
+            belowOpen = belowMark > 0 && mPeakClasses[belowMark - 1].freq >= lowHz;
+        }
+
         const PeakClass& peakClass = mPeakClasses[c];
+        const double dfHz = last.freq - peakClass.freq;
+        if (found) {
+            const double floorCost =
+                1.0 - std::exp(-(dfHz * dfHz) / mFreqVariance) * (1.0 + 0x1p-48);
+            if (floorCost > head.cost) {
+                (takeAbove ? aboveOpen : belowOpen) = false;
+                continue;
+            }
+        }
         const double dmDb = last.logMag - peakClass.logMag;
         if (!(std::fabs(dmDb) < magReachDb)) {
             continue;
         }
-        const double cost = matchCost(last.freq - peakClass.freq, dmDb, mFreqVariance, mMagVariance);
+        const double cost = matchCost(dfHz, dmDb, mFreqVariance, mMagVariance);
         if (!acceptsMatch(cost, mMatchProb) || (found && cost > head.cost)) {
             continue;
         }

@@ -266,6 +266,7 @@ private:
     ScratchVector<PeakClass> mPeakClasses;
     ScratchVector<std::size_t> mNextFreePosition; // union-find over the peak order
     ScratchVector<std::size_t> mNextLiveClass;    // union-find over mPeakClasses
+    ScratchVector<std::size_t> mPreviousLiveClass; // the same downwards, offset by one
     ScratchVector<Head> mHeads;
     // matchUniform's lists: least free peak index per node of a segment
     // tree over the peak order, and each peak's position in that order.
