@@ -193,6 +193,34 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
         matchDense(peaks, freqReachHz, magReachDb);
         return;
     }
+    // Where the pairs could pass the budget, count the peaks within reach
+    // first, so that a dense frame goes to the lazy walk before anything is
+    // listed. Those peaks are a superset of the candidates; the check in the
+    // loop below stays the exact criterion.
+    if (!mTracks.empty() && mPeakOrder.size() > mCandidateBudget / mTracks.size()) {
+        std::size_t withinReach = 0;
+        for (const SineTrack& track : mTracks) {
+            if (!track.active) {
+                continue;
+            }
+            const SinePeak last = track.peaks.back();
+            if (!std::isfinite(last.freq) || !std::isfinite(last.logMag)) {
+                continue;
+            }
+            const double freq = last.freq;
+            const double reachHz = freqReachHz + std::fabs(freq) * 0x1p-50;
+            const auto below = [](const PeakKey& key, double hz) { return key.freq < hz; };
+            const auto notAbove = [](double hz, const PeakKey& key) { return hz < key.freq; };
+            withinReach += static_cast<std::size_t>(
+                std::upper_bound(mPeakOrder.begin(), mPeakOrder.end(), freq + reachHz, notAbove)
+                - std::lower_bound(mPeakOrder.begin(), mPeakOrder.end(), freq - reachHz, below));
+            if (withinReach > mCandidateBudget) {
+                matchDense(peaks, freqReachHz, magReachDb);
+                return;
+            }
+        }
+    }
+
     constexpr PackedCandidate kNone{std::numeric_limits<std::uint64_t>::max(),
                                     std::numeric_limits<std::uint64_t>::max()};
     mTrackBest.clear();
