@@ -194,9 +194,9 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
         return;
     }
     // Where the pairs could pass the budget, count the peaks within reach
-    // first, so that a dense frame goes to the lazy walk before anything is
-    // listed. Those peaks are a superset of the candidates; the check in the
-    // loop below stays the exact criterion.
+    // (the ones the loop below looks at, a superset of the candidates), so
+    // that a dense frame goes to the lazy walk before anything is listed.
+    // Otherwise the list stays within the budget.
     if (!mTracks.empty() && mPeakOrder.size() > mCandidateBudget / mTracks.size()) {
         std::size_t withinReach = 0;
         for (const SineTrack& track : mTracks) {
@@ -249,13 +249,6 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
             const double cost = matchCost(dfHz, dmDb, mFreqVariance, mMagVariance);
             if (!acceptsMatch(cost, mMatchProb)) {
                 continue;
-            }
-            if (mCandidates.size() == mCandidateBudget) {
-                // A dense frame: do not list its candidates at all.
-                mCandidates.clear();
-                mCandidates.shrink_to_fit();
-                matchDense(peaks, freqReachHz, magReachDb);
-                return;
             }
             const PackedCandidate candidate{bitsOf(cost), std::uint64_t{t} << 32 | it->peak};
             mCandidates.push_back(candidate);
