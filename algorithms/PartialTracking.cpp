@@ -193,11 +193,14 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
         matchDense(peaks, freqReachHz, magReachDb);
         return;
     }
-    // Where the pairs could pass the budget, count the peaks within reach
-    // (the ones the loop below looks at, a superset of the candidates), so
-    // that a dense frame goes to the lazy walk before anything is listed.
-    // Otherwise the list stays within the budget.
-    if (!mTracks.empty() && mPeakOrder.size() > mCandidateBudget / mTracks.size()) {
+    // Where the pairs could pass the budget many times over, count the peaks
+    // within reach first (the ones the loop below looks at, a superset of
+    // the candidates), so that a dense frame goes to the lazy walk before
+    // anything is listed. Smaller frames skip the count, which at a few
+    // thousand tracks would cost more than it saves, and leave the decision
+    // to the check in the loop.
+    constexpr std::size_t kCountAbove = 64;
+    if (!mTracks.empty() && mPeakOrder.size() / kCountAbove > mCandidateBudget / mTracks.size()) {
         std::size_t withinReach = 0;
         for (const SineTrack& track : mTracks) {
             if (!track.active) {
@@ -249,6 +252,13 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
             const double cost = matchCost(dfHz, dmDb, mFreqVariance, mMagVariance);
             if (!acceptsMatch(cost, mMatchProb)) {
                 continue;
+            }
+            if (mCandidates.size() == mCandidateBudget) {
+                // A dense frame after all: drop the list and walk lazily.
+                mCandidates.clear();
+                mCandidates.shrink_to_fit();
+                matchDense(peaks, freqReachHz, magReachDb);
+                return;
             }
             const PackedCandidate candidate{bitsOf(cost), std::uint64_t{t} << 32 | it->peak};
             mCandidates.push_back(candidate);
