@@ -321,7 +321,8 @@ TEST(FastMatcher, LazyWalkMatchesTheReferenceOnRandomStreams)
 
 // Frames built to collide: few distinct values repeated many times, so that
 // equal costs abound and many tracks want the same peaks; at trackProb 1
-// every finite pair costs 0 and the order is the tie order alone.
+// every finite pair costs 0 and the order is the tie order alone. Budgets
+// 0 and 7 send frames to the lazy walk before and after listing some pairs.
 TEST(FastMatcher, LazyWalkMatchesTheReferenceOnCollidingFrames)
 {
     struct Shape
@@ -336,7 +337,7 @@ TEST(FastMatcher, LazyWalkMatchesTheReferenceOnCollidingFrames)
     std::mt19937_64 rng(seed);
     for (const Shape& shape : shapes) {
         for (double matchProb : probs) {
-            for (std::size_t budget : {std::size_t{0}, PartialTracking::kDefaultCandidateBudget}) {
+            for (std::size_t budget : {std::size_t{0}, std::size_t{7}, PartialTracking::kDefaultCandidateBudget}) {
                 SCOPED_TRACE(::testing::Message()
                              << "seed " << seed << ", " << shape.distinctFreqs << " x "
                              << shape.distinctLevels << " values, trackProb " << matchProb
