@@ -40,6 +40,8 @@
 namespace tarno::bench {
 namespace {
 
+using testsupport::HeapCount;
+
 using algorithm::SinePeak;
 using client::TarnoContext;
 using Matcher = algorithm::PartialTracking::Matcher;

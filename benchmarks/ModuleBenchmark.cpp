@@ -22,6 +22,8 @@
 namespace tarno::bench {
 namespace {
 
+using testsupport::HeapCount;
+
 using maxhost::Atoms;
 using maxhost::Host;
 

@@ -3,7 +3,7 @@
 // are reused from frame to frame.
 
 #include "algorithms/PartialTracking.hpp"
-#include "HeapCounter.hpp"
+#include "HeapCount.hpp"
 #include "TrackerTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 namespace tarno::algorithm {
 namespace {
 
-using testing::HeapCounter;
+using testsupport::HeapCount;
 using testing::TrackParams;
 using testing::maxDbOf;
 
@@ -79,7 +79,7 @@ struct Runner
 
 TEST(HeapRequests, SteadyStreamMakesNoneWithTheFastMatcher)
 {
-    if (!HeapCounter::available()) {
+    if (!HeapCount::available()) {
         GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
     }
     FallbackAllocator allocator;
@@ -90,14 +90,14 @@ TEST(HeapRequests, SteadyStreamMakesNoneWithTheFastMatcher)
     runner.run(stream, 0, 300);
     ASSERT_EQ(runner.report.size(), 20u); // noise lives one frame, never reported
 
-    HeapCounter counter;
+    const std::int64_t before = HeapCount::requests();
     runner.run(stream, 300, 800);
-    EXPECT_EQ(counter.requests(), 0);
+    EXPECT_EQ(HeapCount::requests() - before, 0);
 }
 
 TEST(HeapRequests, LongTracksEndingAndStartingReuseTheirRings)
 {
-    if (!HeapCounter::available()) {
+    if (!HeapCount::available()) {
         GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
     }
     // Tracks of 300 frames grow rings of 512 entries; a newborn must get
@@ -108,14 +108,14 @@ TEST(HeapRequests, LongTracksEndingAndStartingReuseTheirRings)
     Runner runner(tracker);
     runner.run(stream, 0, 1500);
 
-    HeapCounter counter;
+    const std::int64_t before = HeapCount::requests();
     runner.run(stream, 1500, 3000);
-    EXPECT_EQ(counter.requests(), 0);
+    EXPECT_EQ(HeapCount::requests() - before, 0);
 }
 
 TEST(HeapRequests, ReferenceMatcherAsksOncePerFrame)
 {
-    if (!HeapCounter::available()) {
+    if (!HeapCount::available()) {
         GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
     }
     FallbackAllocator allocator;
@@ -125,15 +125,15 @@ TEST(HeapRequests, ReferenceMatcherAsksOncePerFrame)
     Runner runner(tracker);
     runner.run(stream, 0, 300);
 
-    HeapCounter counter;
+    const std::int64_t before = HeapCount::requests();
     runner.run(stream, 300, 800);
     // Its candidate list is a per-frame temporary.
-    EXPECT_EQ(counter.requests(), 500);
+    EXPECT_EQ(HeapCount::requests() - before, 500);
 }
 
 TEST(HeapRequests, FullWindowGrowsOnlyLogarithmically)
 {
-    if (!HeapCounter::available()) {
+    if (!HeapCount::available()) {
         GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
     }
     PartialTracking tracker;
@@ -142,10 +142,10 @@ TEST(HeapRequests, FullWindowGrowsOnlyLogarithmically)
     Runner runner(tracker);
     runner.run(stream, 0, 300);
 
-    HeapCounter counter;
+    const std::int64_t before = HeapCount::requests();
     runner.run(stream, 300, 2300);
     // Each steady ring doubles at 512 and 1024 entries, and at 2048.
-    EXPECT_LE(counter.requests(), 3 * 20);
+    EXPECT_LE(HeapCount::requests() - before, 3 * 20);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // each one.
 //
 // The scratch allocator ends in malloc and standard containers in operator
-// new, so both are defined in the benchmark program itself and forward to
+// new, so both are defined in the program that links this file and forward to
 // glibc's own entry points; a module loaded later binds to them as well.
 // The direct caller's address decides the owner: a request made from the
 // code of a watched object (the module, the host library) counts for it.
@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-namespace tarno::bench {
+namespace tarno::testsupport {
 
 struct HeapCount
 {
@@ -38,4 +38,4 @@ struct HeapCount
     static std::int64_t requestsFrom(int index) noexcept;
 };
 
-} // namespace tarno::bench
+} // namespace tarno::testsupport

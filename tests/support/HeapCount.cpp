@@ -7,15 +7,15 @@
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define TARNO_BENCH_SANITIZED 1
+#define TARNO_HEAP_SANITIZED 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TARNO_BENCH_SANITIZED 1
+#define TARNO_HEAP_SANITIZED 1
 #endif
 
-#if defined(__GLIBC__) && !defined(TARNO_BENCH_SANITIZED)
-#define TARNO_BENCH_COUNT_HEAP 1
+#if defined(__GLIBC__) && !defined(TARNO_HEAP_SANITIZED)
+#define TARNO_HEAP_COUNT 1
 #include <link.h>
 #endif
 
@@ -30,9 +30,9 @@ struct CodeRange
 
 std::atomic<std::int64_t> gRequests{0};
 std::atomic<int> gWatched{0};
-CodeRange gRanges[tarno::bench::HeapCount::kMaxWatched];
+CodeRange gRanges[tarno::testsupport::HeapCount::kMaxWatched];
 
-#if defined(TARNO_BENCH_COUNT_HEAP)
+#if defined(TARNO_HEAP_COUNT)
 void countRequest(const void* caller) noexcept
 {
     gRequests.fetch_add(1, std::memory_order_relaxed);
@@ -83,7 +83,7 @@ int findObject(dl_phdr_info* info, std::size_t, void* data)
 
 } // namespace
 
-#if defined(TARNO_BENCH_COUNT_HEAP)
+#if defined(TARNO_HEAP_COUNT)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -178,11 +178,11 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
 }
 #endif
 
-namespace tarno::bench {
+namespace tarno::testsupport {
 
 bool HeapCount::available() noexcept
 {
-#if defined(TARNO_BENCH_COUNT_HEAP)
+#if defined(TARNO_HEAP_COUNT)
     return true;
 #else
     return false;
@@ -196,7 +196,7 @@ std::int64_t HeapCount::requests() noexcept
 
 int HeapCount::watch(const char* nameFragment) noexcept
 {
-#if defined(TARNO_BENCH_COUNT_HEAP)
+#if defined(TARNO_HEAP_COUNT)
     const int index = gWatched.load();
     if (index >= kMaxWatched) {
         return -1;
@@ -224,4 +224,4 @@ std::int64_t HeapCount::requestsFrom(int index) noexcept
     return gRanges[index].requests.load(std::memory_order_relaxed);
 }
 
-} // namespace tarno::bench
+} // namespace tarno::testsupport
