@@ -24,8 +24,8 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
       mPeakBest(ScratchAllocator<PackedCandidate>(allocator)),
       mPeakClasses(ScratchAllocator<PeakClass>(allocator)),
       mNextFreePosition(ScratchAllocator<std::size_t>(allocator)),
-      mNextLiveClass(ScratchAllocator<std::size_t>(allocator)),
-      mPreviousLiveClass(ScratchAllocator<std::size_t>(allocator)),
+      mClassTree(ScratchAllocator<ClassNode>(allocator)),
+      mClassSlot(ScratchAllocator<std::size_t>(allocator)),
       mHeads(ScratchAllocator<Head>(allocator)),
       mLeastFreePeak(ScratchAllocator<std::size_t>(allocator)),
       mPeakPosition(ScratchAllocator<std::size_t>(allocator)),
@@ -190,44 +190,14 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
     // Packed candidates hold 32-bit indices; no real frame comes near that.
     constexpr std::size_t kPackedLimit = std::numeric_limits<std::uint32_t>::max();
     if (mTracks.size() > kPackedLimit || peaks.size() > kPackedLimit) {
-        matchDense(peaks, freqReachHz, magReachDb);
+        matchDense(peaks);
         return;
     }
-    // Where the pairs could pass the budget many times over, count the peaks
-    // within reach first (the ones the loop below looks at, a superset of
-    // the candidates), so that a dense frame goes to the lazy walk before
-    // anything is listed. Smaller frames skip the count, which at a few
-    // thousand tracks would cost more than it saves, and leave the decision
-    // to the check in the loop.
-    constexpr std::size_t kCountAbove = 64;
-    if (!mTracks.empty() && mPeakOrder.size() / kCountAbove > mCandidateBudget / mTracks.size()) {
-        std::size_t withinReach = 0;
-        for (const SineTrack& track : mTracks) {
-            if (!track.active) {
-                continue;
-            }
-            const SinePeak last = track.peaks.back();
-            if (!std::isfinite(last.freq) || !std::isfinite(last.logMag)) {
-                continue;
-            }
-            const double freq = last.freq;
-            const double reachHz = freqReachHz + std::fabs(freq) * 0x1p-50;
-            const auto below = [](const PeakKey& key, double hz) { return key.freq < hz; };
-            const auto notAbove = [](double hz, const PeakKey& key) { return hz < key.freq; };
-            withinReach += static_cast<std::size_t>(
-                std::upper_bound(mPeakOrder.begin(), mPeakOrder.end(), freq + reachHz, notAbove)
-                - std::lower_bound(mPeakOrder.begin(), mPeakOrder.end(), freq - reachHz, below));
-            if (withinReach > mCandidateBudget) {
-                matchDense(peaks, freqReachHz, magReachDb);
-                return;
-            }
-        }
-    }
-
     constexpr PackedCandidate kNone{std::numeric_limits<std::uint64_t>::max(),
                                     std::numeric_limits<std::uint64_t>::max()};
     mTrackBest.clear();
     mPeakBest.assign(peaks.size(), kNone);
+    std::size_t withinReach = 0;
     for (std::size_t t = 0; t < mTracks.size(); ++t) {
         if (!mTracks[t].active) {
             continue;
@@ -244,6 +214,13 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
         auto it = std::lower_bound(mPeakOrder.begin(), mPeakOrder.end(), lowHz,
                                    [](const PeakKey& key, double hz) { return key.freq < hz; });
         for (; it != mPeakOrder.end() && it->freq <= highHz; ++it) {
+            // Past the budget the frame is dense: the pairs within reach
+            // would cost more to list and sort than the lazy walk takes.
+            if (++withinReach > mCandidateBudget) {
+                mCandidates.clear();
+                matchDense(peaks);
+                return;
+            }
             const double dmDb = last.logMag - it->logMag;
             if (!(std::fabs(dmDb) < magReachDb)) {
                 continue;
@@ -252,13 +229,6 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
             const double cost = matchCost(dfHz, dmDb, mFreqVariance, mMagVariance);
             if (!acceptsMatch(cost, mMatchProb)) {
                 continue;
-            }
-            if (mCandidates.size() == mCandidateBudget) {
-                // A dense frame after all: drop the list and walk lazily.
-                mCandidates.clear();
-                mCandidates.shrink_to_fit();
-                matchDense(peaks, freqReachHz, magReachDb);
-                return;
             }
             const PackedCandidate candidate{bitsOf(cost), std::uint64_t{t} << 32 | it->peak};
             mCandidates.push_back(candidate);
@@ -328,25 +298,24 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
 // pop accepts or discards one candidate, so the walk ends.
 //
 // Finding a track's least free candidate (findHead) works on classes of
-// equal peaks (same frequency and level, so same cost against any track),
-// sorted by frequency. Within a class the peaks lie in ascending index
-// order, and a union-find over positions, in which every taken position
-// points at the next one, yields its first free peak in amortised
-// near-constant time; two more union-finds skip the classes already used
-// up, upwards and downwards. The track walks out from its own frequency and
-// stops on each side once a lower bound on the cost there exceeds the best
+// equal peaks (same frequency and level, so same cost against any track).
+// Within a class the peaks lie in ascending index order, and a union-find
+// over positions, in which every taken position points at the next one,
+// yields its first free peak in amortised near-constant time. The classes
+// sit in a 2-d tree over frequency and level, each node with the bounds of
+// its subtree and a count of its classes with a free peak left. The search
+// descends nearer subtree first and passes over a subtree once a lower
+// bound on the cost within its bounds is rejected or exceeds the best
 // found; the least (cost, peak) seen is the answer.
 //
-// Memory is linear in the frame: the peak order, the classes, the
-// union-finds and one queue entry per track. When the peaks fall into few
-// classes (the same peak sent thousands of times), or each track's best
-// lies near it in frequency, a search visits a few classes and the walk is
-// close to O((tracks + peaks) log tracks). What stays slow is a frame in
-// which many distinct peaks within reach of a track cost nearly the same
-// and are taken one after another by others: each search then visits them
-// all, and the time can grow with tracks x peaks, though the memory does not.
-void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks, double freqReachHz,
-                                 double magReachDb)
+// Memory is linear in the frame: the peak order, the classes, the tree, the
+// union-find and one queue entry per track. Building the tree takes
+// O(classes log classes). A search usually visits O(log classes) nodes
+// whatever the layout: peaks crowded in frequency but out of level reach,
+// or sharing one frequency at many levels, are passed over by whole
+// subtrees, where a walk along frequency alone would visit each of them for
+// each track.
+void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks)
 {
     std::sort(mPeakOrder.begin(), mPeakOrder.end(), [](const PeakKey& a, const PeakKey& b) {
         if (a.freq != b.freq) {
@@ -368,11 +337,14 @@ void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks, double freqReac
     for (std::size_t i = 0; i < mNextFreePosition.size(); ++i) {
         mNextFreePosition[i] = i;
     }
-    mNextLiveClass.resize(mPeakClasses.size() + 1);
-    mPreviousLiveClass.resize(mPeakClasses.size() + 1);
-    for (std::size_t i = 0; i < mNextLiveClass.size(); ++i) {
-        mNextLiveClass[i] = i;
-        mPreviousLiveClass[i] = i;
+    mClassTree.resize(mPeakClasses.size());
+    for (std::size_t c = 0; c < mPeakClasses.size(); ++c) {
+        mClassTree[c].peakClass = c;
+    }
+    buildClassTree(0, mClassTree.size());
+    mClassSlot.resize(mPeakClasses.size());
+    for (std::size_t slot = 0; slot < mClassTree.size(); ++slot) {
+        mClassSlot[mClassTree[slot].peakClass] = slot;
     }
 
     // Least entry on top: the queue's "less" is "comes later".
@@ -382,7 +354,7 @@ void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks, double freqReac
     mHeads.clear();
     for (std::size_t t = 0; t < mTracks.size(); ++t) {
         Head head;
-        if (findHead(t, freqReachHz, magReachDb, head)) {
+        if (findHead(t, head)) {
             mHeads.push_back(head);
         }
     }
@@ -397,11 +369,10 @@ void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks, double freqReac
             mNextFreePosition[head.position] = head.position + 1;
             const PeakClass& peakClass = mPeakClasses[head.peakClass];
             if (findFree(mNextFreePosition, peakClass.begin) >= peakClass.end) {
-                mNextLiveClass[head.peakClass] = head.peakClass + 1;
-                mPreviousLiveClass[head.peakClass + 1] = head.peakClass;
+                retireClass(head.peakClass);
             }
             mHeads.pop_back();
-        } else if (findHead(head.track, freqReachHz, magReachDb, head)) {
+        } else if (findHead(head.track, head)) {
             std::push_heap(mHeads.begin(), mHeads.end(), later);
         } else {
             mHeads.pop_back();
@@ -409,88 +380,161 @@ void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks, double freqReac
     }
 }
 
+// Lays out the classes in slots [lo, hi) as a subtree: the median along the
+// wider axis at the middle slot, the halves on either side. Width is
+// measured against each axis' variance, as the cost measures distance, so
+// that a cut separates classes by cost.
+void PartialTracking::buildClassTree(std::size_t lo, std::size_t hi)
+{
+    if (lo >= hi) {
+        return;
+    }
+    ClassNode bounds{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     0, hi - lo, true};
+    for (std::size_t slot = lo; slot < hi; ++slot) {
+        const PeakClass& peakClass = mPeakClasses[mClassTree[slot].peakClass];
+        bounds.freqLow = std::min(bounds.freqLow, peakClass.freq);
+        bounds.freqHigh = std::max(bounds.freqHigh, peakClass.freq);
+        bounds.magLow = std::min(bounds.magLow, peakClass.logMag);
+        bounds.magHigh = std::max(bounds.magHigh, peakClass.logMag);
+    }
+    const double freqWidth = bounds.freqHigh - bounds.freqLow;
+    const double magWidth = bounds.magHigh - bounds.magLow;
+    const bool byFreq = freqWidth * freqWidth / mFreqVariance >= magWidth * magWidth / mMagVariance;
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const auto first = mClassTree.begin();
+    std::nth_element(first + static_cast<std::ptrdiff_t>(lo), first + static_cast<std::ptrdiff_t>(mid),
+                     first + static_cast<std::ptrdiff_t>(hi), [&](const ClassNode& a, const ClassNode& b) {
+                         const PeakClass& pa = mPeakClasses[a.peakClass];
+                         const PeakClass& pb = mPeakClasses[b.peakClass];
+                         return byFreq ? pa.freq < pb.freq : pa.logMag < pb.logMag;
+                     });
+    bounds.peakClass = mClassTree[mid].peakClass;
+    mClassTree[mid] = bounds;
+    buildClassTree(lo, mid);
+    buildClassTree(mid + 1, hi);
+}
+
 // The track's least free acceptable candidate in (cost, peak) order, if it
 // has one; see matchDense.
-//
-// The search walks out from the track's frequency, one live class at a time
-// on whichever side is nearer, and gives up a side once no class there can
-// cost as little as the best found. The bound: for a class at least |d| away
-// in frequency, the computed exponent -(df * df) / freqVariance - dm term is
-// no greater than -(d * d) / freqVariance, since every one of those steps
-// rounds monotonically. exp is within an ulp or so of the true value, and
-// so of any other computed exp of a larger argument; widened by 2^-48 (16
-// ulps), 1 - exp(-(d * d) / freqVariance) * (1 + 2^-48) is no greater than
-// the computed cost of any class on that side from there on. Only a side
-// whose bound is strictly above the best cost is given up, so ties are
-// still searched for their lower peak index.
-bool PartialTracking::findHead(std::size_t track, double freqReachHz, double magReachDb, Head& head)
+bool PartialTracking::findHead(std::size_t track, Head& head)
 {
     const SineTrack& t = mTracks[track];
-    if (!t.active || t.assigned) {
+    if (!t.active || t.assigned || mClassTree.empty()) {
         return false;
     }
     const SinePeak last = t.peaks.back();
     if (!std::isfinite(last.freq) || !std::isfinite(last.logMag)) {
         return false;
     }
-    const double reachHz = freqReachHz + std::fabs(last.freq) * 0x1p-50;
-    const double lowHz = last.freq - reachHz;
-    const double highHz = last.freq + reachHz;
-    const std::size_t classCount = mPeakClasses.size();
-    const std::size_t split = static_cast<std::size_t>(
-        std::lower_bound(mPeakClasses.begin(), mPeakClasses.end(), last.freq,
-                         [](const PeakClass& pc, double hz) { return pc.freq < hz; })
-        - mPeakClasses.begin());
-    // Sides: the next live class at or above the track's frequency, and the
-    // one below it (mPreviousLiveClass is offset by one: 0 means none).
-    std::size_t above = findFree(mNextLiveClass, split);
-    bool aboveOpen = above < classCount && mPeakClasses[above].freq <= highHz;
-    std::size_t belowMark = findFree(mPreviousLiveClass, split);
-    bool belowOpen = belowMark > 0 && mPeakClasses[belowMark - 1].freq >= lowHz;
-
     bool found = false;
-    while (aboveOpen || belowOpen) {
-        const bool takeAbove =
-            aboveOpen
-            && (!belowOpen
-                || mPeakClasses[above].freq - last.freq <= last.freq - mPeakClasses[belowMark - 1].freq);
-        const std::size_t c = takeAbove ? above : belowMark - 1;
-        if (takeAbove) {
-            above = findFree(mNextLiveClass, c + 1);
-            aboveOpen = above < classCount && mPeakClasses[above].freq <= highHz;
-        } else {
-            belowMark = findFree(mPreviousLiveClass, c);
-            belowOpen = belowMark > 0 && mPeakClasses[belowMark - 1].freq >= lowHz;
-        }
-
-        const PeakClass& peakClass = mPeakClasses[c];
-        const double dfHz = last.freq - peakClass.freq;
-        if (found) {
-            const double floorCost =
-                1.0 - std::exp(-(dfHz * dfHz) / mFreqVariance) * (1.0 + 0x1p-48);
-            if (floorCost > head.cost) {
-                (takeAbove ? aboveOpen : belowOpen) = false;
-                continue;
-            }
-        }
-        const double dmDb = last.logMag - peakClass.logMag;
-        if (!(std::fabs(dmDb) < magReachDb)) {
-            continue;
-        }
-        const double cost = matchCost(dfHz, dmDb, mFreqVariance, mMagVariance);
-        if (!acceptsMatch(cost, mMatchProb) || (found && cost > head.cost)) {
-            continue;
-        }
-        const std::size_t position = findFree(mNextFreePosition, peakClass.begin);
-        // A live class always has a free peak.
-        const std::size_t peak = mPeakOrder[position].peak;
-        if (found && cost == head.cost && peak > head.peak) {
-            continue;
-        }
-        head = Head{cost, track, peak, position, c};
-        found = true;
+    const ClassNode& root = mClassTree[mClassTree.size() / 2];
+    if (root.live > 0 && !passOver(costFloor(root, last), head, found)) {
+        searchClassTree(0, mClassTree.size(), track, last, head, found);
     }
     return found;
+}
+
+void PartialTracking::searchClassTree(std::size_t lo, std::size_t hi, std::size_t track,
+                                      const SinePeak& last, Head& head, bool& found)
+{
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const ClassNode& node = mClassTree[mid];
+    if (node.classLive) {
+        const std::size_t c = node.peakClass;
+        const PeakClass& peakClass = mPeakClasses[c];
+        const double cost = matchCost(last.freq - peakClass.freq, last.logMag - peakClass.logMag,
+                                      mFreqVariance, mMagVariance);
+        if (acceptsMatch(cost, mMatchProb) && !(found && cost > head.cost)) {
+            const std::size_t position = findFree(mNextFreePosition, peakClass.begin);
+            // A live class always has a free peak.
+            const std::size_t peak = mPeakOrder[position].peak;
+            if (!(found && cost == head.cost && peak > head.peak)) {
+                head = Head{cost, track, peak, position, c};
+                found = true;
+            }
+        }
+    }
+    // The half with the lower bound first, so that the best found early
+    // lets the other be passed over.
+    struct Half
+    {
+        std::size_t lo;
+        std::size_t hi;
+        double floor;
+    };
+    Half halves[2] = {{lo, mid, 0.0}, {mid + 1, hi, 0.0}};
+    for (Half& half : halves) {
+        if (half.lo < half.hi) {
+            half.floor = costFloor(mClassTree[half.lo + (half.hi - half.lo) / 2], last);
+        }
+    }
+    if (halves[1].floor < halves[0].floor) {
+        std::swap(halves[0], halves[1]);
+    }
+    for (const Half& half : halves) {
+        if (half.lo >= half.hi || mClassTree[half.lo + (half.hi - half.lo) / 2].live == 0
+            || passOver(half.floor, head, found)) {
+            continue;
+        }
+        searchClassTree(half.lo, half.hi, track, last, head, found);
+    }
+}
+
+// A lower bound on the computed cost of the track against any class within
+// the node's bounds. For a class at least d away in frequency and e away in
+// level, the computed exponent -(df * df) / freqVariance - (dm * dm) /
+// magVariance is no greater than -(d * d) / freqVariance - (e * e) /
+// magVariance, since every one of those steps rounds monotonically. exp is
+// within an ulp or so of the true value, and so of any other computed exp
+// of a larger argument; widened by 2^-48 (16 ulps), one minus it is no
+// greater than the class's computed cost. NaN (a zero variance) bounds
+// nothing.
+double PartialTracking::costFloor(const ClassNode& node, const SinePeak& last) const noexcept
+{
+    const double dfHz = last.freq < node.freqLow    ? node.freqLow - last.freq
+                        : last.freq > node.freqHigh ? last.freq - node.freqHigh
+                                                    : 0.0;
+    const double dmDb = last.logMag < node.magLow    ? node.magLow - last.logMag
+                        : last.logMag > node.magHigh ? last.logMag - node.magHigh
+                                                     : 0.0;
+    return 1.0
+           - std::exp(-(dfHz * dfHz) / mFreqVariance - (dmDb * dmDb) / mMagVariance) * (1.0 + 0x1p-48);
+}
+
+// Whether nothing under a bound can be the answer: the acceptance test
+// rejects it (and so every greater cost), or it is above the best found.
+// Only a bound strictly above the best is passed over, so ties are still
+// searched for their lower peak index.
+bool PartialTracking::passOver(double floor, const Head& head, bool found) const noexcept
+{
+    if (std::isnan(floor)) {
+        return false;
+    }
+    return !acceptsMatch(floor, mMatchProb) || (found && floor > head.cost);
+}
+
+// The class has no free peak left: it leaves its own node and every count
+// on the way down to it.
+void PartialTracking::retireClass(std::size_t peakClass)
+{
+    const std::size_t slot = mClassSlot[peakClass];
+    std::size_t lo = 0;
+    std::size_t hi = mClassTree.size();
+    for (;;) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        --mClassTree[mid].live;
+        if (slot == mid) {
+            mClassTree[mid].classLive = false;
+            return;
+        }
+        if (slot < mid) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
 }
 
 // With both variances infinite (trackProb 1), a pair of finite values costs

@@ -30,7 +30,7 @@
 // pairs that cannot be accepted before sorting: it keeps the frame's peaks
 // sorted by frequency and, per track, looks only at those within the
 // computed acceptance window (MatchWindow), then applies the exact acceptance
-// test to each survivor. When the survivors of a frame would pass
+// test to each survivor. When the pairs within reach of a frame pass
 // candidateBudget() (a dense frame: thousands of peaks within one another's
 // reach), it does not list them but runs the same greedy walk lazily, one
 // best free candidate per track in a priority queue, in memory linear in the
@@ -127,10 +127,13 @@ public:
     static double birthThresholdDb(double freqHz, double maxDb, double birthLowThreshold,
                                    double birthRange) noexcept;
 
-    // Most candidates the fast matcher lists and sorts at once; a frame with
-    // more takes the lazy walk instead. Settable so that tests can send small
-    // frames down that path.
-    static constexpr std::size_t kDefaultCandidateBudget = std::size_t{1} << 20;
+    // Most pairs within reach the fast matcher looks at in one frame; a
+    // frame with more takes the lazy walk instead, which gives the same
+    // result. The benchmark's 4096-peak frames, spread over the audio band,
+    // have up to about 95 000 at trackProb 0.5 and 206 000 at 0.9; a crowded
+    // frame wastes at most this many looks before it turns. Settable so
+    // that tests can send small frames down that path.
+    static constexpr std::size_t kDefaultCandidateBudget = std::size_t{1} << 18;
     void setCandidateBudget(std::size_t budget) noexcept { mCandidateBudget = budget; }
     std::size_t candidateBudget() const noexcept { return mCandidateBudget; }
 
@@ -200,6 +203,22 @@ private:
         std::size_t end;
     };
 
+    // A node of the lazy walk's 2-d tree over the peak classes. The tree is
+    // implicit in the slots of mClassTree: the node over slots [lo, hi) sits
+    // at slot lo + (hi - lo) / 2 and holds that slot's class, the bounds of
+    // frequency and level over [lo, hi), and how many classes there still
+    // have a free peak.
+    struct ClassNode
+    {
+        double freqLow;
+        double freqHigh;
+        double magLow;
+        double magHigh;
+        std::size_t peakClass;
+        std::size_t live;
+        bool classLive;
+    };
+
     // A track's best free acceptable candidate, as the lazy walk last saw it.
     struct Head
     {
@@ -216,8 +235,14 @@ private:
 
     void matchReference(ScratchVector<SinePeak>& peaks, FallbackAllocator& allocator);
     void matchFast(ScratchVector<SinePeak>& peaks);
-    void matchDense(ScratchVector<SinePeak>& peaks, double freqReachHz, double magReachDb);
-    bool findHead(std::size_t track, double freqReachHz, double magReachDb, Head& head);
+    void matchDense(ScratchVector<SinePeak>& peaks);
+    void buildClassTree(std::size_t lo, std::size_t hi);
+    bool findHead(std::size_t track, Head& head);
+    void searchClassTree(std::size_t lo, std::size_t hi, std::size_t track, const SinePeak& last,
+                         Head& head, bool& found);
+    double costFloor(const ClassNode& node, const SinePeak& last) const noexcept;
+    bool passOver(double floor, const Head& head, bool found) const noexcept;
+    void retireClass(std::size_t peakClass);
     bool costsAreUniform() const noexcept;
     void matchUniform(ScratchVector<SinePeak>& peaks);
     void accept(SineTrack& track, SinePeak& peak);
@@ -265,8 +290,8 @@ private:
     // The lazy walk's lists, empty unless a dense frame came by.
     ScratchVector<PeakClass> mPeakClasses;
     ScratchVector<std::size_t> mNextFreePosition; // union-find over the peak order
-    ScratchVector<std::size_t> mNextLiveClass;    // union-find over mPeakClasses
-    ScratchVector<std::size_t> mPreviousLiveClass; // the same downwards, offset by one
+    ScratchVector<ClassNode> mClassTree;
+    ScratchVector<std::size_t> mClassSlot;        // per class: its slot in mClassTree
     ScratchVector<Head> mHeads;
     // matchUniform's lists: least free peak index per node of a segment
     // tree over the peak order, and each peak's position in that order.

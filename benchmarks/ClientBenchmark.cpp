@@ -110,9 +110,13 @@ public:
 
     void run(PeakStream& stream, std::size_t frame)
     {
-        const std::int64_t peaks = stream.peaksPerFrame();
-        mInputViews[0] = TarnoTensorView<double, 1>(stream.freqsHz(frame), 0, peaks, 1);
-        mInputViews[1] = TarnoTensorView<double, 1>(stream.magsLinear(frame), 0, peaks, 1);
+        run(stream.freqsHz(frame), stream.magsLinear(frame), stream.peaksPerFrame());
+    }
+
+    void run(double* freqsHz, double* magsLinear, std::int64_t peaks)
+    {
+        mInputViews[0] = TarnoTensorView<double, 1>(freqsHz, 0, peaks, 1);
+        mInputViews[1] = TarnoTensorView<double, 1>(magsLinear, 0, peaks, 1);
         mClient->process(mInputViews, mOutputViews, mContext);
     }
 
@@ -159,6 +163,51 @@ void clientFrames(benchmark::State& state, std::int64_t peaks, double trackProb,
     const std::int64_t requests = HeapCount::requests() - requestsBefore;
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(requests),
                                                         benchmark::Counter::kAvgIterations);
+    state.counters["tracks"] = static_cast<double>(rig.trackCount());
+}
+
+// Frames crowded beyond any real spectrum, as a patch may still send them;
+// both take the tracker's lazy walk. LevelsApart: P peaks within 20 Hz,
+// frames alternating between one level and 40 dB below it, so that no track
+// continues although every peak is within every track's frequency reach.
+// OneFrequency: P peaks on one frequency at levels 0.0002 dB apart, frames
+// alternating by half a step, so that every track continues.
+enum class Crowd
+{
+    LevelsApart,
+    OneFrequency
+};
+
+void crowdedFrames(benchmark::State& state, std::int64_t peaks, Crowd crowd)
+{
+    const auto count = static_cast<std::size_t>(peaks);
+    std::vector<double> freqs(count), magsA(count), magsB(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const double step = static_cast<double>(i);
+        if (crowd == Crowd::LevelsApart)
+        {
+            freqs[i] = 1000.0 + 20.0 * step / static_cast<double>(peaks);
+            magsA[i] = 0.5;
+            magsB[i] = 0.005;
+        }
+        else
+        {
+            freqs[i] = 1000.0;
+            magsA[i] = 0.5 * std::pow(10.0, -0.0002 * step / 20.0);
+            magsB[i] = 0.5 * std::pow(10.0, -0.0002 * (step + 0.5) / 20.0);
+        }
+    }
+    ClientRig rig(kVoices, 0.5, Matcher::Fast);
+    std::int64_t n = 0;
+    const auto frame = [&] { rig.run(freqs.data(), (n++ % 2 == 0 ? magsA : magsB).data(), peaks); };
+    frame();
+    frame();
+    for (auto _ : state)
+    {
+        frame();
+        benchmark::ClobberMemory();
+    }
     state.counters["tracks"] = static_cast<double>(rig.trackCount());
 }
 
@@ -261,6 +310,13 @@ void registerAll()
                                      [=](benchmark::State& state) {
                                          clientFrames(state, peaks, 0.5, kManyVoices, Matcher::Fast);
                                      });
+    for (const std::int64_t peaks : {std::int64_t{4096}, std::int64_t{16384}})
+        for (const Crowd crowd : {Crowd::LevelsApart, Crowd::OneFrequency})
+            benchmark::RegisterBenchmark(
+                (std::string(crowd == Crowd::LevelsApart ? "crowded/levels:apart" : "crowded/freq:one")
+                 + "/P:" + std::to_string(peaks))
+                    .c_str(),
+                [=](benchmark::State& state) { crowdedFrames(state, peaks, crowd); });
 }
 
 // --- the same result ---------------------------------------------------------

@@ -331,7 +331,10 @@ TEST(FastMatcher, LazyWalkMatchesTheReferenceOnCollidingFrames)
         int distinctLevels;
         double freqStepHz;
     };
-    const Shape shapes[] = {{1, 1, 0.0}, {2, 1, 10.0}, {3, 2, 25.0}, {8, 3, 7.0}, {40, 1, 3.0}};
+    // The last two crowd many levels at one or a few close frequencies, most
+    // of them out of one another's level reach.
+    const Shape shapes[] = {{1, 1, 0.0}, {2, 1, 10.0}, {3, 2, 25.0}, {8, 3, 7.0},
+                            {40, 1, 3.0}, {1, 40, 0.0}, {300, 25, 0.01}};
     const double probs[] = {0.0, 0.5, 1.0};
     const std::uint64_t seed = baseSeed() + 3000;
     std::mt19937_64 rng(seed);
