@@ -60,6 +60,12 @@ seeds = {
     "many-objects": create(L(7)) + create(L(2)) + create() + create(L(8)) + frames(2, 20, 9, 3, 90)
         + destroy(1) + dsp() + destroy(0) + create(L(3)) + frames(1, 20, 9, 3, 90) + getattr_(0, 1)
         + getattr_(0, 10),
+    # Found by the fuzzer, kept as it was: lists of thousands of peaks
+    # crowded within one another's frequency reach, which once took the
+    # matching tens of seconds.
+    "crowded-levels": list(bytes.fromhex(
+        "000002fafbf80008000000010800020000ff747200000001080002000000020000ff747281818181818181"
+        "818181818181818181818181818181818181818181818181818181818181818161636b700e0000010003ff")),
 }
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
