@@ -21,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -227,6 +228,9 @@ void framePeaks(int partials, double baseHz, double driftHz, double magnitude, A
     }
 }
 
+// Atoms sent from outlets and not yet charged to the input's budget.
+std::size_t gSentAtoms = 0;
+
 class Session
 {
 public:
@@ -338,8 +342,10 @@ private:
         }
     }
 
-    // Charges a list of `atoms` into x plus the three lists it may send
-    // back; false once the input's budget is spent.
+    // Charges a list of `atoms` into x, the three lists it may send back,
+    // and every atom sent from an outlet since the last charge (lists that
+    // connected objects pass on to each other); false once the input's
+    // budget is spent.
     bool spend(int x, std::size_t atoms)
     {
         std::size_t voices = 1;
@@ -347,7 +353,7 @@ private:
         if (!count.empty())
             if (const auto* n = std::get_if<std::int64_t>(&count[0]))
                 voices = static_cast<std::size_t>(std::clamp<std::int64_t>(*n, 1, 1 << 20));
-        const std::size_t cost = atoms + 3 * voices + 16;
+        const std::size_t cost = atoms + 3 * voices + 16 + std::exchange(gSentAtoms, 0);
         if (cost > mBudget)
         {
             mBudget = 0;
@@ -365,6 +371,7 @@ private:
 // frequencies that follow it must be as long.
 std::map<int, std::size_t> gStateListLength;
 
+
 [[noreturn]] void fail(const OutletEvent& sent, const char* what)
 {
     std::fprintf(stderr, "outlet %d of object %d sent %zu atoms: %s\n", sent.outlet, sent.object,
@@ -377,6 +384,8 @@ std::map<int, std::size_t> gStateListLength;
 void checkEvent(const HostEvent& event)
 {
     const auto* sent = std::get_if<OutletEvent>(&event);
+    if (sent != nullptr)
+        gSentAtoms += sent->atoms.size();
     if (sent == nullptr || sent->selector != "list" || sent->outlet > 2)
         return;
     if (sent->atoms.empty() || sent->atoms.size() > kMaxListAtoms)
@@ -422,6 +431,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.loadModule(modulePath());
     host.setRecording(false);
     gStateListLength.clear();
+    gSentAtoms = 0;
     host.setListener(checkEvent);
     ByteScript script(data, size);
     Session session(host);
