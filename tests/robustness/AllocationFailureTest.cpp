@@ -12,6 +12,7 @@
 // reserves shadow memory, so these cases are left out of sanitizer builds.
 
 #include "ModuleFixture.hpp"
+#include "Sanitizers.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -21,14 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TARNO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARNO_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace tarno::hosttest {
 namespace {

@@ -5,6 +5,7 @@
 // (and is reported as out of memory) instead of exhausting the machine.
 
 #include "ModuleFixture.hpp"
+#include "Sanitizers.hpp"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,14 +13,6 @@
 
 namespace tarno::hosttest {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TARNO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARNO_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 class DenseFrames : public ModuleTest, public ::testing::WithParamInterface<int>
 {

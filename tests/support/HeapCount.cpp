@@ -1,20 +1,12 @@
 #include "HeapCount.hpp"
+#include "Sanitizers.hpp"
 
 #include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <new>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define TARNO_HEAP_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TARNO_HEAP_SANITIZED 1
-#endif
-
-#if defined(__GLIBC__) && !defined(TARNO_HEAP_SANITIZED)
+#if defined(__GLIBC__) && !defined(TARNO_ALLOCATOR_SANITIZER)
 #define TARNO_HEAP_COUNT 1
 #include <link.h>
 #endif
