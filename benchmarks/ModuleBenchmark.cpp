@@ -10,8 +10,8 @@
 #include "HeapCount.hpp"
 #include "PeakStream.hpp"
 
-#include "maxhost/Atom.hpp"
-#include "maxhost/Host.hpp"
+#include "hostsim/Atom.hpp"
+#include "hostsim/Host.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +24,8 @@ namespace {
 
 using testsupport::HeapCount;
 
-using maxhost::Atoms;
-using maxhost::Host;
+using hostsim::Atoms;
+using hostsim::Host;
 
 constexpr std::int64_t kStreamFrames = 256;
 constexpr std::uint64_t kSeed = 20240611;
@@ -65,7 +65,7 @@ void moduleFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numV
     Host host;
     host.loadModule(TARNO_MODULE_PATH);
     static const int moduleCode = HeapCount::watch("tarno.voiceallocator");
-    static const int hostCode = HeapCount::watch("libtarnomaxhost");
+    static const int hostCode = HeapCount::watch("libtarnohostsim");
     const int object = host.create("tarno.voiceallocator " + std::to_string(numVoices));
     host.setRecording(false);
 

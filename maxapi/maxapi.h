@@ -2,7 +2,7 @@
  * The host's C interface, as the binding sees it.
  *
  * hosts/max includes this header for every host type and operation; the
- * substitute host in maxhost/ implements it. Only the C forms the host's own
+ * substitute host in hostsim/ implements it. Only the C forms the host's own
  * interface has are declared here, so that a build against the real SDK
  * (TARNO_MAX_SDK_DIR) swaps this header's body for the SDK's headers and
  * changes nothing else.

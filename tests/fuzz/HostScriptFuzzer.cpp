@@ -8,7 +8,7 @@
 // Every input runs in a fresh Host. A script is a sequence of operations; a
 // script that runs out of bytes reads zeros, so every byte string is valid.
 
-#include "maxhost/Host.hpp"
+#include "hostsim/Host.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +26,13 @@
 
 namespace {
 
-using tarno::maxhost::Atom;
-using tarno::maxhost::Atoms;
-using tarno::maxhost::ConsoleEvent;
-using tarno::maxhost::Host;
-using tarno::maxhost::HostError;
-using tarno::maxhost::HostEvent;
-using tarno::maxhost::OutletEvent;
+using tarno::hostsim::Atom;
+using tarno::hostsim::Atoms;
+using tarno::hostsim::ConsoleEvent;
+using tarno::hostsim::Host;
+using tarno::hostsim::HostError;
+using tarno::hostsim::HostEvent;
+using tarno::hostsim::OutletEvent;
 
 constexpr const char* kClassName = "tarno.voiceallocator";
 constexpr int kMaxObjects = 6;

@@ -63,7 +63,7 @@ TEST_F(Attributes, ClampingAndWhenItIsReported)
         for (const Case& c : cases)
         {
             SCOPED_TRACE(::testing::Message() << "warnings " << warnings << ", box \"" << c.box << "\", "
-                                              << c.attribute << " " << maxhost::formatAtoms(c.value));
+                                              << c.attribute << " " << hostsim::formatAtoms(c.value));
             const int object = make(c.box);
             host.setAttribute(object, "warnings", longs({warnings}));
             host.clearEvents();

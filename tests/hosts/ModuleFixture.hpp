@@ -3,7 +3,7 @@
 // A fresh substitute host per test with the built module loaded, plus the
 // small readers every end-to-end test uses.
 
-#include "maxhost/Host.hpp"
+#include "hostsim/Host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 
 namespace tarno::hosttest {
 
-using maxhost::Atom;
-using maxhost::Atoms;
-using maxhost::ConsoleEvent;
-using maxhost::ConsoleLevel;
-using maxhost::Host;
-using maxhost::OutletEvent;
-using maxhost::TouchEvent;
+using hostsim::Atom;
+using hostsim::Atoms;
+using hostsim::ConsoleEvent;
+using hostsim::ConsoleLevel;
+using hostsim::Host;
+using hostsim::OutletEvent;
+using hostsim::TouchEvent;
 
 class ModuleTest : public ::testing::Test
 {

@@ -98,7 +98,7 @@ TEST_F(Registration, WarningsIsClippedAndLatencyIsReadOnly)
     host.setAttribute(object, "warnings", {Atom{std::int64_t{-1}}});
     EXPECT_EQ(longAttr(object, "warnings"), 0);
 
-    EXPECT_THROW(host.setAttribute(object, "latency", {Atom{std::int64_t{3}}}), maxhost::HostError);
+    EXPECT_THROW(host.setAttribute(object, "latency", {Atom{std::int64_t{3}}}), hostsim::HostError);
     host.clearEvents();
     host.send(object, 0, "latency", {Atom{std::int64_t{3}}});
     EXPECT_EQ(consoleTexts(ConsoleLevel::error).size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(Registration, WarningsIsClippedAndLatencyIsReadOnly)
 TEST_F(Registration, AttributeNamesAreLowerCaseOnly)
 {
     const int object = make();
-    EXPECT_THROW(host.getAttribute(object, "numVoices"), maxhost::HostError);
+    EXPECT_THROW(host.getAttribute(object, "numVoices"), hostsim::HostError);
     host.clearEvents();
     host.send(object, 0, "numVoices", {Atom{std::int64_t{3}}});
     EXPECT_EQ(consoleTexts(ConsoleLevel::error).size(), 1u);

@@ -96,7 +96,7 @@ protected:
         return found;
     }
 
-    maxhost::ClassInfo info() const { return host.classInfo("tarno.voiceallocator"); }
+    hostsim::ClassInfo info() const { return host.classInfo("tarno.voiceallocator"); }
 
     json patch;
     std::map<std::string, Box> boxes;

@@ -56,7 +56,7 @@ protected:
 
     tinyxml2::XMLDocument page;
     const tinyxml2::XMLElement* root = nullptr;
-    maxhost::ClassInfo info;
+    hostsim::ClassInfo info;
 };
 
 TEST_F(ReferencePage, NamesTheObjectAndDescribesItsInletsAndOutlets)

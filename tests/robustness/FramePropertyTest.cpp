@@ -23,7 +23,7 @@
 namespace tarno::hosttest {
 namespace {
 
-using maxhost::HostEvent;
+using hostsim::HostEvent;
 
 struct Peak
 {

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace tarno::maxhost;
+using namespace tarno::hostsim;
 using tarno::tools::EventWriter;
 using tarno::tools::OutputFormat;
 

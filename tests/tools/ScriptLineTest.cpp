@@ -2,14 +2,14 @@
 
 #include "tools/tarnomax/ScriptLine.hpp"
 
-#include "maxhost/HostError.hpp"
+#include "hostsim/HostError.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using tarno::maxhost::Atom;
-using tarno::maxhost::Atoms;
+using tarno::hostsim::Atom;
+using tarno::hostsim::Atoms;
 using tarno::tools::parseScriptLine;
 
 Atom L(std::int64_t v) { return Atom(v); }
@@ -43,7 +43,7 @@ TEST(ScriptLine, MakesTheAtomsOfEachLine)
 
 TEST(ScriptLine, AnOpenQuoteIsAnError)
 {
-    EXPECT_THROW(parseScriptLine("0 say \"open # not a comment"), tarno::maxhost::HostError);
+    EXPECT_THROW(parseScriptLine("0 say \"open # not a comment"), tarno::hostsim::HostError);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-using tarno::maxhost::Host;
+using tarno::hostsim::Host;
 using tarno::tools::EventWriter;
 using tarno::tools::OutputFormat;
 using tarno::tools::ScriptRunner;

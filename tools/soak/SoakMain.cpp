@@ -10,7 +10,7 @@
 //
 //   tarno-soak [--frames N] [--partials P] [--voices V] [--every K] [--module PATH]
 
-#include "maxhost/Host.hpp"
+#include "hostsim/Host.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -24,11 +24,11 @@
 
 namespace {
 
-using tarno::maxhost::Atom;
-using tarno::maxhost::Atoms;
-using tarno::maxhost::Host;
-using tarno::maxhost::HostEvent;
-using tarno::maxhost::OutletEvent;
+using tarno::hostsim::Atom;
+using tarno::hostsim::Atoms;
+using tarno::hostsim::Host;
+using tarno::hostsim::HostEvent;
+using tarno::hostsim::OutletEvent;
 
 // Frames after which every track's history holds its whole retained window
 // (the tracker keeps 65536 entries per track).

@@ -11,7 +11,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json atomJson(const maxhost::Atom& a)
+Json atomJson(const hostsim::Atom& a)
 {
     if (const auto* l = std::get_if<std::int64_t>(&a))
         return *l;
@@ -20,7 +20,7 @@ Json atomJson(const maxhost::Atom& a)
     return std::get<std::string>(a);
 }
 
-Json atomsJson(const maxhost::Atoms& atoms)
+Json atomsJson(const hostsim::Atoms& atoms)
 {
     Json list = Json::array();
     for (const auto& a : atoms)
@@ -75,9 +75,9 @@ std::string typeNames(const std::vector<int>& types)
     return text;
 }
 
-void EventWriter::event(const maxhost::HostEvent& e)
+void EventWriter::event(const hostsim::HostEvent& e)
 {
-    if (const auto* o = std::get_if<maxhost::OutletEvent>(&e)) {
+    if (const auto* o = std::get_if<hostsim::OutletEvent>(&e)) {
         if (mFormat == OutputFormat::json) {
             writeJson(mOut, Json{{"event", "outlet"},
                                  {"object", o->object},
@@ -88,25 +88,25 @@ void EventWriter::event(const maxhost::HostEvent& e)
         }
         std::string text = "outlet " + std::to_string(o->outlet) + ":";
         if (o->selector != "list")
-            text += " " + maxhost::formatAtom(o->selector);
+            text += " " + hostsim::formatAtom(o->selector);
         if (!o->atoms.empty())
-            text += " " + maxhost::formatAtoms(o->atoms);
+            text += " " + hostsim::formatAtoms(o->atoms);
         mOut << text << '\n';
-    } else if (const auto* c = std::get_if<maxhost::ConsoleEvent>(&e)) {
+    } else if (const auto* c = std::get_if<hostsim::ConsoleEvent>(&e)) {
         if (mFormat == OutputFormat::json)
             writeJson(mOut, Json{{"event", "console"},
                                  {"object", c->object},
-                                 {"level", maxhost::levelName(c->level)},
+                                 {"level", hostsim::levelName(c->level)},
                                  {"text", c->text}});
         else
-            mOut << maxhost::levelName(c->level) << ": " << c->text << '\n';
-    } else if (const auto* t = std::get_if<maxhost::TouchEvent>(&e)) {
+            mOut << hostsim::levelName(c->level) << ": " << c->text << '\n';
+    } else if (const auto* t = std::get_if<hostsim::TouchEvent>(&e)) {
         if (mFormat == OutputFormat::json)
             writeJson(mOut, Json{{"event", "touch"}, {"object", t->object}, {"name", t->attribute}});
     }
 }
 
-void EventWriter::attribute(int object, const std::string& name, const maxhost::Atoms& atoms)
+void EventWriter::attribute(int object, const std::string& name, const hostsim::Atoms& atoms)
 {
     if (mFormat == OutputFormat::json) {
         writeJson(mOut, Json{{"event", "attr"}, {"object", object}, {"name", name}, {"atoms", atomsJson(atoms)}});
@@ -114,7 +114,7 @@ void EventWriter::attribute(int object, const std::string& name, const maxhost::
     }
     mOut << "attr " << name << ":";
     if (!atoms.empty())
-        mOut << ' ' << maxhost::formatAtoms(atoms);
+        mOut << ' ' << hostsim::formatAtoms(atoms);
     mOut << '\n';
 }
 
@@ -128,7 +128,7 @@ void EventWriter::scriptError(const std::string& script, int line, const std::st
     mErr << script << ':' << line << ": " << text << '\n';
 }
 
-void EventWriter::classListing(const maxhost::ClassInfo& info)
+void EventWriter::classListing(const hostsim::ClassInfo& info)
 {
     if (mFormat == OutputFormat::json) {
         writeJson(mOut, Json{{"event", "class"}, {"name", info.name}});
@@ -176,8 +176,8 @@ void EventWriter::classListing(const maxhost::ClassInfo& info)
                 property(p.first, p.second);
         if (a.hasClip) {
             mOut << ", clip";
-            mOut << ' ' << (a.clip.useMin ? maxhost::formatAtom(a.clip.min) : std::string("-"));
-            mOut << ' ' << (a.clip.useMax ? maxhost::formatAtom(a.clip.max) : std::string("-"));
+            mOut << ' ' << (a.clip.useMin ? hostsim::formatAtom(a.clip.min) : std::string("-"));
+            mOut << ' ' << (a.clip.useMax ? hostsim::formatAtom(a.clip.max) : std::string("-"));
         }
         if (!a.hasSetter)
             mOut << ", read-only";

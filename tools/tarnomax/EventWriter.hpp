@@ -18,8 +18,8 @@
 //   {"event":"touch","object":1,"name":"latency"}
 //   {"event":"error","script":"a.txt","line":7,"text":"..."}
 
-#include "maxhost/ClassInfo.hpp"
-#include "maxhost/HostEvent.hpp"
+#include "hostsim/ClassInfo.hpp"
+#include "hostsim/HostEvent.hpp"
 
 #include <ostream>
 #include <string>
@@ -40,13 +40,13 @@ public:
     {
     }
 
-    void event(const maxhost::HostEvent& e);
-    void attribute(int object, const std::string& name, const maxhost::Atoms& atoms);
+    void event(const hostsim::HostEvent& e);
+    void attribute(int object, const std::string& name, const hostsim::Atoms& atoms);
     void scriptError(const std::string& script, int line, const std::string& text);
     // The class's methods and attributes: text `class NAME`, then
     // `method NAME: TYPES` and `attribute NAME: TYPE, label "...", ...`;
     // JSON events "class", "method" and "attribute".
-    void classListing(const maxhost::ClassInfo& info);
+    void classListing(const hostsim::ClassInfo& info);
 
 private:
     std::ostream& mOut;

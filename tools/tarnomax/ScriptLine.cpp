@@ -18,9 +18,9 @@ std::string stripComment(const std::string& line)
     return line;
 }
 
-maxhost::Atoms parseScriptLine(const std::string& line)
+hostsim::Atoms parseScriptLine(const std::string& line)
 {
-    return maxhost::parseAtoms(stripComment(line));
+    return hostsim::parseAtoms(stripComment(line));
 }
 
 } // namespace tarno::tools

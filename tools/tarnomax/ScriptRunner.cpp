@@ -10,9 +10,9 @@ namespace tarno::tools {
 
 namespace {
 
-using maxhost::Atom;
-using maxhost::Atoms;
-using maxhost::HostError;
+using hostsim::Atom;
+using hostsim::Atoms;
+using hostsim::HostError;
 
 // A failed command; its text is the report.
 class LineError : public std::runtime_error
@@ -41,11 +41,11 @@ void expectNoArguments(const Atoms& atoms, const std::string& command)
 
 } // namespace
 
-ScriptRunner::ScriptRunner(maxhost::Host& host, EventWriter& writer, bool strict)
+ScriptRunner::ScriptRunner(hostsim::Host& host, EventWriter& writer, bool strict)
     : mHost(host), mWriter(writer), mStrict(strict)
 {
     mHost.setRecording(false);
-    mHost.setListener([this](const maxhost::HostEvent& e) { mWriter.event(e); });
+    mHost.setListener([this](const hostsim::HostEvent& e) { mWriter.event(e); });
 }
 
 ScriptRunner::~ScriptRunner()
@@ -109,7 +109,7 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
     }
     const std::string* command = symbolOf(atoms[0]);
     if (command == nullptr)
-        throw LineError("unknown command: " + maxhost::formatAtom(atoms[0]));
+        throw LineError("unknown command: " + hostsim::formatAtom(atoms[0]));
 
     if (*command == "new") {
         if (atoms.size() < 2 || symbolOf(atoms[1]) == nullptr)
@@ -184,7 +184,7 @@ void ScriptRunner::sendFrames(const std::filesystem::path& file)
             if (s != nullptr && *s == "|" && !seenBar) {
                 seenBar = true;
             } else if (s != nullptr) {
-                throw LineError(where + "not a number: " + maxhost::formatAtom(a));
+                throw LineError(where + "not a number: " + hostsim::formatAtom(a));
             } else {
                 (seenBar ? mags : freqs).push_back(a);
             }

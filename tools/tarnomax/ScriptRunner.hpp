@@ -21,7 +21,7 @@
 //   class                   list the current object's class (with no
 //                           current object: every registered class)
 
-#include "maxhost/Host.hpp"
+#include "hostsim/Host.hpp"
 #include "tools/tarnomax/EventWriter.hpp"
 
 #include <filesystem>
@@ -34,7 +34,7 @@ class ScriptRunner
 {
 public:
     // Installs itself as the host's listener (recording off) for its life.
-    ScriptRunner(maxhost::Host& host, EventWriter& writer, bool strict);
+    ScriptRunner(hostsim::Host& host, EventWriter& writer, bool strict);
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
@@ -53,11 +53,11 @@ public:
     int currentObject() const noexcept { return mCurrent; }
 
 private:
-    void execute(const maxhost::Atoms& atoms, const std::filesystem::path& folder);
+    void execute(const hostsim::Atoms& atoms, const std::filesystem::path& folder);
     void sendFrames(const std::filesystem::path& file);
     int requireCurrent() const;
 
-    maxhost::Host& mHost;
+    hostsim::Host& mHost;
     EventWriter& mWriter;
     bool mStrict;
     bool mFailed = false;

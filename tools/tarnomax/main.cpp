@@ -1,7 +1,7 @@
 // tarno-max: the command-line host. Loads the module into the substitute
 // host and runs scripts of messages against it (see ScriptRunner.hpp).
 
-#include "maxhost/Host.hpp"
+#include "hostsim/Host.hpp"
 #include "tools/tarnomax/EventWriter.hpp"
 #include "tools/tarnomax/ScriptRunner.hpp"
 
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     tarno::tools::EventWriter writer(std::cout, std::cerr,
                                      format == "json" ? tarno::tools::OutputFormat::json
                                                       : tarno::tools::OutputFormat::text);
-    tarno::maxhost::Host host;
+    tarno::hostsim::Host host;
     tarno::tools::ScriptRunner runner(host, writer, strict);
     try {
         host.loadModule(module);

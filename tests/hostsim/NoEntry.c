@@ -1,5 +1,5 @@
 /* A module file without an entry point. */
-int tarno_maxhost_no_entry(void)
+int tarno_hostsim_no_entry(void)
 {
     return 0;
 }

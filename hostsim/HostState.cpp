@@ -1,6 +1,6 @@
-#include "maxhost/HostState.hpp"
+#include "hostsim/HostState.hpp"
 
-#include "maxhost/HostError.hpp"
+#include "hostsim/HostError.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@ size_t offsetSize(OffsetKind kind) noexcept
     return sizeof(long);
 }
 
-double clipValue(double v, const tarno::maxhost::ClipFilter& clip) noexcept
+double clipValue(double v, const tarno::hostsim::ClipFilter& clip) noexcept
 {
     if (clip.useMin && v < clip.min)
         v = clip.min;
@@ -52,7 +52,7 @@ double clipValue(double v, const tarno::maxhost::ClipFilter& clip) noexcept
     return v;
 }
 
-void clipAtom(t_atom& a, const tarno::maxhost::ClipFilter& clip) noexcept
+void clipAtom(t_atom& a, const tarno::hostsim::ClipFilter& clip) noexcept
 {
     if (a.a_type == A_FLOAT) {
         a.a_w.w_float = clipValue(a.a_w.w_float, clip);
@@ -73,7 +73,7 @@ bool isAttributeArgument(const t_atom& a) noexcept
 
 // --- class records -----------------------------------------------------------
 
-const tarno::maxhost::MethodRecord* maxclass::findMethod(const std::string& methodName) const
+const tarno::hostsim::MethodRecord* maxclass::findMethod(const std::string& methodName) const
 {
     for (const auto& m : methods)
         if (m.name == methodName)
@@ -81,7 +81,7 @@ const tarno::maxhost::MethodRecord* maxclass::findMethod(const std::string& meth
     return nullptr;
 }
 
-tarno::maxhost::AttrRecord* maxclass::findAttribute(const std::string& attrName) const
+tarno::hostsim::AttrRecord* maxclass::findAttribute(const std::string& attrName) const
 {
     for (auto* a : attributes)
         if (a->name == attrName)
@@ -114,7 +114,7 @@ struct common_symbols_table
     t_symbol* s_assist;
 };
 
-namespace tarno::maxhost {
+namespace tarno::hostsim {
 
 // --- atoms -------------------------------------------------------------------
 
@@ -692,4 +692,4 @@ void HostState::rethrowHeld()
     }
 }
 
-} // namespace tarno::maxhost
+} // namespace tarno::hostsim

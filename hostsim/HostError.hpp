@@ -4,12 +4,12 @@
 // (a module that does not load, an unknown class, object, inlet or
 // attribute). Its text is meant for a person and names what was asked for.
 
-#include "maxhost/Export.hpp"
+#include "hostsim/Export.hpp"
 
 #include <stdexcept>
 #include <string>
 
-namespace tarno::maxhost {
+namespace tarno::hostsim {
 
 class TARNO_MAXHOST_FACADE HostError : public std::runtime_error
 {
@@ -17,4 +17,4 @@ public:
     explicit HostError(const std::string& what) : std::runtime_error(what) {}
 };
 
-} // namespace tarno::maxhost
+} // namespace tarno::hostsim

@@ -1,6 +1,6 @@
-#include "maxhost/Host.hpp"
+#include "hostsim/Host.hpp"
 
-#include "maxhost/HostState.hpp"
+#include "hostsim/HostState.hpp"
 
 #include <dlfcn.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace tarno::maxhost {
+namespace tarno::hostsim {
 
 namespace {
 
@@ -70,7 +70,7 @@ const char* levelName(ConsoleLevel level) noexcept
 Host::Host()
 {
     if (HostState::current() != nullptr)
-        throw std::logic_error("another maxhost::Host is alive");
+        throw std::logic_error("another hostsim::Host is alive");
     mState = std::make_unique<HostState>();
 }
 
@@ -284,7 +284,7 @@ std::int64_t Host::notify(int object, const std::string& message)
     if (m == nullptr)
         return 0;
     const t_max_err result = callAs<t_max_err (*)(void*, t_symbol*, t_symbol*, void*, void*)>(m->fn)(
-        inst.record, intern("maxhost"), intern(message), nullptr, nullptr);
+        inst.record, intern("hostsim"), intern(message), nullptr, nullptr);
     mState->rethrowHeld();
     return result;
 }
@@ -372,4 +372,4 @@ void Host::setListener(std::function<void(const HostEvent&)> listener)
     mState->listener = std::move(listener);
 }
 
-} // namespace tarno::maxhost
+} // namespace tarno::hostsim

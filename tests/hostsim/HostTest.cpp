@@ -1,7 +1,7 @@
 // The substitute host driven through its facade, with the test externals in
 // TestEcho.c standing in for a plug-in.
 
-#include "maxhost/Host.hpp"
+#include "hostsim/Host.hpp"
 
 #include "TestEcho.h"
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace tarno::maxhost;
+using namespace tarno::hostsim;
 
 Atom L(std::int64_t v) { return Atom(v); }
 Atom F(double v) { return Atom(v); }
@@ -448,7 +448,7 @@ TEST_F(HostTest, HostCallsReachTheirPrivateMethods)
     EXPECT_EQ(host.notify(q, "attr_modified"), 0);
 
     host.startAudio();
-    EXPECT_EQ(consoleTexts(), (std::vector<std::string>{"notified by maxhost: attr_modified", "dsp 44100 64 0 ok"}));
+    EXPECT_EQ(consoleTexts(), (std::vector<std::string>{"notified by hostsim: attr_modified", "dsp 44100 64 0 ok"}));
 }
 
 } // namespace

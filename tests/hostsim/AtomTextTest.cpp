@@ -1,17 +1,17 @@
 // The message syntax shared by box texts, scripts and printed outlet lists.
 
-#include "maxhost/Atom.hpp"
-#include "maxhost/HostError.hpp"
+#include "hostsim/Atom.hpp"
+#include "hostsim/HostError.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using tarno::maxhost::Atom;
-using tarno::maxhost::Atoms;
-using tarno::maxhost::formatAtom;
-using tarno::maxhost::formatAtoms;
-using tarno::maxhost::parseAtoms;
+using tarno::hostsim::Atom;
+using tarno::hostsim::Atoms;
+using tarno::hostsim::formatAtom;
+using tarno::hostsim::formatAtoms;
+using tarno::hostsim::parseAtoms;
 
 Atom L(std::int64_t v) { return Atom(v); }
 Atom F(double v) { return Atom(v); }
@@ -48,7 +48,7 @@ TEST(ParseAtoms, ClassifiesTokensAsMessagesDo)
 
 TEST(ParseAtoms, RefusesAnUnterminatedQuote)
 {
-    EXPECT_THROW(parseAtoms("say \"open"), tarno::maxhost::HostError);
+    EXPECT_THROW(parseAtoms("say \"open"), tarno::hostsim::HostError);
 }
 
 TEST(FormatAtom, FloatsKeepAPointAndSymbolsReadBack)

@@ -4,13 +4,13 @@
 // argument type codes and its attributes with what editors are told about
 // them. Copies, taken when asked for; they do not follow later registration.
 
-#include "maxhost/Export.hpp"
+#include "hostsim/Export.hpp"
 
 #include <map>
 #include <string>
 #include <vector>
 
-namespace tarno::maxhost {
+namespace tarno::hostsim {
 
 struct MethodInfo
 {
@@ -78,4 +78,4 @@ struct ClassInfo
     }
 };
 
-} // namespace tarno::maxhost
+} // namespace tarno::hostsim

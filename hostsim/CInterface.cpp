@@ -4,7 +4,7 @@
 // returned. Pointers a module passes in are looked up in the host's records
 // before use, so a stray pointer is ignored instead of dereferenced.
 
-#include "maxhost/HostState.hpp"
+#include "hostsim/HostState.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +15,12 @@
 #include <limits>
 #include <string>
 
-using tarno::maxhost::AttrRecord;
-using tarno::maxhost::ConsoleLevel;
-using tarno::maxhost::HostState;
-using tarno::maxhost::Instance;
-using tarno::maxhost::OutletRecord;
-using tarno::maxhost::Registry;
+using tarno::hostsim::AttrRecord;
+using tarno::hostsim::ConsoleLevel;
+using tarno::hostsim::HostState;
+using tarno::hostsim::Instance;
+using tarno::hostsim::OutletRecord;
+using tarno::hostsim::Registry;
 
 namespace {
 
@@ -70,7 +70,7 @@ void consoleLine(t_object* x, ConsoleLevel level, const char* format, va_list ar
             host->console(x, level, std::move(text));
         } else {
             // No Host to record it: the line still reaches a person.
-            std::fputs(tarno::maxhost::levelName(level), stderr);
+            std::fputs(tarno::hostsim::levelName(level), stderr);
             std::fputs(": ", stderr);
             std::fputs(text.c_str(), stderr);
             std::fputc('\n', stderr);
@@ -131,7 +131,7 @@ t_max_err class_addmethod(t_class* c, method m, const char* name, ...)
     return guarded<t_max_err>(MAX_ERR_GENERIC, [&] {
         if (checkedClass(c) == nullptr || name == nullptr)
             return t_max_err{MAX_ERR_GENERIC};
-        tarno::maxhost::MethodRecord rec{name, m, std::move(types)};
+        tarno::hostsim::MethodRecord rec{name, m, std::move(types)};
         auto it = std::find_if(c->methods.begin(), c->methods.end(),
                                [&](const auto& e) { return e.name == rec.name; });
         if (it != c->methods.end())
@@ -206,7 +206,7 @@ t_max_err class_attr_addattr_format(t_class* c, const char* attrname, const char
             break;
         case 'd':
         case 'f':
-            part = tarno::maxhost::formatAtom(va_arg(args, double));
+            part = tarno::hostsim::formatAtom(va_arg(args, double));
             break;
         default:
             continue;
@@ -313,7 +313,7 @@ t_max_err object_attr_touch(t_object* x, t_symbol* attrname)
         // no observer is told.
         if (inst == nullptr || attrname == nullptr || inst->cls->findAttribute(attrname->s_name) == nullptr)
             return t_max_err{MAX_ERR_GENERIC};
-        host->emit(tarno::maxhost::TouchEvent{inst->number, attrname->s_name});
+        host->emit(tarno::hostsim::TouchEvent{inst->number, attrname->s_name});
         return t_max_err{MAX_ERR_NONE};
     });
 }

@@ -13,9 +13,9 @@
 // is never dereferenced.
 
 #include "maxapi/maxapi.h"
-#include "maxhost/Atom.hpp"
-#include "maxhost/ClassInfo.hpp"
-#include "maxhost/HostEvent.hpp"
+#include "hostsim/Atom.hpp"
+#include "hostsim/ClassInfo.hpp"
+#include "hostsim/HostEvent.hpp"
 
 #include <exception>
 #include <functional>
@@ -26,7 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tarno::maxhost {
+namespace tarno::hostsim {
 
 // Host methods are registered through the variadic `method` type and called
 // with their real signature; the detour through void(*)() is the portable
@@ -65,7 +65,7 @@ struct MethodRecord
     bool isGimme() const noexcept { return types.size() == 1 && types[0] == A_GIMME; }
 };
 
-} // namespace tarno::maxhost
+} // namespace tarno::hostsim
 
 // The C interface names the class record only by this tag.
 struct maxclass
@@ -76,14 +76,14 @@ struct maxclass
     long size = 0;
     bool dspInit = false;
     bool dumpoutWrap = false;
-    std::vector<tarno::maxhost::MethodRecord> methods;
-    std::vector<tarno::maxhost::AttrRecord*> attributes;
+    std::vector<tarno::hostsim::MethodRecord> methods;
+    std::vector<tarno::hostsim::AttrRecord*> attributes;
 
-    const tarno::maxhost::MethodRecord* findMethod(const std::string& methodName) const;
-    tarno::maxhost::AttrRecord* findAttribute(const std::string& attrName) const;
+    const tarno::hostsim::MethodRecord* findMethod(const std::string& methodName) const;
+    tarno::hostsim::AttrRecord* findAttribute(const std::string& attrName) const;
 };
 
-namespace tarno::maxhost {
+namespace tarno::hostsim {
 
 class Registry
 {
@@ -227,4 +227,4 @@ private:
     std::exception_ptr mHeld;
 };
 
-} // namespace tarno::maxhost
+} // namespace tarno::hostsim

@@ -4,12 +4,12 @@
 // outlet, a console line, an attribute touch. Objects are named by their
 // number (1, 2, ... in creation order; 0 for a line with no object).
 
-#include "maxhost/Atom.hpp"
+#include "hostsim/Atom.hpp"
 
 #include <string>
 #include <variant>
 
-namespace tarno::maxhost {
+namespace tarno::hostsim {
 
 struct OutletEvent
 {
@@ -43,4 +43,4 @@ using HostEvent = std::variant<OutletEvent, ConsoleEvent, TouchEvent>;
 
 TARNO_MAXHOST_FACADE const char* levelName(ConsoleLevel level) noexcept;
 
-} // namespace tarno::maxhost
+} // namespace tarno::hostsim

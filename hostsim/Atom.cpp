@@ -1,6 +1,6 @@
-#include "maxhost/Atom.hpp"
+#include "hostsim/Atom.hpp"
 
-#include "maxhost/HostError.hpp"
+#include "hostsim/HostError.hpp"
 
 #include <cctype>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tarno::maxhost {
+namespace tarno::hostsim {
 
 namespace {
 
@@ -178,4 +178,4 @@ std::string formatAtoms(const Atoms& atoms)
     return text;
 }
 
-} // namespace tarno::maxhost
+} // namespace tarno::hostsim

@@ -5,14 +5,14 @@
 // storage; the parser and printer follow the host's message syntax so that a
 // script line, a box text and a printed outlet list mean the same thing.
 
-#include "maxhost/Export.hpp"
+#include "hostsim/Export.hpp"
 
 #include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
 
-namespace tarno::maxhost {
+namespace tarno::hostsim {
 
 using Atom = std::variant<std::int64_t, double, std::string>;
 using Atoms = std::vector<Atom>;
@@ -39,4 +39,4 @@ TARNO_MAXHOST_FACADE std::string formatAtom(const Atom& atom);
 // The atoms printed one after the other, separated by single spaces.
 TARNO_MAXHOST_FACADE std::string formatAtoms(const Atoms& atoms);
 
-} // namespace tarno::maxhost
+} // namespace tarno::hostsim

@@ -43,11 +43,11 @@
 //     attributed to the object (a proxy's lines to its owner; 0 for none).
 // Only gensym may be called from several threads at once.
 
-#include "maxhost/Atom.hpp"
-#include "maxhost/ClassInfo.hpp"
-#include "maxhost/Export.hpp"
-#include "maxhost/HostError.hpp"
-#include "maxhost/HostEvent.hpp"
+#include "hostsim/Atom.hpp"
+#include "hostsim/ClassInfo.hpp"
+#include "hostsim/Export.hpp"
+#include "hostsim/HostError.hpp"
+#include "hostsim/HostEvent.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -55,7 +55,7 @@
 #include <string>
 #include <vector>
 
-namespace tarno::maxhost {
+namespace tarno::hostsim {
 
 class HostState;
 
@@ -131,7 +131,7 @@ public:
     // Calls "inletinfo"; true when the inlet is cold. Without the method
     // every inlet is hot.
     bool inletIsCold(int object, int inlet);
-    // Calls the A_CANT "notify" method, sender name "maxhost", sender and
+    // Calls the A_CANT "notify" method, sender name "hostsim", sender and
     // data null. returns: its result, 0 when the class has none.
     std::int64_t notify(int object, const std::string& message);
     // Calls every live object's "dsp64" method, in creation order, with a
@@ -185,4 +185,4 @@ private:
     std::unique_ptr<HostState> mState;
 };
 
-} // namespace tarno::maxhost
+} // namespace tarno::hostsim
