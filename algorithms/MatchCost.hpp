@@ -20,7 +20,8 @@
 
 #include <cmath>
 
-namespace tarno::algorithm {
+namespace tarno::algorithm
+{
 
 // L = ln((p - 1) / (p - 2)): negative for p in [0, 1), -inf for p = 1.
 inline double matchLogRatio(double matchProb) noexcept

@@ -24,7 +24,8 @@
 
 #include <cstdint>
 
-namespace tarno::algorithm {
+namespace tarno::algorithm
+{
 
 struct MatchWindow
 {

@@ -8,11 +8,13 @@
 #include <limits>
 #include <utility>
 
-namespace tarno::algorithm {
+namespace tarno::algorithm
+{
 
 PartialTracking::PartialTracking(FallbackAllocator& allocator)
     : PartialTracking(allocator, kRetainedHistoryFrames)
-{}
+{
+}
 
 PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t retainedHistoryFrames)
     : mAllocator(&allocator),
@@ -30,9 +32,11 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
       mLeastFreePeak(ScratchAllocator<std::size_t>(allocator)),
       mPeakPosition(ScratchAllocator<std::size_t>(allocator)),
       mSpareHistories(ScratchAllocator<TrackHistory>(allocator))
-{}
+{
+}
 
-namespace {
+namespace
+{
 
 std::uint64_t bitsOf(double value) noexcept
 {
@@ -45,7 +49,8 @@ std::uint64_t bitsOf(double value) noexcept
 // points at the next one. Path halving keeps the chains short.
 std::size_t findFree(ScratchVector<std::size_t>& next, std::size_t x) noexcept
 {
-    while (next[x] != x) {
+    while (next[x] != x)
+    {
         next[x] = next[next[x]];
         x = next[x];
     }
@@ -65,7 +70,8 @@ void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
     mBirthRange = birthLowThreshold - birthHighThreshold;
 
     // A NaN never compares equal, so a NaN parameter re-derives every frame.
-    if (magRange != mMagRange || freqRange != mFreqRange || matchProb != mMatchProb) {
+    if (magRange != mMagRange || freqRange != mFreqRange || matchProb != mMatchProb)
+    {
         mMagRange = magRange;
         mFreqRange = freqRange;
         mMatchProb = matchProb;
@@ -82,12 +88,16 @@ void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
 void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
                                    FallbackAllocator& allocator)
 {
-    for (SineTrack& track : mTracks) {
+    for (SineTrack& track : mTracks)
+    {
         track.assigned = false;
     }
-    if (mMatcher == Matcher::Fast && mWindow.usable) {
+    if (mMatcher == Matcher::Fast && mWindow.usable)
+    {
         matchFast(peaks);
-    } else {
+    }
+    else
+    {
         matchReference(peaks, allocator);
     }
     births(peaks, maxDb);
@@ -96,7 +106,8 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
 
 bool PartialTracking::precedes(const Candidate& a, const Candidate& b) noexcept
 {
-    if (a.cost != b.cost) {
+    if (a.cost != b.cost)
+    {
         return a.cost < b.cost;
     }
     return a.track != b.track ? a.track < b.track : a.peak < b.peak;
@@ -107,24 +118,30 @@ bool PartialTracking::precedes(const Candidate& a, const Candidate& b) noexcept
 void PartialTracking::matchReference(ScratchVector<SinePeak>& peaks, FallbackAllocator& allocator)
 {
     std::size_t activeTracks = 0;
-    for (const SineTrack& track : mTracks) {
+    for (const SineTrack& track : mTracks)
+    {
         activeTracks += track.active ? 1 : 0;
     }
-    if (activeTracks == 0 || peaks.empty()) {
+    if (activeTracks == 0 || peaks.empty())
+    {
         return;
     }
 
     ScratchVector<Candidate> candidates{ScratchAllocator<Candidate>(allocator)};
     candidates.reserve(activeTracks * peaks.size());
-    for (std::size_t t = 0; t < mTracks.size(); ++t) {
-        if (!mTracks[t].active) {
+    for (std::size_t t = 0; t < mTracks.size(); ++t)
+    {
+        if (!mTracks[t].active)
+        {
             continue;
         }
         const SinePeak last = mTracks[t].peaks.back();
-        for (std::size_t p = 0; p < peaks.size(); ++p) {
+        for (std::size_t p = 0; p < peaks.size(); ++p)
+        {
             const double dfHz = last.freq - peaks[p].freq;
             const double dmDb = last.logMag - peaks[p].logMag;
-            candidates.push_back(Candidate{matchCost(dfHz, dmDb, mFreqVariance, mMagVariance), t, p});
+            candidates.push_back(
+                Candidate{matchCost(dfHz, dmDb, mFreqVariance, mMagVariance), t, p});
         }
     }
 
@@ -135,14 +152,17 @@ void PartialTracking::matchReference(ScratchVector<SinePeak>& peaks, FallbackAll
                                           [](const Candidate& c) { return !std::isnan(c.cost); });
     std::sort(candidates.begin(), sortedEnd, precedes);
 
-    for (auto it = candidates.begin(); it != sortedEnd; ++it) {
+    for (auto it = candidates.begin(); it != sortedEnd; ++it)
+    {
         SineTrack& track = mTracks[it->track];
         SinePeak& peak = peaks[it->peak];
-        if (track.assigned || peak.assigned) {
+        if (track.assigned || peak.assigned)
+        {
             continue;
         }
         // A rejected candidate leaves both free for later candidates.
-        if (acceptsMatch(it->cost, mMatchProb)) {
+        if (acceptsMatch(it->cost, mMatchProb))
+        {
             accept(track, peak);
         }
     }
@@ -165,21 +185,26 @@ void PartialTracking::matchReference(ScratchVector<SinePeak>& peaks, FallbackAll
 void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
 {
     mPeakOrder.clear();
-    for (std::size_t p = 0; p < peaks.size(); ++p) {
-        if (std::isfinite(peaks[p].freq) && std::isfinite(peaks[p].logMag)) {
+    for (std::size_t p = 0; p < peaks.size(); ++p)
+    {
+        if (std::isfinite(peaks[p].freq) && std::isfinite(peaks[p].logMag))
+        {
             mPeakOrder.push_back(PeakKey{peaks[p].freq, peaks[p].logMag, p});
         }
     }
-    if (mPeakOrder.empty()) {
+    if (mPeakOrder.empty())
+    {
         return;
     }
     // Peaks usually arrive in frequency order; then one pass saves the sort.
     const auto byFreq = [](const PeakKey& a, const PeakKey& b) { return a.freq < b.freq; };
-    if (!std::is_sorted(mPeakOrder.begin(), mPeakOrder.end(), byFreq)) {
+    if (!std::is_sorted(mPeakOrder.begin(), mPeakOrder.end(), byFreq))
+    {
         std::sort(mPeakOrder.begin(), mPeakOrder.end(), byFreq);
     }
 
-    if (costsAreUniform()) {
+    if (costsAreUniform())
+    {
         matchUniform(peaks);
         return;
     }
@@ -189,7 +214,8 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
     mCandidates.clear();
     // Packed candidates hold 32-bit indices; no real frame comes near that.
     constexpr std::size_t kPackedLimit = std::numeric_limits<std::uint32_t>::max();
-    if (mTracks.size() > kPackedLimit || peaks.size() > kPackedLimit) {
+    if (mTracks.size() > kPackedLimit || peaks.size() > kPackedLimit)
+    {
         matchDense(peaks);
         return;
     }
@@ -198,12 +224,15 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
     mTrackBest.clear();
     mPeakBest.assign(peaks.size(), kNone);
     std::size_t withinReach = 0;
-    for (std::size_t t = 0; t < mTracks.size(); ++t) {
-        if (!mTracks[t].active) {
+    for (std::size_t t = 0; t < mTracks.size(); ++t)
+    {
+        if (!mTracks[t].active)
+        {
             continue;
         }
         const SinePeak last = mTracks[t].peaks.back();
-        if (!std::isfinite(last.freq) || !std::isfinite(last.logMag)) {
+        if (!std::isfinite(last.freq) || !std::isfinite(last.logMag))
+        {
             continue;
         }
         const double reachHz = freqReachHz + std::fabs(last.freq) * 0x1p-50;
@@ -213,33 +242,40 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
         std::size_t best = first;
         auto it = std::lower_bound(mPeakOrder.begin(), mPeakOrder.end(), lowHz,
                                    [](const PeakKey& key, double hz) { return key.freq < hz; });
-        for (; it != mPeakOrder.end() && it->freq <= highHz; ++it) {
+        for (; it != mPeakOrder.end() && it->freq <= highHz; ++it)
+        {
             // Past the budget the frame is dense: the pairs within reach
             // would cost more to list and sort than the lazy walk takes.
-            if (++withinReach > mCandidateBudget) {
+            if (++withinReach > mCandidateBudget)
+            {
                 mCandidates.clear();
                 matchDense(peaks);
                 return;
             }
             const double dmDb = last.logMag - it->logMag;
-            if (!(std::fabs(dmDb) < magReachDb)) {
+            if (!(std::fabs(dmDb) < magReachDb))
+            {
                 continue;
             }
             const double dfHz = last.freq - it->freq;
             const double cost = matchCost(dfHz, dmDb, mFreqVariance, mMagVariance);
-            if (!acceptsMatch(cost, mMatchProb)) {
+            if (!acceptsMatch(cost, mMatchProb))
+            {
                 continue;
             }
             const PackedCandidate candidate{bitsOf(cost), std::uint64_t{t} << 32 | it->peak};
             mCandidates.push_back(candidate);
-            if (packedBefore(candidate, mCandidates[best])) {
+            if (packedBefore(candidate, mCandidates[best]))
+            {
                 best = mCandidates.size() - 1;
             }
-            if (packedBefore(candidate, mPeakBest[it->peak])) {
+            if (packedBefore(candidate, mPeakBest[it->peak]))
+            {
                 mPeakBest[it->peak] = candidate;
             }
         }
-        if (mCandidates.size() > first) {
+        if (mCandidates.size() > first)
+        {
             mTrackBest.push_back(best);
         }
     }
@@ -248,27 +284,33 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
     // accepted by the walk (nothing before it can take either), and the rest
     // of the walk is the walk over the candidates that touch neither. Such
     // pairs, which in a steady stream are most of them, need no sorting.
-    for (std::size_t index : mTrackBest) {
+    for (std::size_t index : mTrackBest)
+    {
         const PackedCandidate candidate = mCandidates[index];
         const std::size_t p = candidate.trackAndPeak & 0xffffffffu;
-        if (candidate.trackAndPeak == mPeakBest[p].trackAndPeak) {
+        if (candidate.trackAndPeak == mPeakBest[p].trackAndPeak)
+        {
             accept(mTracks[candidate.trackAndPeak >> 32], peaks[p]);
         }
     }
     std::size_t left = 0;
-    for (const PackedCandidate& candidate : mCandidates) {
-        if (!mTracks[candidate.trackAndPeak >> 32].assigned
-            && !peaks[candidate.trackAndPeak & 0xffffffffu].assigned) {
+    for (const PackedCandidate& candidate : mCandidates)
+    {
+        if (!mTracks[candidate.trackAndPeak >> 32].assigned &&
+            !peaks[candidate.trackAndPeak & 0xffffffffu].assigned)
+        {
             mCandidates[left++] = candidate;
         }
     }
     mCandidates.resize(left);
 
     std::sort(mCandidates.begin(), mCandidates.end(), packedBefore);
-    for (const PackedCandidate& candidate : mCandidates) {
+    for (const PackedCandidate& candidate : mCandidates)
+    {
         SineTrack& track = mTracks[candidate.trackAndPeak >> 32];
         SinePeak& peak = peaks[candidate.trackAndPeak & 0xffffffffu];
-        if (!track.assigned && !peak.assigned) {
+        if (!track.assigned && !peak.assigned)
+        {
             accept(track, peak);
         }
     }
@@ -317,64 +359,80 @@ void PartialTracking::matchFast(ScratchVector<SinePeak>& peaks)
 // each track.
 void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks)
 {
-    std::sort(mPeakOrder.begin(), mPeakOrder.end(), [](const PeakKey& a, const PeakKey& b) {
-        if (a.freq != b.freq) {
-            return a.freq < b.freq;
-        }
-        return a.logMag != b.logMag ? a.logMag < b.logMag : a.peak < b.peak;
-    });
+    std::sort(mPeakOrder.begin(), mPeakOrder.end(),
+              [](const PeakKey& a, const PeakKey& b)
+              {
+                  if (a.freq != b.freq)
+                  {
+                      return a.freq < b.freq;
+                  }
+                  return a.logMag != b.logMag ? a.logMag < b.logMag : a.peak < b.peak;
+              });
     mPeakClasses.clear();
-    for (std::size_t i = 0; i < mPeakOrder.size(); ++i) {
+    for (std::size_t i = 0; i < mPeakOrder.size(); ++i)
+    {
         const double freq = mPeakOrder[i].freq;
         const double logMag = mPeakOrder[i].logMag;
-        if (mPeakClasses.empty() || mPeakClasses.back().freq != freq
-            || mPeakClasses.back().logMag != logMag) {
+        if (mPeakClasses.empty() || mPeakClasses.back().freq != freq ||
+            mPeakClasses.back().logMag != logMag)
+        {
             mPeakClasses.push_back(PeakClass{freq, logMag, i, i});
         }
         mPeakClasses.back().end = i + 1;
     }
     mNextFreePosition.resize(mPeakOrder.size() + 1);
-    for (std::size_t i = 0; i < mNextFreePosition.size(); ++i) {
+    for (std::size_t i = 0; i < mNextFreePosition.size(); ++i)
+    {
         mNextFreePosition[i] = i;
     }
     mClassTree.resize(mPeakClasses.size());
-    for (std::size_t c = 0; c < mPeakClasses.size(); ++c) {
+    for (std::size_t c = 0; c < mPeakClasses.size(); ++c)
+    {
         mClassTree[c].peakClass = c;
     }
     buildClassTree(0, mClassTree.size());
     mClassSlot.resize(mPeakClasses.size());
-    for (std::size_t slot = 0; slot < mClassTree.size(); ++slot) {
+    for (std::size_t slot = 0; slot < mClassTree.size(); ++slot)
+    {
         mClassSlot[mClassTree[slot].peakClass] = slot;
     }
 
     // Least entry on top: the queue's "less" is "comes later".
-    const auto later = [](const Head& a, const Head& b) {
-        return a.cost != b.cost ? a.cost > b.cost : a.track > b.track;
-    };
+    const auto later = [](const Head& a, const Head& b)
+    { return a.cost != b.cost ? a.cost > b.cost : a.track > b.track; };
     mHeads.clear();
-    for (std::size_t t = 0; t < mTracks.size(); ++t) {
+    for (std::size_t t = 0; t < mTracks.size(); ++t)
+    {
         Head head;
-        if (findHead(t, head)) {
+        if (findHead(t, head))
+        {
             mHeads.push_back(head);
         }
     }
     std::make_heap(mHeads.begin(), mHeads.end(), later);
 
-    while (!mHeads.empty()) {
+    while (!mHeads.empty())
+    {
         std::pop_heap(mHeads.begin(), mHeads.end(), later);
         Head& head = mHeads.back();
         SinePeak& peak = peaks[head.peak];
-        if (!peak.assigned) {
+        if (!peak.assigned)
+        {
             accept(mTracks[head.track], peak);
             mNextFreePosition[head.position] = head.position + 1;
             const PeakClass& peakClass = mPeakClasses[head.peakClass];
-            if (findFree(mNextFreePosition, peakClass.begin) >= peakClass.end) {
+            if (findFree(mNextFreePosition, peakClass.begin) >= peakClass.end)
+            {
                 retireClass(head.peakClass);
             }
             mHeads.pop_back();
-        } else if (findHead(head.track, head)) {
+        }
+        else if (findHead(head.track, head))
+        {
             std::push_heap(mHeads.begin(), mHeads.end(), later);
-        } else {
+        }
+        else
+        {
             mHeads.pop_back();
         }
     }
@@ -386,13 +444,19 @@ void PartialTracking::matchDense(ScratchVector<SinePeak>& peaks)
 // that a cut separates classes by cost.
 void PartialTracking::buildClassTree(std::size_t lo, std::size_t hi)
 {
-    if (lo >= hi) {
+    if (lo >= hi)
+    {
         return;
     }
-    ClassNode bounds{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                     0, hi - lo, true};
-    for (std::size_t slot = lo; slot < hi; ++slot) {
+    ClassNode bounds{std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(),
+                     0,
+                     hi - lo,
+                     true};
+    for (std::size_t slot = lo; slot < hi; ++slot)
+    {
         const PeakClass& peakClass = mPeakClasses[mClassTree[slot].peakClass];
         bounds.freqLow = std::min(bounds.freqLow, peakClass.freq);
         bounds.freqHigh = std::max(bounds.freqHigh, peakClass.freq);
@@ -404,8 +468,11 @@ void PartialTracking::buildClassTree(std::size_t lo, std::size_t hi)
     const bool byFreq = freqWidth * freqWidth / mFreqVariance >= magWidth * magWidth / mMagVariance;
     const std::size_t mid = lo + (hi - lo) / 2;
     const auto first = mClassTree.begin();
-    std::nth_element(first + static_cast<std::ptrdiff_t>(lo), first + static_cast<std::ptrdiff_t>(mid),
-                     first + static_cast<std::ptrdiff_t>(hi), [&](const ClassNode& a, const ClassNode& b) {
+    std::nth_element(first + static_cast<std::ptrdiff_t>(lo),
+                     first + static_cast<std::ptrdiff_t>(mid),
+                     first + static_cast<std::ptrdiff_t>(hi),
+                     [&](const ClassNode& a, const ClassNode& b)
+                     {
                          const PeakClass& pa = mPeakClasses[a.peakClass];
                          const PeakClass& pb = mPeakClasses[b.peakClass];
                          return byFreq ? pa.freq < pb.freq : pa.logMag < pb.logMag;
@@ -421,16 +488,19 @@ void PartialTracking::buildClassTree(std::size_t lo, std::size_t hi)
 bool PartialTracking::findHead(std::size_t track, Head& head)
 {
     const SineTrack& t = mTracks[track];
-    if (!t.active || t.assigned || mClassTree.empty()) {
+    if (!t.active || t.assigned || mClassTree.empty())
+    {
         return false;
     }
     const SinePeak last = t.peaks.back();
-    if (!std::isfinite(last.freq) || !std::isfinite(last.logMag)) {
+    if (!std::isfinite(last.freq) || !std::isfinite(last.logMag))
+    {
         return false;
     }
     bool found = false;
     const ClassNode& root = mClassTree[mClassTree.size() / 2];
-    if (root.live > 0 && !passOver(costFloor(root, last), head, found)) {
+    if (root.live > 0 && !passOver(costFloor(root, last), head, found))
+    {
         searchClassTree(0, mClassTree.size(), track, last, head, found);
     }
     return found;
@@ -441,16 +511,19 @@ void PartialTracking::searchClassTree(std::size_t lo, std::size_t hi, std::size_
 {
     const std::size_t mid = lo + (hi - lo) / 2;
     const ClassNode& node = mClassTree[mid];
-    if (node.classLive) {
+    if (node.classLive)
+    {
         const std::size_t c = node.peakClass;
         const PeakClass& peakClass = mPeakClasses[c];
         const double cost = matchCost(last.freq - peakClass.freq, last.logMag - peakClass.logMag,
                                       mFreqVariance, mMagVariance);
-        if (acceptsMatch(cost, mMatchProb) && !(found && cost > head.cost)) {
+        if (acceptsMatch(cost, mMatchProb) && !(found && cost > head.cost))
+        {
             const std::size_t position = findFree(mNextFreePosition, peakClass.begin);
             // A live class always has a free peak.
             const std::size_t peak = mPeakOrder[position].peak;
-            if (!(found && cost == head.cost && peak > head.peak)) {
+            if (!(found && cost == head.cost && peak > head.peak))
+            {
                 head = Head{cost, track, peak, position, c};
                 found = true;
             }
@@ -465,17 +538,22 @@ void PartialTracking::searchClassTree(std::size_t lo, std::size_t hi, std::size_
         double floor;
     };
     Half halves[2] = {{lo, mid, 0.0}, {mid + 1, hi, 0.0}};
-    for (Half& half : halves) {
-        if (half.lo < half.hi) {
+    for (Half& half : halves)
+    {
+        if (half.lo < half.hi)
+        {
             half.floor = costFloor(mClassTree[half.lo + (half.hi - half.lo) / 2], last);
         }
     }
-    if (halves[1].floor < halves[0].floor) {
+    if (halves[1].floor < halves[0].floor)
+    {
         std::swap(halves[0], halves[1]);
     }
-    for (const Half& half : halves) {
-        if (half.lo >= half.hi || mClassTree[half.lo + (half.hi - half.lo) / 2].live == 0
-            || passOver(half.floor, head, found)) {
+    for (const Half& half : halves)
+    {
+        if (half.lo >= half.hi || mClassTree[half.lo + (half.hi - half.lo) / 2].live == 0 ||
+            passOver(half.floor, head, found))
+        {
             continue;
         }
         searchClassTree(half.lo, half.hi, track, last, head, found);
@@ -499,8 +577,8 @@ double PartialTracking::costFloor(const ClassNode& node, const SinePeak& last) c
     const double dmDb = last.logMag < node.magLow    ? node.magLow - last.logMag
                         : last.logMag > node.magHigh ? last.logMag - node.magHigh
                                                      : 0.0;
-    return 1.0
-           - std::exp(-(dfHz * dfHz) / mFreqVariance - (dmDb * dmDb) / mMagVariance) * (1.0 + 0x1p-48);
+    return 1.0 - std::exp(-(dfHz * dfHz) / mFreqVariance - (dmDb * dmDb) / mMagVariance) *
+                     (1.0 + 0x1p-48);
 }
 
 // Whether nothing under a bound can be the answer: the acceptance test
@@ -509,7 +587,8 @@ double PartialTracking::costFloor(const ClassNode& node, const SinePeak& last) c
 // searched for their lower peak index.
 bool PartialTracking::passOver(double floor, const Head& head, bool found) const noexcept
 {
-    if (std::isnan(floor)) {
+    if (std::isnan(floor))
+    {
         return false;
     }
     return !acceptsMatch(floor, mMatchProb) || (found && floor > head.cost);
@@ -522,16 +601,21 @@ void PartialTracking::retireClass(std::size_t peakClass)
     const std::size_t slot = mClassSlot[peakClass];
     std::size_t lo = 0;
     std::size_t hi = mClassTree.size();
-    for (;;) {
+    for (;;)
+    {
         const std::size_t mid = lo + (hi - lo) / 2;
         --mClassTree[mid].live;
-        if (slot == mid) {
+        if (slot == mid)
+        {
             mClassTree[mid].classLive = false;
             return;
         }
-        if (slot < mid) {
+        if (slot < mid)
+        {
             hi = mid;
-        } else {
+        }
+        else
+        {
             lo = mid + 1;
         }
     }
@@ -544,17 +628,22 @@ void PartialTracking::retireClass(std::size_t peakClass)
 bool PartialTracking::costsAreUniform() const noexcept
 {
     constexpr double kInf = std::numeric_limits<double>::infinity();
-    if (mFreqVariance != kInf || mMagVariance != kInf) {
+    if (mFreqVariance != kInf || mMagVariance != kInf)
+    {
         return false;
     }
     constexpr double kLevelBound = 0x1p500;
-    for (const PeakKey& key : mPeakOrder) {
-        if (!(std::fabs(key.logMag) <= kLevelBound)) {
+    for (const PeakKey& key : mPeakOrder)
+    {
+        if (!(std::fabs(key.logMag) <= kLevelBound))
+        {
             return false;
         }
     }
-    for (const SineTrack& track : mTracks) {
-        if (track.active && !(std::fabs(track.peaks.back().logMag) <= kLevelBound)) {
+    for (const SineTrack& track : mTracks)
+    {
+        if (track.active && !(std::fabs(track.peaks.back().logMag) <= kLevelBound))
+        {
             return false;
         }
     }
@@ -573,52 +662,65 @@ void PartialTracking::matchUniform(ScratchVector<SinePeak>& peaks)
     const std::size_t count = mPeakOrder.size();
     mLeastFreePeak.assign(2 * count, kTaken);
     mPeakPosition.resize(peaks.size());
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
+    {
         mLeastFreePeak[count + i] = mPeakOrder[i].peak;
         mPeakPosition[mPeakOrder[i].peak] = i;
     }
-    for (std::size_t node = count - 1; node > 0; --node) {
+    for (std::size_t node = count - 1; node > 0; --node)
+    {
         mLeastFreePeak[node] = std::min(mLeastFreePeak[2 * node], mLeastFreePeak[2 * node + 1]);
     }
 
-    for (std::size_t t = 0; t < mTracks.size(); ++t) {
+    for (std::size_t t = 0; t < mTracks.size(); ++t)
+    {
         SineTrack& track = mTracks[t];
-        if (!track.active) {
+        if (!track.active)
+        {
             continue;
         }
         const SinePeak last = track.peaks.back();
-        if (!std::isfinite(last.freq) || !std::isfinite(last.logMag)) {
+        if (!std::isfinite(last.freq) || !std::isfinite(last.logMag))
+        {
             continue;
         }
-        const auto tooFarBelow = [&](const PeakKey& key) {
+        const auto tooFarBelow = [&](const PeakKey& key)
+        {
             const double dfHz = last.freq - key.freq;
             return dfHz > 0.0 && !std::isfinite(dfHz * dfHz);
         };
-        const auto notTooFarAbove = [&](const PeakKey& key) {
+        const auto notTooFarAbove = [&](const PeakKey& key)
+        {
             const double dfHz = last.freq - key.freq;
             return !(dfHz < 0.0 && !std::isfinite(dfHz * dfHz));
         };
         std::size_t low = static_cast<std::size_t>(
-            std::partition_point(mPeakOrder.begin(), mPeakOrder.end(), tooFarBelow) - mPeakOrder.begin());
+            std::partition_point(mPeakOrder.begin(), mPeakOrder.end(), tooFarBelow) -
+            mPeakOrder.begin());
         std::size_t high = static_cast<std::size_t>(
-            std::partition_point(mPeakOrder.begin(), mPeakOrder.end(), notTooFarAbove)
-            - mPeakOrder.begin());
+            std::partition_point(mPeakOrder.begin(), mPeakOrder.end(), notTooFarAbove) -
+            mPeakOrder.begin());
         std::size_t least = kTaken;
-        for (low += count, high += count; low < high; low /= 2, high /= 2) {
-            if (low & 1) {
+        for (low += count, high += count; low < high; low /= 2, high /= 2)
+        {
+            if (low & 1)
+            {
                 least = std::min(least, mLeastFreePeak[low++]);
             }
-            if (high & 1) {
+            if (high & 1)
+            {
                 least = std::min(least, mLeastFreePeak[--high]);
             }
         }
-        if (least == kTaken) {
+        if (least == kTaken)
+        {
             continue;
         }
         accept(track, peaks[least]);
         std::size_t node = count + mPeakPosition[least];
         mLeastFreePeak[node] = kTaken;
-        for (node /= 2; node > 0; node /= 2) {
+        for (node /= 2; node > 0; node /= 2)
+        {
             mLeastFreePeak[node] = std::min(mLeastFreePeak[2 * node], mLeastFreePeak[2 * node + 1]);
         }
     }
@@ -634,25 +736,30 @@ void PartialTracking::accept(SineTrack& track, SinePeak& peak)
 double PartialTracking::birthThresholdDb(double freqHz, double maxDb, double birthLowThreshold,
                                          double birthRange) noexcept
 {
-    return std::pow(0.0075, freqHz / 20000.0) * birthRange
-           + ((birthLowThreshold + maxDb) - birthRange);
+    return std::pow(0.0075, freqHz / 20000.0) * birthRange +
+           ((birthLowThreshold + maxDb) - birthRange);
 }
 
 // Births run after matching, so a newborn track cannot take a second peak
 // in its first frame. A birth leaves the peak's own assigned flag alone.
 void PartialTracking::births(const ScratchVector<SinePeak>& peaks, double maxDb)
 {
-    for (const SinePeak& peak : peaks) {
-        if (peak.assigned) {
+    for (const SinePeak& peak : peaks)
+    {
+        if (peak.assigned)
+        {
             continue;
         }
-        const double thresholdDb = birthThresholdDb(peak.freq, maxDb, mBirthLowThreshold, mBirthRange);
+        const double thresholdDb =
+            birthThresholdDb(peak.freq, maxDb, mBirthLowThreshold, mBirthRange);
         // Strict, so a NaN level or threshold never starts a track.
-        if (!(peak.logMag > thresholdDb)) {
+        if (!(peak.logMag > thresholdDb))
+        {
             continue;
         }
         SineTrack& track = mTracks.emplace_back(*mAllocator);
-        if (!mSpareHistories.empty()) {
+        if (!mSpareHistories.empty())
+        {
             track.peaks = std::move(mSpareHistories.back());
             mSpareHistories.pop_back();
         }
@@ -667,8 +774,10 @@ void PartialTracking::births(const ScratchVector<SinePeak>& peaks, double maxDb)
 
 void PartialTracking::deaths()
 {
-    for (SineTrack& track : mTracks) {
-        if (track.active && !track.assigned) {
+    for (SineTrack& track : mTracks)
+    {
+        if (track.active && !track.assigned)
+        {
             track.active = false;
             track.endFrame = mCurrentFrame;
         }
@@ -696,22 +805,27 @@ void PartialTracking::collectReport(ScratchVector<VoicePeak>& report, bool linea
 {
     report.clear();
     const std::int64_t frame = mCurrentFrame - mMinTrackLength;
-    if (frame < 0 || mTracks.empty()) {
+    if (frame < 0 || mTracks.empty())
+    {
         return;
     }
     report.reserve(mTracks.size());
-    for (const SineTrack& track : mTracks) {
-        if (frame < track.startFrame) {
+    for (const SineTrack& track : mTracks)
+    {
+        if (frame < track.startFrame)
+        {
             continue; // too young
         }
-        if (track.endFrame >= 0
-            && (track.endFrame <= frame || track.endFrame - track.startFrame < mMinTrackLength)) {
+        if (track.endFrame >= 0 &&
+            (track.endFrame <= frame || track.endFrame - track.startFrame < mMinTrackLength))
+        {
             continue; // its life is over at that frame, or it was too short
         }
         std::int64_t index = frame - track.startFrame;
         // Only a minTrackLength < 1, which the caller must not pass, reads
         // past the newest peak; report nothing for it.
-        if (index >= track.peaks.size()) {
+        if (index >= track.peaks.size())
+        {
             continue;
         }
         // Only a minTrackLength raised beyond the retained window reads a
@@ -719,7 +833,8 @@ void PartialTracking::collectReport(ScratchVector<VoicePeak>& report, bool linea
         // reads are inside the window again.
         index = std::max(index, track.peaks.firstRetained());
         const SinePeak peak = track.peaks[index];
-        report.push_back(VoicePeak{peak.freq, linearMagnitudes ? magnitudeOfLevel(peak.logMag) : peak.logMag,
+        report.push_back(VoicePeak{peak.freq,
+                                   linearMagnitudes ? magnitudeOfLevel(peak.logMag) : peak.logMag,
                                    track.trackId, 1});
     }
 }
@@ -730,20 +845,25 @@ void PartialTracking::prune()
     // Stable compaction by swapping, so that the removed tracks end up
     // intact behind the kept ones and their storage can be reused.
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < mTracks.size(); ++i) {
+    for (std::size_t i = 0; i < mTracks.size(); ++i)
+    {
         const SineTrack& track = mTracks[i];
-        if (track.endFrame >= 0 && reportFrame >= track.endFrame) {
+        if (track.endFrame >= 0 && reportFrame >= track.endFrame)
+        {
             continue;
         }
-        if (kept != i) {
+        if (kept != i)
+        {
             std::swap(mTracks[kept], mTracks[i]);
         }
         ++kept;
     }
-    for (std::size_t i = kept; i < mTracks.size(); ++i) {
+    for (std::size_t i = kept; i < mTracks.size(); ++i)
+    {
         TrackHistory& history = mTracks[i].peaks;
-        if (mSpareHistories.size() < kMaxSpareHistories && history.capacity() > 0
-            && history.capacity() <= kMaxSpareCapacity) {
+        if (mSpareHistories.size() < kMaxSpareHistories && history.capacity() > 0 &&
+            history.capacity() <= kMaxSpareCapacity)
+        {
             history.clear();
             mSpareHistories.push_back(std::move(history));
         }

@@ -50,11 +50,12 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tarno::algorithm {
+namespace tarno::algorithm
+{
 
 class PartialTracking
 {
-public:
+  public:
     // Every history keeps at least its newest max(kRetainedHistoryFrames,
     // minTrackLength) peaks. Any minTrackLength up to this many frames, set
     // at any time, reads exactly what the untrimmed history would give.
@@ -112,7 +113,10 @@ public:
     void collectActiveLevels(ScratchVector<VoicePeak>& report) const;
 
     // The report's linear magnitude of a level: 10^(levelDb / 20).
-    static double magnitudeOfLevel(double levelDb) noexcept { return std::pow(10.0, levelDb / 20.0); }
+    static double magnitudeOfLevel(double levelDb) noexcept
+    {
+        return std::pow(10.0, levelDb / 20.0);
+    }
 
     // Removes the dead tracks whose delayed report is over, keeping the
     // order of the others.
@@ -161,7 +165,7 @@ public:
     double birthRange() const noexcept { return mBirthRange; }
     std::int64_t retainedHistoryFrames() const noexcept { return mRetainedHistoryFrames; }
 
-private:
+  private:
     // One (track, peak) pair of the frame; indices into mTracks and peaks.
     struct Candidate
     {
@@ -284,14 +288,14 @@ private:
     // a steady stream makes no heap requests for them.
     ScratchVector<PeakKey> mPeakOrder;
     ScratchVector<PackedCandidate> mCandidates;
-    ScratchVector<std::size_t> mTrackBest;     // per track with candidates: its first
-    ScratchVector<PackedCandidate> mPeakBest;  // per peak: its first candidate
+    ScratchVector<std::size_t> mTrackBest;    // per track with candidates: its first
+    ScratchVector<PackedCandidate> mPeakBest; // per peak: its first candidate
     std::size_t mCandidateBudget = kDefaultCandidateBudget;
     // The lazy walk's lists, empty unless a dense frame came by.
     ScratchVector<PeakClass> mPeakClasses;
     ScratchVector<std::size_t> mNextFreePosition; // union-find over the peak order
     ScratchVector<ClassNode> mClassTree;
-    ScratchVector<std::size_t> mClassSlot;        // per class: its slot in mClassTree
+    ScratchVector<std::size_t> mClassSlot; // per class: its slot in mClassTree
     ScratchVector<Head> mHeads;
     // matchUniform's lists: least free peak index per node of a segment
     // tree over the peak order, and each peak's position in that order.

@@ -5,7 +5,8 @@
 // to dB before the tracker runs, because the matching cost and the birth
 // thresholds are both written in dB.
 
-namespace tarno::algorithm {
+namespace tarno::algorithm
+{
 
 struct SinePeak
 {

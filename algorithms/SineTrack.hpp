@@ -15,7 +15,8 @@
 
 #include <cstdint>
 
-namespace tarno::algorithm {
+namespace tarno::algorithm
+{
 
 struct SineTrack
 {

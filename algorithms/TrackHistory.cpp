@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-namespace tarno::algorithm {
+namespace tarno::algorithm
+{
 
-namespace {
+namespace
+{
 
 // Small enough that a short-lived track costs one modest request, large
 // enough that the first doublings are not one request per frame.
@@ -13,9 +15,9 @@ constexpr std::size_t kInitialCapacity = 16;
 
 } // namespace
 
-TrackHistory::TrackHistory(FallbackAllocator& allocator)
-    : mRing(ScratchAllocator<Entry>(allocator))
-{}
+TrackHistory::TrackHistory(FallbackAllocator& allocator) : mRing(ScratchAllocator<Entry>(allocator))
+{
+}
 
 void TrackHistory::pushBack(const SinePeak& peak, std::int64_t keep)
 {
@@ -23,8 +25,10 @@ void TrackHistory::pushBack(const SinePeak& peak, std::int64_t keep)
     const std::size_t keepEntries = keep < 1 ? std::size_t{1} : static_cast<std::size_t>(keep);
     const std::size_t count = static_cast<std::size_t>(mCount);
 
-    if (count == mRing.size()) {
-        if (count >= keepEntries) {
+    if (count == mRing.size())
+    {
+        if (count >= keepEntries)
+        {
             // Full and at least keep entries long: the oldest entry goes.
             mRing[mHead] = entry;
             mHead = position(1);
@@ -43,7 +47,8 @@ void TrackHistory::grow(std::size_t newCapacity)
 {
     ScratchVector<Entry> larger(newCapacity, Entry{}, mRing.get_allocator());
     const std::size_t count = static_cast<std::size_t>(mCount);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
+    {
         larger[i] = mRing[position(i)];
     }
     mRing.swap(larger);

@@ -27,21 +27,20 @@
 #include <cstdint>
 #include <utility>
 
-namespace tarno::algorithm {
+namespace tarno::algorithm
+{
 
 class TrackHistory
 {
-public:
+  public:
     explicit TrackHistory(FallbackAllocator& allocator = TarnoDefaultAllocator());
 
     TrackHistory(const TrackHistory&) = default;
     TrackHistory& operator=(const TrackHistory&) = default;
     // A moved-from history is empty (and holds no storage).
     TrackHistory(TrackHistory&& other) noexcept
-        : mRing(std::move(other.mRing)),
-          mHead(std::exchange(other.mHead, 0)),
-          mCount(std::exchange(other.mCount, 0)),
-          mDropped(std::exchange(other.mDropped, 0))
+        : mRing(std::move(other.mRing)), mHead(std::exchange(other.mHead, 0)),
+          mCount(std::exchange(other.mCount, 0)), mDropped(std::exchange(other.mDropped, 0))
     {
         other.mRing.clear();
     }
@@ -92,7 +91,7 @@ public:
         mDropped = 0;
     }
 
-private:
+  private:
     struct Entry
     {
         double freq = 0.0;

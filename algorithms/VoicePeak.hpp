@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-namespace tarno::algorithm {
+namespace tarno::algorithm
+{
 
 struct VoicePeak
 {

@@ -11,7 +11,6 @@
 
 #include "HeapCount.hpp"
 #include "PeakStream.hpp"
-
 #include "algorithms/PartialTracking.hpp"
 #include "algorithms/SinePeak.hpp"
 #include "clients/common/ParameterSet.hpp"
@@ -22,9 +21,8 @@
 #include "core/TarnoTensor.hpp"
 #include "core/TarnoTensorView.hpp"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -37,8 +35,10 @@
 #include <utility>
 #include <vector>
 
-namespace tarno::bench {
-namespace {
+namespace tarno::bench
+{
+namespace
+{
 
 using testsupport::HeapCount;
 
@@ -93,8 +93,9 @@ const char* matcherName(Matcher matcher)
 // so an iteration is one process call.
 class ClientRig
 {
-public:
-    ClientRig(std::int64_t numVoices, double trackProb, Matcher matcher) : mSet(va::voiceAllocatorParameters)
+  public:
+    ClientRig(std::int64_t numVoices, double trackProb, Matcher matcher)
+        : mSet(va::voiceAllocatorParameters)
     {
         auto& view = mSet.view();
         view.set<va::kNumVoices>(client::LongRuntimeMaxParam(numVoices, numVoices));
@@ -124,7 +125,7 @@ public:
     std::size_t outputCount() const noexcept { return static_cast<std::size_t>(mOutputs.size()); }
     std::size_t trackCount() const noexcept { return mClient->tracker().tracks().size(); }
 
-private:
+  private:
     va::VoiceAllocatorParameterSet mSet;
     TarnoContext mContext;
     std::optional<va::VoiceAllocatorClient> mClient;
@@ -145,8 +146,8 @@ std::int64_t warmUpFrames(Matcher matcher, std::int64_t peaks)
     return 4 * kStreamFrames;
 }
 
-void clientFrames(benchmark::State& state, std::int64_t peaks, double trackProb, std::int64_t numVoices,
-                  Matcher matcher, Band band = Band::Fixed)
+void clientFrames(benchmark::State& state, std::int64_t peaks, double trackProb,
+                  std::int64_t numVoices, Matcher matcher, Band band = Band::Fixed)
 {
     PeakStream& stream = streamOf(peaks, band);
     ClientRig rig(numVoices, trackProb, matcher);
@@ -161,8 +162,8 @@ void clientFrames(benchmark::State& state, std::int64_t peaks, double trackProb,
         benchmark::ClobberMemory();
     }
     const std::int64_t requests = HeapCount::requests() - requestsBefore;
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(requests),
-                                                        benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(requests), benchmark::Counter::kAvgIterations);
     state.counters["tracks"] = static_cast<double>(rig.trackCount());
 }
 
@@ -248,7 +249,8 @@ void floorFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numVo
             maxDb = std::max(maxDb, levelDb);
         }
         benchmark::DoNotOptimize(maxDb);
-        const std::int64_t writable = std::min<std::int64_t>(numVoices, static_cast<std::int64_t>(framePeaks.size()));
+        const std::int64_t writable =
+            std::min<std::int64_t>(numVoices, static_cast<std::int64_t>(framePeaks.size()));
         for (std::int64_t i = 0; i < writable; ++i)
         {
             const SinePeak& peak = framePeaks[static_cast<std::size_t>(i)];
@@ -258,8 +260,9 @@ void floorFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numVo
         }
         benchmark::ClobberMemory();
     }
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(HeapCount::requests() - requestsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(HeapCount::requests() - requestsBefore),
+                           benchmark::Counter::kAvgIterations);
 }
 
 // --- names -----------------------------------------------------------------
@@ -271,12 +274,12 @@ std::string probText(double trackProb)
     return text;
 }
 
-std::string clientName(Matcher matcher, std::int64_t peaks, double trackProb, std::int64_t numVoices,
-                       Band band = Band::Fixed)
+std::string clientName(Matcher matcher, std::int64_t peaks, double trackProb,
+                       std::int64_t numVoices, Band band = Band::Fixed)
 {
-    return std::string("client/") + matcherName(matcher) + "/P:" + std::to_string(peaks) + "/trackProb:"
-           + probText(trackProb) + "/voices:" + std::to_string(numVoices)
-           + (band == Band::Scaled ? "/band:scaled" : "");
+    return std::string("client/") + matcherName(matcher) + "/P:" + std::to_string(peaks) +
+           "/trackProb:" + probText(trackProb) + "/voices:" + std::to_string(numVoices) +
+           (band == Band::Scaled ? "/band:scaled" : "");
 }
 
 std::string floorName(std::int64_t peaks, std::int64_t numVoices)
@@ -290,31 +293,29 @@ void registerAll()
     {
         for (const double trackProb : kTrackProbs)
             for (const Matcher matcher : {Matcher::Reference, Matcher::Fast})
-                benchmark::RegisterBenchmark(clientName(matcher, peaks, trackProb, kVoices).c_str(),
-                                             [=](benchmark::State& state) {
-                                                 clientFrames(state, peaks, trackProb, kVoices, matcher);
-                                             });
-        benchmark::RegisterBenchmark(floorName(peaks, kVoices).c_str(), [=](benchmark::State& state) {
-            floorFrames(state, peaks, kVoices);
-        });
+                benchmark::RegisterBenchmark(
+                    clientName(matcher, peaks, trackProb, kVoices).c_str(),
+                    [=](benchmark::State& state)
+                    { clientFrames(state, peaks, trackProb, kVoices, matcher); });
+        benchmark::RegisterBenchmark(floorName(peaks, kVoices).c_str(), [=](benchmark::State& state)
+                                     { floorFrames(state, peaks, kVoices); });
     }
     for (const std::int64_t peaks : kGrowthPeakCounts)
         for (const double trackProb : kTrackProbs)
-            benchmark::RegisterBenchmark(clientName(Matcher::Fast, peaks, trackProb, kVoices, Band::Scaled).c_str(),
-                                         [=](benchmark::State& state) {
-                                             clientFrames(state, peaks, trackProb, kVoices, Matcher::Fast,
-                                                          Band::Scaled);
-                                         });
+            benchmark::RegisterBenchmark(
+                clientName(Matcher::Fast, peaks, trackProb, kVoices, Band::Scaled).c_str(),
+                [=](benchmark::State& state)
+                { clientFrames(state, peaks, trackProb, kVoices, Matcher::Fast, Band::Scaled); });
     for (const std::int64_t peaks : {std::int64_t{256}, std::int64_t{1024}})
-        benchmark::RegisterBenchmark(clientName(Matcher::Fast, peaks, 0.5, kManyVoices).c_str(),
-                                     [=](benchmark::State& state) {
-                                         clientFrames(state, peaks, 0.5, kManyVoices, Matcher::Fast);
-                                     });
+        benchmark::RegisterBenchmark(
+            clientName(Matcher::Fast, peaks, 0.5, kManyVoices).c_str(), [=](benchmark::State& state)
+            { clientFrames(state, peaks, 0.5, kManyVoices, Matcher::Fast); });
     for (const std::int64_t peaks : {std::int64_t{4096}, std::int64_t{16384}})
         for (const Crowd crowd : {Crowd::LevelsApart, Crowd::OneFrequency})
             benchmark::RegisterBenchmark(
-                (std::string(crowd == Crowd::LevelsApart ? "crowded/levels:apart" : "crowded/freq:one")
-                 + "/P:" + std::to_string(peaks))
+                (std::string(crowd == Crowd::LevelsApart ? "crowded/levels:apart"
+                                                         : "crowded/freq:one") +
+                 "/P:" + std::to_string(peaks))
                     .c_str(),
                 [=](benchmark::State& state) { crowdedFrames(state, peaks, crowd); });
 }
@@ -334,11 +335,13 @@ bool sameOutputs(std::int64_t peaks, double trackProb, std::int64_t numVoices, s
         const std::size_t frame = stream.frameAt(n);
         reference.run(stream, frame);
         fast.run(stream, frame);
-        if (std::memcmp(reference.outputs(), fast.outputs(), reference.outputCount() * sizeof(double)) != 0)
+        if (std::memcmp(reference.outputs(), fast.outputs(),
+                        reference.outputCount() * sizeof(double)) != 0)
         {
-            std::fprintf(stderr, "outputs differ: P %lld, trackProb %.1f, voices %lld, frame %lld\n",
-                         static_cast<long long>(peaks), trackProb, static_cast<long long>(numVoices),
-                         static_cast<long long>(n));
+            std::fprintf(stderr,
+                         "outputs differ: P %lld, trackProb %.1f, voices %lld, frame %lld\n",
+                         static_cast<long long>(peaks), trackProb,
+                         static_cast<long long>(numVoices), static_cast<long long>(n));
             return false;
         }
     }
@@ -356,9 +359,9 @@ bool checkSameOutputs()
     };
     // Frame counts that keep the reference under about a second per check.
     const Check checks[] = {
-        {16, 0.5, kVoices, 600},   {16, 0.9, kVoices, 600},   {64, 0.5, kVoices, 600},
-        {64, 0.9, kVoices, 600},   {256, 0.5, kVoices, 300},  {256, 0.9, kVoices, 300},
-        {256, 0.5, kManyVoices, 300}, {1024, 0.5, kVoices, 8}, {1024, 0.9, kVoices, 8},
+        {16, 0.5, kVoices, 600},      {16, 0.9, kVoices, 600},  {64, 0.5, kVoices, 600},
+        {64, 0.9, kVoices, 600},      {256, 0.5, kVoices, 300}, {256, 0.9, kVoices, 300},
+        {256, 0.5, kManyVoices, 300}, {1024, 0.5, kVoices, 8},  {1024, 0.9, kVoices, 8},
         {1024, 0.5, kManyVoices, 8},
     };
     bool same = true;
@@ -369,7 +372,8 @@ bool checkSameOutputs()
         frames += check.frames;
     }
     if (same)
-        std::fprintf(stderr, "reference and fast matchers: identical outputs over %lld checked frames\n",
+        std::fprintf(stderr,
+                     "reference and fast matchers: identical outputs over %lld checked frames\n",
                      static_cast<long long>(frames));
     return same;
 }
@@ -380,7 +384,7 @@ bool checkSameOutputs()
 // runs gives.
 class SummaryReporter : public benchmark::ConsoleReporter
 {
-public:
+  public:
     SummaryReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
@@ -409,33 +413,36 @@ public:
         benchmark::ConsoleReporter::Finalize();
         std::ostream& out = GetOutputStream();
         line(out, "\nPer frame, CPU time; ratio = reference / fast (voices 16)\n");
-        line(out, "%6s %6s %16s %12s %9s %12s %12s\n", "P", "prob", "reference ns", "fast ns", "ratio",
-             "allocs ref", "allocs fast");
+        line(out, "%6s %6s %16s %12s %9s %12s %12s\n", "P", "prob", "reference ns", "fast ns",
+             "ratio", "allocs ref", "allocs fast");
         for (const double trackProb : kTrackProbs)
             for (const std::int64_t peaks : kPeakCounts)
             {
-                const Figure* reference = find(clientName(Matcher::Reference, peaks, trackProb, kVoices));
+                const Figure* reference =
+                    find(clientName(Matcher::Reference, peaks, trackProb, kVoices));
                 const Figure* fast = find(clientName(Matcher::Fast, peaks, trackProb, kVoices));
                 if (reference == nullptr && fast == nullptr)
                     continue;
-                line(out, "%6lld %6s %16.0f %12.0f %9.1f %12.2f %12.2f\n", static_cast<long long>(peaks),
-                     probText(trackProb).c_str(), reference ? reference->nsPerFrame : NAN,
-                     fast ? fast->nsPerFrame : NAN,
+                line(out, "%6lld %6s %16.0f %12.0f %9.1f %12.2f %12.2f\n",
+                     static_cast<long long>(peaks), probText(trackProb).c_str(),
+                     reference ? reference->nsPerFrame : NAN, fast ? fast->nsPerFrame : NAN,
                      reference && fast ? reference->nsPerFrame / fast->nsPerFrame : NAN,
-                     reference ? reference->allocsPerFrame : NAN, fast ? fast->allocsPerFrame : NAN);
+                     reference ? reference->allocsPerFrame : NAN,
+                     fast ? fast->allocsPerFrame : NAN);
             }
 
         line(out, "\nFloor (dB conversion and output rows alone) against fast, trackProb 0.5\n");
-        line(out, "%6s %12s %12s %12s %12s\n", "P", "floor ns", "fast ns", "fast/floor", "allocs floor");
+        line(out, "%6s %12s %12s %12s %12s\n", "P", "floor ns", "fast ns", "fast/floor",
+             "allocs floor");
         for (const std::int64_t peaks : kPeakCounts)
         {
             const Figure* floor = find(floorName(peaks, kVoices));
             const Figure* fast = find(clientName(Matcher::Fast, peaks, 0.5, kVoices));
             if (floor == nullptr)
                 continue;
-            line(out, "%6lld %12.0f %12.0f %12.1f %12.2f\n", static_cast<long long>(peaks), floor->nsPerFrame,
-                 fast ? fast->nsPerFrame : NAN, fast ? fast->nsPerFrame / floor->nsPerFrame : NAN,
-                 floor->allocsPerFrame);
+            line(out, "%6lld %12.0f %12.0f %12.1f %12.2f\n", static_cast<long long>(peaks),
+                 floor->nsPerFrame, fast ? fast->nsPerFrame : NAN,
+                 fast ? fast->nsPerFrame / floor->nsPerFrame : NAN, floor->allocsPerFrame);
         }
 
         line(out, "\nGrowth exponent k in time ~ P^k, least squares over P = 256, 1024, 4096"
@@ -443,11 +450,13 @@ public:
         line(out, "%6s %12s %12s %20s\n", "prob", "reference", "fast", "fast, scaled band");
         for (const double trackProb : kTrackProbs)
             line(out, "%6s %12.2f %12.2f %20.2f\n", probText(trackProb).c_str(),
-                 exponent(Matcher::Reference, trackProb, Band::Fixed), exponent(Matcher::Fast, trackProb, Band::Fixed),
+                 exponent(Matcher::Reference, trackProb, Band::Fixed),
+                 exponent(Matcher::Fast, trackProb, Band::Fixed),
                  exponent(Matcher::Fast, trackProb, Band::Scaled));
 
         line(out, "\nFast, trackProb 0.5, by voice count\n");
-        line(out, "%6s %12s %12s %14s %14s\n", "P", "16 voices", "256 voices", "allocs 16", "allocs 256");
+        line(out, "%6s %12s %12s %14s %14s\n", "P", "16 voices", "256 voices", "allocs 16",
+             "allocs 256");
         for (const std::int64_t peaks : {std::int64_t{256}, std::int64_t{1024}})
         {
             const Figure* few = find(clientName(Matcher::Fast, peaks, 0.5, kVoices));
@@ -455,14 +464,14 @@ public:
             if (few == nullptr && many == nullptr)
                 continue;
             line(out, "%6lld %12.0f %12.0f %14.2f %14.2f\n", static_cast<long long>(peaks),
-                 few ? few->nsPerFrame : NAN, many ? many->nsPerFrame : NAN, few ? few->allocsPerFrame : NAN,
-                 many ? many->allocsPerFrame : NAN);
+                 few ? few->nsPerFrame : NAN, many ? many->nsPerFrame : NAN,
+                 few ? few->allocsPerFrame : NAN, many ? many->allocsPerFrame : NAN);
         }
         if (!HeapCount::available())
             line(out, "\n(heap requests are not counted in this build: allocs read 0)\n");
     }
 
-private:
+  private:
     struct Figure
     {
         double nsPerFrame = 0.0;
@@ -474,10 +483,14 @@ private:
     {
         switch (unit)
         {
-        case benchmark::kSecond: return 1e9;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kMicrosecond: return 1e3;
-        default: return 1.0;
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1.0;
         }
     }
 

@@ -9,18 +9,18 @@
 
 #include "HeapCount.hpp"
 #include "PeakStream.hpp"
-
 #include "hostsim/Atom.hpp"
 #include "hostsim/Host.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace tarno::bench {
-namespace {
+namespace tarno::bench
+{
+namespace
+{
 
 using testsupport::HeapCount;
 
@@ -70,7 +70,8 @@ void moduleFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numV
     host.setRecording(false);
 
     std::int64_t n = 0;
-    const auto sendFrame = [&] {
+    const auto sendFrame = [&]
+    {
         const std::size_t frame = frames.stream.frameAt(n++);
         host.send(object, 1, "list", frames.mags[frame]);
         host.send(object, 0, "list", frames.freqs[frame]);
@@ -105,7 +106,8 @@ int main(int argc, char** argv)
         return 1;
     for (const std::int64_t peaks : {std::int64_t{64}})
         benchmark::RegisterBenchmark(("module/P:" + std::to_string(peaks) + "/voices:16").c_str(),
-                                     [=](benchmark::State& state) { tarno::bench::moduleFrames(state, peaks, 16); });
+                                     [=](benchmark::State& state)
+                                     { tarno::bench::moduleFrames(state, peaks, 16); });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -18,7 +18,8 @@
 #include <utility>
 #include <vector>
 
-namespace tarno::bench {
+namespace tarno::bench
+{
 
 struct PeakStreamShape
 {
@@ -42,7 +43,7 @@ struct PeakStreamShape
 
 class PeakStream
 {
-public:
+  public:
     explicit PeakStream(const PeakStreamShape& shape) : mShape(shape), mState(shape.seed)
     {
         const auto peaks = static_cast<std::size_t>(shape.peaksPerFrame);
@@ -60,7 +61,8 @@ public:
                 for (auto& partial : partials)
                     partial = uniform() < shape.turnover ? newPartial() : drifted(partial);
             for (std::size_t i = 0; i < peaks; ++i)
-                sorted[i] = {partials[i].freqHz + static_cast<double>(partials[i].band) * shape.highHz,
+                sorted[i] = {partials[i].freqHz +
+                                 static_cast<double>(partials[i].band) * shape.highHz,
                              partials[i].levelDb};
             std::sort(sorted.begin(), sorted.end());
             for (std::size_t i = 0; i < peaks; ++i)
@@ -93,7 +95,7 @@ public:
         return mMagsLinear.data() + frame * static_cast<std::size_t>(mShape.peaksPerFrame);
     }
 
-private:
+  private:
     struct Partial
     {
         double freqHz = 0.0; // within the band

@@ -1,6 +1,7 @@
 #include "core/FallbackAllocator.hpp"
 
-namespace tarno {
+namespace tarno
+{
 
 FallbackAllocator::FallbackAllocator() noexcept : mTarget(mHeap) {}
 

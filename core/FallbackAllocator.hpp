@@ -16,17 +16,17 @@
 // an exhausted heap raises foonathan::memory::out_of_memory after the
 // library's out-of-memory handler has run.
 
+#include <cstddef>
 #include <foonathan/memory/allocator_storage.hpp>
 #include <foonathan/memory/heap_allocator.hpp>
-
-#include <cstddef>
 #include <type_traits>
 
-namespace tarno {
+namespace tarno
+{
 
 class FallbackAllocator
 {
-public:
+  public:
     // Containers reach a process-wide instance instead of storing the handle.
     using is_stateful = std::false_type;
 
@@ -43,7 +43,7 @@ public:
 
     std::size_t max_node_size() const;
 
-private:
+  private:
     foonathan::memory::heap_allocator mHeap;
     foonathan::memory::any_allocator_reference mTarget;
 };

@@ -6,20 +6,18 @@
 
 #include "core/FallbackAllocator.hpp"
 
-#include <foonathan/memory/std_allocator.hpp>
-
 #include <deque>
+#include <foonathan/memory/std_allocator.hpp>
 #include <vector>
 
-namespace tarno {
+namespace tarno
+{
 
 template <typename T>
 using ScratchAllocator = foonathan::memory::std_allocator<T, FallbackAllocator>;
 
-template <typename T>
-using ScratchVector = std::vector<T, ScratchAllocator<T>>;
+template <typename T> using ScratchVector = std::vector<T, ScratchAllocator<T>>;
 
-template <typename T>
-using ScratchDeque = std::deque<T, ScratchAllocator<T>>;
+template <typename T> using ScratchDeque = std::deque<T, ScratchAllocator<T>>;
 
 } // namespace tarno

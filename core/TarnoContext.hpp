@@ -6,11 +6,12 @@
 
 #include "core/FallbackAllocator.hpp"
 
-namespace tarno::client {
+namespace tarno::client
+{
 
 class TarnoContext
 {
-public:
+  public:
     TarnoContext() noexcept = default;
     explicit TarnoContext(FallbackAllocator* allocator) noexcept : mAllocator(allocator) {}
 
@@ -19,7 +20,7 @@ public:
         return mAllocator ? *mAllocator : TarnoDefaultAllocator();
     }
 
-private:
+  private:
     FallbackAllocator* mAllocator = nullptr;
 };
 

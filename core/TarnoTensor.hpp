@@ -14,15 +14,14 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tarno {
-
-template <typename T, int Dims>
-class TarnoTensor;
-
-template <typename T>
-class TarnoTensor<T, 2>
+namespace tarno
 {
-public:
+
+template <typename T, int Dims> class TarnoTensor;
+
+template <typename T> class TarnoTensor<T, 2>
+{
+  public:
     TarnoTensor() : mStorage(ScratchAllocator<T>(TarnoDefaultAllocator())) {}
     explicit TarnoTensor(FallbackAllocator& allocator) : mStorage(ScratchAllocator<T>(allocator)) {}
 
@@ -85,7 +84,8 @@ public:
     TarnoTensorView<T, 1> row(std::int64_t r) noexcept
     {
         const std::int64_t columns = mExtents[0] == 0 ? 0 : mSize / mExtents[0];
-        return TarnoTensorView<T, 1>(mStorage.data(), mStart + r * mStrides[0], columns, mStrides[1]);
+        return TarnoTensorView<T, 1>(mStorage.data(), mStart + r * mStrides[0], columns,
+                                     mStrides[1]);
     }
 
     // Address of element (r, 0), for bulk copies to and from host lists.
@@ -99,7 +99,7 @@ public:
     const std::array<std::int64_t, 2>& extents() const noexcept { return mExtents; }
     const std::array<std::int64_t, 2>& strides() const noexcept { return mStrides; }
 
-private:
+  private:
     ScratchVector<T> mStorage;
     std::int64_t mSize = 0;
     std::int64_t mStart = 0;

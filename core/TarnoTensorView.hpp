@@ -10,20 +10,20 @@
 #include <utility>
 #include <vector>
 
-namespace tarno {
-
-template <typename T, int Dims>
-class TarnoTensorView;
-
-template <typename T>
-class TarnoTensorView<T, 1>
+namespace tarno
 {
-public:
+
+template <typename T, int Dims> class TarnoTensorView;
+
+template <typename T> class TarnoTensorView<T, 1>
+{
+  public:
     TarnoTensorView() noexcept = default;
 
     TarnoTensorView(T* data, std::int64_t start, std::int64_t size, std::int64_t stride) noexcept
         : mSize(size), mStart(start), mExtent(size), mStride(stride), mData(data)
-    {}
+    {
+    }
 
     TarnoTensorView(const TarnoTensorView&) noexcept = default;
     TarnoTensorView& operator=(const TarnoTensorView&) noexcept = default;
@@ -49,7 +49,7 @@ public:
 
     T& operator[](std::int64_t i) const noexcept { return mData[mStart + i * mStride]; }
 
-private:
+  private:
     std::int64_t mSize = 0;
     std::int64_t mStart = 0;
     std::int64_t mExtent = 0;

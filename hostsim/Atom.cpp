@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tarno::hostsim {
+namespace tarno::hostsim
+{
 
-namespace {
+namespace
+{
 
 bool isSpace(char c) noexcept
 {
@@ -38,28 +40,33 @@ NumberShape numberShape(const std::string& t) noexcept
     if (i < n && (t[i] == '+' || t[i] == '-'))
         ++i;
     size_t digits = 0;
-    while (i < n && isDigit(t[i])) {
+    while (i < n && isDigit(t[i]))
+    {
         ++i;
         ++digits;
     }
     bool real = false;
-    if (i < n && t[i] == '.') {
+    if (i < n && t[i] == '.')
+    {
         real = true;
         ++i;
-        while (i < n && isDigit(t[i])) {
+        while (i < n && isDigit(t[i]))
+        {
             ++i;
             ++digits;
         }
     }
     if (digits == 0)
         return NumberShape::none;
-    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    if (i < n && (t[i] == 'e' || t[i] == 'E'))
+    {
         real = true;
         ++i;
         if (i < n && (t[i] == '+' || t[i] == '-'))
             ++i;
         size_t exponentDigits = 0;
-        while (i < n && isDigit(t[i])) {
+        while (i < n && isDigit(t[i]))
+        {
             ++i;
             ++exponentDigits;
         }
@@ -79,7 +86,8 @@ Atom classify(const std::string& token)
     // from_chars takes no leading '+'.
     const char* first = token.data() + (token[0] == '+' ? 1 : 0);
     const char* last = token.data() + token.size();
-    if (shape == NumberShape::integer) {
+    if (shape == NumberShape::integer)
+    {
         std::int64_t value = 0;
         auto [ptr, ec] = std::from_chars(first, last, value);
         if (ec == std::errc() && ptr == last)
@@ -110,7 +118,8 @@ Atoms parseAtoms(const std::string& text)
     Atoms atoms;
     size_t i = 0;
     const size_t n = text.size();
-    while (true) {
+    while (true)
+    {
         while (i < n && isSpace(text[i]))
             ++i;
         if (i >= n)
@@ -118,17 +127,23 @@ Atoms parseAtoms(const std::string& text)
         std::string token;
         bool literal = false; // quoted or escaped: a symbol whatever it reads like
         bool inQuotes = false;
-        while (i < n && (inQuotes || !isSpace(text[i]))) {
+        while (i < n && (inQuotes || !isSpace(text[i])))
+        {
             const char c = text[i];
-            if (c == '\\' && i + 1 < n) {
+            if (c == '\\' && i + 1 < n)
+            {
                 token += text[i + 1];
                 literal = true;
                 i += 2;
-            } else if (c == '"') {
+            }
+            else if (c == '"')
+            {
                 inQuotes = !inQuotes;
                 literal = true;
                 ++i;
-            } else {
+            }
+            else
+            {
                 token += c;
                 ++i;
             }
@@ -144,7 +159,8 @@ std::string formatAtom(const Atom& atom)
 {
     if (const auto* l = std::get_if<std::int64_t>(&atom))
         return std::to_string(*l);
-    if (const auto* d = std::get_if<double>(&atom)) {
+    if (const auto* d = std::get_if<double>(&atom))
+    {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.6g", *d);
         std::string text = buffer;
@@ -159,7 +175,8 @@ std::string formatAtom(const Atom& atom)
     if (!needsQuotes(s))
         return s;
     std::string quoted = "\"";
-    for (char c : s) {
+    for (char c : s)
+    {
         if (c == '"' || c == '\\')
             quoted += '\\';
         quoted += c;
@@ -170,7 +187,8 @@ std::string formatAtom(const Atom& atom)
 std::string formatAtoms(const Atoms& atoms)
 {
     std::string text;
-    for (const auto& a : atoms) {
+    for (const auto& a : atoms)
+    {
         if (!text.empty())
             text += ' ';
         text += formatAtom(a);

@@ -12,7 +12,8 @@
 #include <variant>
 #include <vector>
 
-namespace tarno::hostsim {
+namespace tarno::hostsim
+{
 
 using Atom = std::variant<std::int64_t, double, std::string>;
 using Atoms = std::vector<Atom>;

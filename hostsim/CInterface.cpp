@@ -22,26 +22,31 @@ using tarno::hostsim::Instance;
 using tarno::hostsim::OutletRecord;
 using tarno::hostsim::Registry;
 
-namespace {
-
-template <class R, class F>
-R guarded(R fallback, F&& body) noexcept
+namespace
 {
-    try {
+
+template <class R, class F> R guarded(R fallback, F&& body) noexcept
+{
+    try
+    {
         return body();
-    } catch (...) {
+    }
+    catch (...)
+    {
         if (HostState* host = HostState::current())
             host->holdException(std::current_exception());
         return fallback;
     }
 }
 
-template <class F>
-void guardedVoid(F&& body) noexcept
+template <class F> void guardedVoid(F&& body) noexcept
 {
-    try {
+    try
+    {
         body();
-    } catch (...) {
+    }
+    catch (...)
+    {
         if (HostState* host = HostState::current())
             host->holdException(std::current_exception());
     }
@@ -64,18 +69,23 @@ std::string vformat(const char* format, va_list args)
 
 void consoleLine(t_object* x, ConsoleLevel level, const char* format, va_list args)
 {
-    guardedVoid([&] {
-        std::string text = vformat(format, args);
-        if (HostState* host = HostState::current()) {
-            host->console(x, level, std::move(text));
-        } else {
-            // No Host to record it: the line still reaches a person.
-            std::fputs(tarno::hostsim::levelName(level), stderr);
-            std::fputs(": ", stderr);
-            std::fputs(text.c_str(), stderr);
-            std::fputc('\n', stderr);
-        }
-    });
+    guardedVoid(
+        [&]
+        {
+            std::string text = vformat(format, args);
+            if (HostState* host = HostState::current())
+            {
+                host->console(x, level, std::move(text));
+            }
+            else
+            {
+                // No Host to record it: the line still reaches a person.
+                std::fputs(tarno::hostsim::levelName(level), stderr);
+                std::fputs(": ", stderr);
+                std::fputs(text.c_str(), stderr);
+                std::fputc('\n', stderr);
+            }
+        });
 }
 
 Instance* instanceOf(const void* x)
@@ -91,512 +101,568 @@ t_class* checkedClass(t_class* c)
 
 } // namespace
 
-extern "C" {
-
-t_common_symbols_table* common_symbols_gettable(void)
+extern "C"
 {
-    return guarded<t_common_symbols_table*>(nullptr, [] { return Registry::instance().commonSymbols(); });
-}
 
-// --- classes -----------------------------------------------------------------
-
-t_class* class_new(const char* name, method mnew, method mfree, long size, method /*mmenu*/, short /*type*/,
-                   ...)
-{
-    // The argument type list after `type` only describes the constructor,
-    // which this host always calls with (name, count, atoms).
-    return guarded<t_class*>(nullptr, [&] {
-        t_class* c = Registry::instance().newClass();
-        c->name = name ? name : "";
-        c->create = mnew;
-        c->destroy = mfree;
-        c->size = size;
-        return c;
-    });
-}
-
-t_max_err class_addmethod(t_class* c, method m, const char* name, ...)
-{
-    va_list args;
-    va_start(args, name);
-    std::vector<int> types;
-    // Type lists end with 0; a registration that forgets it stops here.
-    for (int i = 0; i < 16; ++i) {
-        const int type = va_arg(args, int);
-        if (type == A_NOTHING)
-            break;
-        types.push_back(type);
+    t_common_symbols_table* common_symbols_gettable(void)
+    {
+        return guarded<t_common_symbols_table*>(nullptr, []
+                                                { return Registry::instance().commonSymbols(); });
     }
-    va_end(args);
-    return guarded<t_max_err>(MAX_ERR_GENERIC, [&] {
-        if (checkedClass(c) == nullptr || name == nullptr)
-            return t_max_err{MAX_ERR_GENERIC};
-        tarno::hostsim::MethodRecord rec{name, m, std::move(types)};
-        auto it = std::find_if(c->methods.begin(), c->methods.end(),
-                               [&](const auto& e) { return e.name == rec.name; });
-        if (it != c->methods.end())
-            *it = std::move(rec);
-        else
-            c->methods.push_back(std::move(rec));
-        return t_max_err{MAX_ERR_NONE};
-    });
-}
 
-t_max_err class_addattr(t_class* c, t_object* attr)
-{
-    return guarded<t_max_err>(MAX_ERR_GENERIC, [&] {
-        AttrRecord* rec = Registry::instance().attribute(attr);
-        if (checkedClass(c) == nullptr || rec == nullptr)
-            return t_max_err{MAX_ERR_GENERIC};
-        auto it = std::find_if(c->attributes.begin(), c->attributes.end(),
-                               [&](const AttrRecord* a) { return a->name == rec->name; });
-        if (it != c->attributes.end())
-            *it = rec;
-        else
-            c->attributes.push_back(rec);
-        return t_max_err{MAX_ERR_NONE};
-    });
-}
+    // --- classes -----------------------------------------------------------------
 
-t_object* class_attr_get(t_class* c, t_symbol* attrname)
-{
-    return guarded<t_object*>(nullptr, [&]() -> t_object* {
-        if (checkedClass(c) == nullptr || attrname == nullptr)
-            return nullptr;
-        AttrRecord* rec = c->findAttribute(attrname->s_name);
-        return rec ? &rec->header : nullptr;
-    });
-}
+    t_class* class_new(const char* name, method mnew, method mfree, long size, method /*mmenu*/,
+                       short /*type*/, ...)
+    {
+        // The argument type list after `type` only describes the constructor,
+        // which this host always calls with (name, count, atoms).
+        return guarded<t_class*>(nullptr,
+                                 [&]
+                                 {
+                                     t_class* c = Registry::instance().newClass();
+                                     c->name = name ? name : "";
+                                     c->create = mnew;
+                                     c->destroy = mfree;
+                                     c->size = size;
+                                     return c;
+                                 });
+    }
 
-t_max_err class_attr_addattr_parse(t_class* c, const char* attrname, const char* attrname2, t_symbol* /*type*/,
-                                   long /*flags*/, const char* parsestr)
-{
-    return guarded<t_max_err>(MAX_ERR_GENERIC, [&] {
-        if (checkedClass(c) == nullptr || attrname == nullptr || attrname2 == nullptr)
-            return t_max_err{MAX_ERR_GENERIC};
-        AttrRecord* rec = c->findAttribute(attrname);
-        if (rec == nullptr)
-            return t_max_err{MAX_ERR_GENERIC};
-        rec->properties[attrname2] = parsestr ? parsestr : "";
-        return t_max_err{MAX_ERR_NONE};
-    });
-}
-
-t_max_err class_attr_addattr_format(t_class* c, const char* attrname, const char* attrname2, t_symbol* /*type*/,
-                                    long /*flags*/, const char* fmt, ...)
-{
-    // Format letters: s symbol (its name is kept), l long, i int, d or f
-    // double; the values are kept as text joined by spaces.
-    std::string text;
-    va_list args;
-    va_start(args, fmt);
-    for (const char* f = fmt ? fmt : ""; *f != '\0'; ++f) {
-        std::string part;
-        switch (*f) {
-        case 's': {
-            const t_symbol* s = va_arg(args, t_symbol*);
-            part = s ? s->s_name : "";
-            break;
+    t_max_err class_addmethod(t_class* c, method m, const char* name, ...)
+    {
+        va_list args;
+        va_start(args, name);
+        std::vector<int> types;
+        // Type lists end with 0; a registration that forgets it stops here.
+        for (int i = 0; i < 16; ++i)
+        {
+            const int type = va_arg(args, int);
+            if (type == A_NOTHING)
+                break;
+            types.push_back(type);
         }
-        case 'l':
-            part = std::to_string(va_arg(args, long));
-            break;
-        case 'i':
-            part = std::to_string(va_arg(args, int));
-            break;
-        case 'd':
-        case 'f':
-            part = tarno::hostsim::formatAtom(va_arg(args, double));
-            break;
-        default:
-            continue;
+        va_end(args);
+        return guarded<t_max_err>(MAX_ERR_GENERIC,
+                                  [&]
+                                  {
+                                      if (checkedClass(c) == nullptr || name == nullptr)
+                                          return t_max_err{MAX_ERR_GENERIC};
+                                      tarno::hostsim::MethodRecord rec{name, m, std::move(types)};
+                                      auto it = std::find_if(c->methods.begin(), c->methods.end(),
+                                                             [&](const auto& e)
+                                                             { return e.name == rec.name; });
+                                      if (it != c->methods.end())
+                                          *it = std::move(rec);
+                                      else
+                                          c->methods.push_back(std::move(rec));
+                                      return t_max_err{MAX_ERR_NONE};
+                                  });
+    }
+
+    t_max_err class_addattr(t_class* c, t_object* attr)
+    {
+        return guarded<t_max_err>(
+            MAX_ERR_GENERIC,
+            [&]
+            {
+                AttrRecord* rec = Registry::instance().attribute(attr);
+                if (checkedClass(c) == nullptr || rec == nullptr)
+                    return t_max_err{MAX_ERR_GENERIC};
+                auto it = std::find_if(c->attributes.begin(), c->attributes.end(),
+                                       [&](const AttrRecord* a) { return a->name == rec->name; });
+                if (it != c->attributes.end())
+                    *it = rec;
+                else
+                    c->attributes.push_back(rec);
+                return t_max_err{MAX_ERR_NONE};
+            });
+    }
+
+    t_object* class_attr_get(t_class* c, t_symbol* attrname)
+    {
+        return guarded<t_object*>(nullptr,
+                                  [&]() -> t_object*
+                                  {
+                                      if (checkedClass(c) == nullptr || attrname == nullptr)
+                                          return nullptr;
+                                      AttrRecord* rec = c->findAttribute(attrname->s_name);
+                                      return rec ? &rec->header : nullptr;
+                                  });
+    }
+
+    t_max_err class_attr_addattr_parse(t_class* c, const char* attrname, const char* attrname2,
+                                       t_symbol* /*type*/, long /*flags*/, const char* parsestr)
+    {
+        return guarded<t_max_err>(MAX_ERR_GENERIC,
+                                  [&]
+                                  {
+                                      if (checkedClass(c) == nullptr || attrname == nullptr ||
+                                          attrname2 == nullptr)
+                                          return t_max_err{MAX_ERR_GENERIC};
+                                      AttrRecord* rec = c->findAttribute(attrname);
+                                      if (rec == nullptr)
+                                          return t_max_err{MAX_ERR_GENERIC};
+                                      rec->properties[attrname2] = parsestr ? parsestr : "";
+                                      return t_max_err{MAX_ERR_NONE};
+                                  });
+    }
+
+    t_max_err class_attr_addattr_format(t_class* c, const char* attrname, const char* attrname2,
+                                        t_symbol* /*type*/, long /*flags*/, const char* fmt, ...)
+    {
+        // Format letters: s symbol (its name is kept), l long, i int, d or f
+        // double; the values are kept as text joined by spaces.
+        std::string text;
+        va_list args;
+        va_start(args, fmt);
+        for (const char* f = fmt ? fmt : ""; *f != '\0'; ++f)
+        {
+            std::string part;
+            switch (*f)
+            {
+            case 's':
+            {
+                const t_symbol* s = va_arg(args, t_symbol*);
+                part = s ? s->s_name : "";
+                break;
+            }
+            case 'l':
+                part = std::to_string(va_arg(args, long));
+                break;
+            case 'i':
+                part = std::to_string(va_arg(args, int));
+                break;
+            case 'd':
+            case 'f':
+                part = tarno::hostsim::formatAtom(va_arg(args, double));
+                break;
+            default:
+                continue;
+            }
+            if (!text.empty())
+                text += ' ';
+            text += part;
         }
-        if (!text.empty())
-            text += ' ';
-        text += part;
+        va_end(args);
+        return guarded<t_max_err>(MAX_ERR_GENERIC,
+                                  [&]
+                                  {
+                                      if (checkedClass(c) == nullptr || attrname == nullptr ||
+                                          attrname2 == nullptr)
+                                          return t_max_err{MAX_ERR_GENERIC};
+                                      AttrRecord* rec = c->findAttribute(attrname);
+                                      if (rec == nullptr)
+                                          return t_max_err{MAX_ERR_GENERIC};
+                                      rec->properties[attrname2] = text;
+                                      return t_max_err{MAX_ERR_NONE};
+                                  });
     }
-    va_end(args);
-    return guarded<t_max_err>(MAX_ERR_GENERIC, [&] {
-        if (checkedClass(c) == nullptr || attrname == nullptr || attrname2 == nullptr)
-            return t_max_err{MAX_ERR_GENERIC};
-        AttrRecord* rec = c->findAttribute(attrname);
-        if (rec == nullptr)
-            return t_max_err{MAX_ERR_GENERIC};
-        rec->properties[attrname2] = text;
-        return t_max_err{MAX_ERR_NONE};
-    });
-}
 
-void class_dspinit(t_class* c)
-{
-    if (checkedClass(c) != nullptr)
-        c->dspInit = true;
-}
-
-t_max_err class_dumpout_wrap(t_class* c)
-{
-    if (checkedClass(c) == nullptr)
-        return MAX_ERR_GENERIC;
-    c->dumpoutWrap = true;
-    return MAX_ERR_NONE;
-}
-
-t_max_err class_register(t_symbol* name_space, t_class* c)
-{
-    return guarded<t_max_err>(MAX_ERR_GENERIC, [&] {
-        if (name_space == nullptr || checkedClass(c) == nullptr)
-            return t_max_err{MAX_ERR_GENERIC};
-        Registry::instance().registerClass(name_space->s_name, c);
-        return t_max_err{MAX_ERR_NONE};
-    });
-}
-
-// --- attributes --------------------------------------------------------------
-
-t_object* attribute_new(const char* name, t_symbol* type, long flags, method mget, method mset)
-{
-    return attr_offset_new(name, type, flags, mget, mset, -1);
-}
-
-t_object* attr_offset_new(const char* name, t_symbol* type, long flags, method mget, method mset, long offset)
-{
-    return guarded<t_object*>(nullptr, [&]() -> t_object* {
-        if (name == nullptr)
-            return nullptr;
-        AttrRecord* rec = Registry::instance().newAttribute();
-        rec->name = name;
-        rec->type = type ? type->s_name : "";
-        rec->flags = flags;
-        rec->get = mget;
-        rec->set = mset;
-        rec->offset = offset < 0 ? -1 : offset;
-        return &rec->header;
-    });
-}
-
-t_max_err attr_addfilter_clip(t_object* attr, double min, double max, long usemin, long usemax)
-{
-    AttrRecord* rec = Registry::instance().attribute(attr);
-    if (rec == nullptr)
-        return MAX_ERR_GENERIC;
-    rec->hasClip = true;
-    rec->clip = {min, max, usemin != 0, usemax != 0};
-    return MAX_ERR_NONE;
-}
-
-long attr_args_offset(short ac, t_atom* av)
-{
-    if (av == nullptr || ac <= 0)
-        return 0;
-    long n = 0;
-    while (n < ac && !(av[n].a_type == A_SYM && av[n].a_w.w_sym != nullptr && av[n].a_w.w_sym->s_name[0] == '@'))
-        ++n;
-    return n;
-}
-
-void attr_args_process(void* x, short ac, t_atom* av)
-{
-    guardedVoid([&] {
-        HostState* host = HostState::current();
-        Instance* inst = instanceOf(x);
-        if (host != nullptr && inst != nullptr)
-            host->processAttributeArguments(*inst, ac, av);
-    });
-}
-
-t_max_err object_attr_touch(t_object* x, t_symbol* attrname)
-{
-    return guarded<t_max_err>(MAX_ERR_GENERIC, [&] {
-        HostState* host = HostState::current();
-        Instance* inst = instanceOf(x);
-        // Touching a name the class does not have is a fault worth seeing:
-        // no observer is told.
-        if (inst == nullptr || attrname == nullptr || inst->cls->findAttribute(attrname->s_name) == nullptr)
-            return t_max_err{MAX_ERR_GENERIC};
-        host->emit(tarno::hostsim::TouchEvent{inst->number, attrname->s_name});
-        return t_max_err{MAX_ERR_NONE};
-    });
-}
-
-// --- symbols -----------------------------------------------------------------
-
-t_symbol* gensym(const char* s)
-{
-    return guarded<t_symbol*>(nullptr, [&] { return Registry::instance().intern(s); });
-}
-
-t_symbol* gensym_tr(const char* s)
-{
-    return gensym(s);
-}
-
-// --- objects, inlets and outlets ---------------------------------------------
-
-void* object_alloc(t_class* c)
-{
-    return guarded<void*>(nullptr, [&]() -> void* {
-        HostState* host = HostState::current();
-        if (host == nullptr || checkedClass(c) == nullptr)
-            return nullptr;
-        return host->newInstance(c)->record;
-    });
-}
-
-void object_free(void* x)
-{
-    guardedVoid([&] {
-        if (HostState* host = HostState::current())
-            host->freeObject(x);
-    });
-}
-
-void* proxy_new(void* x, long id, long* stuffloc)
-{
-    return guarded<void*>(nullptr, [&]() -> void* {
-        Instance* inst = instanceOf(x);
-        if (inst == nullptr)
-            return nullptr;
-        return HostState::current()->newProxy(*inst, id, stuffloc);
-    });
-}
-
-long proxy_getinlet(t_object* master)
-{
-    HostState* host = HostState::current();
-    if (host == nullptr)
-        return 0;
-    if (Instance* inst = host->instanceOf(master))
-        return inst->currentInlet;
-    if (auto* proxy = host->proxyOf(master))
-        return proxy->id;
-    return 0;
-}
-
-void* outlet_new(void* x, const char* s)
-{
-    return guarded<void*>(nullptr, [&]() -> void* {
-        Instance* inst = instanceOf(x);
-        if (inst == nullptr)
-            return nullptr;
-        return HostState::current()->newOutlet(*inst, s);
-    });
-}
-
-void* outlet_list(void* o, t_symbol* /*s*/, short ac, t_atom* av)
-{
-    guardedVoid([&] {
-        HostState* host = HostState::current();
-        if (OutletRecord* outlet = host ? host->outletOf(o) : nullptr)
-            host->deliver(*outlet, nullptr, ac, av);
-    });
-    return nullptr;
-}
-
-void* outlet_anything(void* o, t_symbol* s, short ac, t_atom* av)
-{
-    guardedVoid([&] {
-        HostState* host = HostState::current();
-        if (OutletRecord* outlet = host ? host->outletOf(o) : nullptr)
-            host->deliver(*outlet, s, ac, av);
-    });
-    return nullptr;
-}
-
-t_max_err object_obex_store(void* x, t_symbol* key, t_object* val)
-{
-    return guarded<t_max_err>(MAX_ERR_GENERIC, [&] {
-        Instance* inst = instanceOf(x);
-        if (inst == nullptr || key == nullptr)
-            return t_max_err{MAX_ERR_GENERIC};
-        inst->obex[key->s_name] = val;
-        if (std::strcmp(key->s_name, "dumpout") == 0)
-            inst->dumpout = HostState::current()->outletOf(val);
-        return t_max_err{MAX_ERR_NONE};
-    });
-}
-
-void object_obex_dumpout(void* x, t_symbol* s, long argc, t_atom* argv)
-{
-    guardedVoid([&] {
-        Instance* inst = instanceOf(x);
-        if (inst != nullptr && inst->dumpout != nullptr)
-            HostState::current()->deliver(*inst->dumpout, s, argc, argv);
-    });
-}
-
-void stdinletinfo(t_object* /*s*/, void* /*b*/, long a, char* t)
-{
-    if (t != nullptr)
-        *t = a > 0 ? 1 : 0;
-}
-
-// --- atoms -------------------------------------------------------------------
-
-t_atom_long atom_getlong(const t_atom* a)
-{
-    if (a == nullptr)
-        return 0;
-    if (a->a_type == A_LONG)
-        return a->a_w.w_long;
-    if (a->a_type == A_FLOAT) {
-        const double v = a->a_w.w_float;
-        // Truncation toward zero, saturated: a double outside the long's
-        // range (or NaN) has no defined conversion.
-        if (std::isnan(v))
-            return 0;
-        if (v >= 9223372036854775807.0)
-            return std::numeric_limits<t_atom_long>::max();
-        if (v <= -9223372036854775808.0)
-            return std::numeric_limits<t_atom_long>::min();
-        return static_cast<t_atom_long>(v);
+    void class_dspinit(t_class* c)
+    {
+        if (checkedClass(c) != nullptr)
+            c->dspInit = true;
     }
-    return 0;
-}
 
-t_atom_float atom_getfloat(const t_atom* a)
-{
-    if (a == nullptr)
-        return 0.0;
-    if (a->a_type == A_FLOAT)
-        return a->a_w.w_float;
-    if (a->a_type == A_LONG)
-        return static_cast<t_atom_float>(a->a_w.w_long);
-    return 0.0;
-}
-
-t_max_err atom_setlong(t_atom* a, t_atom_long b)
-{
-    if (a == nullptr)
-        return MAX_ERR_GENERIC;
-    a->a_type = A_LONG;
-    a->a_w.w_long = b;
-    return MAX_ERR_NONE;
-}
-
-t_max_err atom_setfloat(t_atom* a, double b)
-{
-    if (a == nullptr)
-        return MAX_ERR_GENERIC;
-    a->a_type = A_FLOAT;
-    a->a_w.w_float = b;
-    return MAX_ERR_NONE;
-}
-
-t_max_err atom_getdouble_array(long ac, t_atom* av, long count, double* vals)
-{
-    const long n = std::min(ac, count);
-    if (n <= 0)
-        return MAX_ERR_NONE;
-    if (av == nullptr || vals == nullptr)
-        return MAX_ERR_GENERIC;
-    for (long i = 0; i < n; ++i)
-        vals[i] = atom_getfloat(av + i);
-    return MAX_ERR_NONE;
-}
-
-t_max_err atom_setdouble_array(long ac, t_atom* av, long count, double* vals)
-{
-    const long n = std::min(ac, count);
-    if (n <= 0)
-        return MAX_ERR_NONE;
-    if (av == nullptr || vals == nullptr)
-        return MAX_ERR_GENERIC;
-    for (long i = 0; i < n; ++i)
-        atom_setfloat(av + i, vals[i]);
-    return MAX_ERR_NONE;
-}
-
-t_max_err atom_alloc(long* ac, t_atom** av, char* alloc)
-{
-    return atom_alloc_array(1, ac, av, alloc);
-}
-
-t_max_err atom_alloc_array(long minsize, long* ac, t_atom** av, char* alloc)
-{
-    if (ac == nullptr || av == nullptr)
-        return MAX_ERR_GENERIC;
-    const long size = std::max(minsize, 1L);
-    if (*ac == 0 || *av == nullptr || *ac < size) {
-        // Storage too small is the caller's and stays untouched; the new
-        // storage is theirs to free.
-        auto* storage = static_cast<t_atom*>(sysmem_newptr(static_cast<long>(sizeof(t_atom)) * size));
-        if (storage == nullptr)
+    t_max_err class_dumpout_wrap(t_class* c)
+    {
+        if (checkedClass(c) == nullptr)
             return MAX_ERR_GENERIC;
-        *av = storage;
-        if (alloc != nullptr)
-            *alloc = 1;
-    } else if (alloc != nullptr) {
-        *alloc = 0;
+        c->dumpoutWrap = true;
+        return MAX_ERR_NONE;
     }
-    *ac = size;
-    return MAX_ERR_NONE;
-}
 
-// --- console -----------------------------------------------------------------
+    t_max_err class_register(t_symbol* name_space, t_class* c)
+    {
+        return guarded<t_max_err>(MAX_ERR_GENERIC,
+                                  [&]
+                                  {
+                                      if (name_space == nullptr || checkedClass(c) == nullptr)
+                                          return t_max_err{MAX_ERR_GENERIC};
+                                      Registry::instance().registerClass(name_space->s_name, c);
+                                      return t_max_err{MAX_ERR_NONE};
+                                  });
+    }
 
-void object_post(t_object* x, const char* s, ...)
-{
-    va_list args;
-    va_start(args, s);
-    consoleLine(x, ConsoleLevel::post, s, args);
-    va_end(args);
-}
+    // --- attributes --------------------------------------------------------------
 
-void object_warn(t_object* x, const char* s, ...)
-{
-    va_list args;
-    va_start(args, s);
-    consoleLine(x, ConsoleLevel::warning, s, args);
-    va_end(args);
-}
+    t_object* attribute_new(const char* name, t_symbol* type, long flags, method mget, method mset)
+    {
+        return attr_offset_new(name, type, flags, mget, mset, -1);
+    }
 
-void object_error(t_object* x, const char* s, ...)
-{
-    va_list args;
-    va_start(args, s);
-    consoleLine(x, ConsoleLevel::error, s, args);
-    va_end(args);
-}
+    t_object* attr_offset_new(const char* name, t_symbol* type, long flags, method mget,
+                              method mset, long offset)
+    {
+        return guarded<t_object*>(nullptr,
+                                  [&]() -> t_object*
+                                  {
+                                      if (name == nullptr)
+                                          return nullptr;
+                                      AttrRecord* rec = Registry::instance().newAttribute();
+                                      rec->name = name;
+                                      rec->type = type ? type->s_name : "";
+                                      rec->flags = flags;
+                                      rec->get = mget;
+                                      rec->set = mset;
+                                      rec->offset = offset < 0 ? -1 : offset;
+                                      return &rec->header;
+                                  });
+    }
 
-// --- text and memory ---------------------------------------------------------
+    t_max_err attr_addfilter_clip(t_object* attr, double min, double max, long usemin, long usemax)
+    {
+        AttrRecord* rec = Registry::instance().attribute(attr);
+        if (rec == nullptr)
+            return MAX_ERR_GENERIC;
+        rec->hasClip = true;
+        rec->clip = {min, max, usemin != 0, usemax != 0};
+        return MAX_ERR_NONE;
+    }
 
-char* snprintf_zero(char* buffer, size_t count, const char* format, ...)
-{
-    if (buffer == nullptr || count == 0)
-        return buffer;
-    if (format == nullptr) {
-        buffer[0] = '\0';
+    long attr_args_offset(short ac, t_atom* av)
+    {
+        if (av == nullptr || ac <= 0)
+            return 0;
+        long n = 0;
+        while (n < ac && !(av[n].a_type == A_SYM && av[n].a_w.w_sym != nullptr &&
+                           av[n].a_w.w_sym->s_name[0] == '@'))
+            ++n;
+        return n;
+    }
+
+    void attr_args_process(void* x, short ac, t_atom* av)
+    {
+        guardedVoid(
+            [&]
+            {
+                HostState* host = HostState::current();
+                Instance* inst = instanceOf(x);
+                if (host != nullptr && inst != nullptr)
+                    host->processAttributeArguments(*inst, ac, av);
+            });
+    }
+
+    t_max_err object_attr_touch(t_object* x, t_symbol* attrname)
+    {
+        return guarded<t_max_err>(
+            MAX_ERR_GENERIC,
+            [&]
+            {
+                HostState* host = HostState::current();
+                Instance* inst = instanceOf(x);
+                // Touching a name the class does not have is a fault worth seeing:
+                // no observer is told.
+                if (inst == nullptr || attrname == nullptr ||
+                    inst->cls->findAttribute(attrname->s_name) == nullptr)
+                    return t_max_err{MAX_ERR_GENERIC};
+                host->emit(tarno::hostsim::TouchEvent{inst->number, attrname->s_name});
+                return t_max_err{MAX_ERR_NONE};
+            });
+    }
+
+    // --- symbols -----------------------------------------------------------------
+
+    t_symbol* gensym(const char* s)
+    {
+        return guarded<t_symbol*>(nullptr, [&] { return Registry::instance().intern(s); });
+    }
+
+    t_symbol* gensym_tr(const char* s)
+    {
+        return gensym(s);
+    }
+
+    // --- objects, inlets and outlets ---------------------------------------------
+
+    void* object_alloc(t_class* c)
+    {
+        return guarded<void*>(nullptr,
+                              [&]() -> void*
+                              {
+                                  HostState* host = HostState::current();
+                                  if (host == nullptr || checkedClass(c) == nullptr)
+                                      return nullptr;
+                                  return host->newInstance(c)->record;
+                              });
+    }
+
+    void object_free(void* x)
+    {
+        guardedVoid(
+            [&]
+            {
+                if (HostState* host = HostState::current())
+                    host->freeObject(x);
+            });
+    }
+
+    void* proxy_new(void* x, long id, long* stuffloc)
+    {
+        return guarded<void*>(nullptr,
+                              [&]() -> void*
+                              {
+                                  Instance* inst = instanceOf(x);
+                                  if (inst == nullptr)
+                                      return nullptr;
+                                  return HostState::current()->newProxy(*inst, id, stuffloc);
+                              });
+    }
+
+    long proxy_getinlet(t_object* master)
+    {
+        HostState* host = HostState::current();
+        if (host == nullptr)
+            return 0;
+        if (Instance* inst = host->instanceOf(master))
+            return inst->currentInlet;
+        if (auto* proxy = host->proxyOf(master))
+            return proxy->id;
+        return 0;
+    }
+
+    void* outlet_new(void* x, const char* s)
+    {
+        return guarded<void*>(nullptr,
+                              [&]() -> void*
+                              {
+                                  Instance* inst = instanceOf(x);
+                                  if (inst == nullptr)
+                                      return nullptr;
+                                  return HostState::current()->newOutlet(*inst, s);
+                              });
+    }
+
+    void* outlet_list(void* o, t_symbol* /*s*/, short ac, t_atom* av)
+    {
+        guardedVoid(
+            [&]
+            {
+                HostState* host = HostState::current();
+                if (OutletRecord* outlet = host ? host->outletOf(o) : nullptr)
+                    host->deliver(*outlet, nullptr, ac, av);
+            });
+        return nullptr;
+    }
+
+    void* outlet_anything(void* o, t_symbol* s, short ac, t_atom* av)
+    {
+        guardedVoid(
+            [&]
+            {
+                HostState* host = HostState::current();
+                if (OutletRecord* outlet = host ? host->outletOf(o) : nullptr)
+                    host->deliver(*outlet, s, ac, av);
+            });
+        return nullptr;
+    }
+
+    t_max_err object_obex_store(void* x, t_symbol* key, t_object* val)
+    {
+        return guarded<t_max_err>(MAX_ERR_GENERIC,
+                                  [&]
+                                  {
+                                      Instance* inst = instanceOf(x);
+                                      if (inst == nullptr || key == nullptr)
+                                          return t_max_err{MAX_ERR_GENERIC};
+                                      inst->obex[key->s_name] = val;
+                                      if (std::strcmp(key->s_name, "dumpout") == 0)
+                                          inst->dumpout = HostState::current()->outletOf(val);
+                                      return t_max_err{MAX_ERR_NONE};
+                                  });
+    }
+
+    void object_obex_dumpout(void* x, t_symbol* s, long argc, t_atom* argv)
+    {
+        guardedVoid(
+            [&]
+            {
+                Instance* inst = instanceOf(x);
+                if (inst != nullptr && inst->dumpout != nullptr)
+                    HostState::current()->deliver(*inst->dumpout, s, argc, argv);
+            });
+    }
+
+    void stdinletinfo(t_object* /*s*/, void* /*b*/, long a, char* t)
+    {
+        if (t != nullptr)
+            *t = a > 0 ? 1 : 0;
+    }
+
+    // --- atoms -------------------------------------------------------------------
+
+    t_atom_long atom_getlong(const t_atom* a)
+    {
+        if (a == nullptr)
+            return 0;
+        if (a->a_type == A_LONG)
+            return a->a_w.w_long;
+        if (a->a_type == A_FLOAT)
+        {
+            const double v = a->a_w.w_float;
+            // Truncation toward zero, saturated: a double outside the long's
+            // range (or NaN) has no defined conversion.
+            if (std::isnan(v))
+                return 0;
+            if (v >= 9223372036854775807.0)
+                return std::numeric_limits<t_atom_long>::max();
+            if (v <= -9223372036854775808.0)
+                return std::numeric_limits<t_atom_long>::min();
+            return static_cast<t_atom_long>(v);
+        }
+        return 0;
+    }
+
+    t_atom_float atom_getfloat(const t_atom* a)
+    {
+        if (a == nullptr)
+            return 0.0;
+        if (a->a_type == A_FLOAT)
+            return a->a_w.w_float;
+        if (a->a_type == A_LONG)
+            return static_cast<t_atom_float>(a->a_w.w_long);
+        return 0.0;
+    }
+
+    t_max_err atom_setlong(t_atom* a, t_atom_long b)
+    {
+        if (a == nullptr)
+            return MAX_ERR_GENERIC;
+        a->a_type = A_LONG;
+        a->a_w.w_long = b;
+        return MAX_ERR_NONE;
+    }
+
+    t_max_err atom_setfloat(t_atom* a, double b)
+    {
+        if (a == nullptr)
+            return MAX_ERR_GENERIC;
+        a->a_type = A_FLOAT;
+        a->a_w.w_float = b;
+        return MAX_ERR_NONE;
+    }
+
+    t_max_err atom_getdouble_array(long ac, t_atom* av, long count, double* vals)
+    {
+        const long n = std::min(ac, count);
+        if (n <= 0)
+            return MAX_ERR_NONE;
+        if (av == nullptr || vals == nullptr)
+            return MAX_ERR_GENERIC;
+        for (long i = 0; i < n; ++i)
+            vals[i] = atom_getfloat(av + i);
+        return MAX_ERR_NONE;
+    }
+
+    t_max_err atom_setdouble_array(long ac, t_atom* av, long count, double* vals)
+    {
+        const long n = std::min(ac, count);
+        if (n <= 0)
+            return MAX_ERR_NONE;
+        if (av == nullptr || vals == nullptr)
+            return MAX_ERR_GENERIC;
+        for (long i = 0; i < n; ++i)
+            atom_setfloat(av + i, vals[i]);
+        return MAX_ERR_NONE;
+    }
+
+    t_max_err atom_alloc(long* ac, t_atom** av, char* alloc)
+    {
+        return atom_alloc_array(1, ac, av, alloc);
+    }
+
+    t_max_err atom_alloc_array(long minsize, long* ac, t_atom** av, char* alloc)
+    {
+        if (ac == nullptr || av == nullptr)
+            return MAX_ERR_GENERIC;
+        const long size = std::max(minsize, 1L);
+        if (*ac == 0 || *av == nullptr || *ac < size)
+        {
+            // Storage too small is the caller's and stays untouched; the new
+            // storage is theirs to free.
+            auto* storage =
+                static_cast<t_atom*>(sysmem_newptr(static_cast<long>(sizeof(t_atom)) * size));
+            if (storage == nullptr)
+                return MAX_ERR_GENERIC;
+            *av = storage;
+            if (alloc != nullptr)
+                *alloc = 1;
+        }
+        else if (alloc != nullptr)
+        {
+            *alloc = 0;
+        }
+        *ac = size;
+        return MAX_ERR_NONE;
+    }
+
+    // --- console -----------------------------------------------------------------
+
+    void object_post(t_object* x, const char* s, ...)
+    {
+        va_list args;
+        va_start(args, s);
+        consoleLine(x, ConsoleLevel::post, s, args);
+        va_end(args);
+    }
+
+    void object_warn(t_object* x, const char* s, ...)
+    {
+        va_list args;
+        va_start(args, s);
+        consoleLine(x, ConsoleLevel::warning, s, args);
+        va_end(args);
+    }
+
+    void object_error(t_object* x, const char* s, ...)
+    {
+        va_list args;
+        va_start(args, s);
+        consoleLine(x, ConsoleLevel::error, s, args);
+        va_end(args);
+    }
+
+    // --- text and memory ---------------------------------------------------------
+
+    char* snprintf_zero(char* buffer, size_t count, const char* format, ...)
+    {
+        if (buffer == nullptr || count == 0)
+            return buffer;
+        if (format == nullptr)
+        {
+            buffer[0] = '\0';
+            return buffer;
+        }
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, count, format, args);
+        va_end(args);
+        buffer[count - 1] = '\0';
         return buffer;
     }
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, count, format, args);
-    va_end(args);
-    buffer[count - 1] = '\0';
-    return buffer;
-}
 
-char* strncpy_zero(char* dst, const char* src, long size)
-{
-    if (dst == nullptr || size <= 0)
+    char* strncpy_zero(char* dst, const char* src, long size)
+    {
+        if (dst == nullptr || size <= 0)
+            return dst;
+        const size_t room = static_cast<size_t>(size) - 1;
+        const size_t length = src ? std::min(std::strlen(src), room) : 0;
+        if (length > 0)
+            std::memcpy(dst, src, length);
+        dst[length] = '\0';
         return dst;
-    const size_t room = static_cast<size_t>(size) - 1;
-    const size_t length = src ? std::min(std::strlen(src), room) : 0;
-    if (length > 0)
-        std::memcpy(dst, src, length);
-    dst[length] = '\0';
-    return dst;
-}
+    }
 
-void* sysmem_newptr(long size)
-{
-    // Zero-filled, so an atom nobody wrote reads as A_NOTHING.
-    return std::calloc(static_cast<size_t>(std::max(size, 1L)), 1);
-}
+    void* sysmem_newptr(long size)
+    {
+        // Zero-filled, so an atom nobody wrote reads as A_NOTHING.
+        return std::calloc(static_cast<size_t>(std::max(size, 1L)), 1);
+    }
 
-void sysmem_freeptr(void* ptr)
-{
-    std::free(ptr);
-}
+    void sysmem_freeptr(void* ptr)
+    {
+        std::free(ptr);
+    }
 
 } // extern "C"

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace tarno::hostsim {
+namespace tarno::hostsim
+{
 
 struct MethodInfo
 {

@@ -2,15 +2,16 @@
 
 #include "hostsim/HostState.hpp"
 
-#include <dlfcn.h>
-
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <stdexcept>
 
-namespace tarno::hostsim {
+namespace tarno::hostsim
+{
 
-namespace {
+namespace
+{
 
 t_symbol* intern(const std::string& s)
 {
@@ -49,14 +50,16 @@ void checkInlet(const Instance& inst, int inlet)
 {
     if (inlet < 0 || inlet >= inst.inletCount())
         throw HostError("inlet " + std::to_string(inlet) + " does not exist: the object has " +
-                        std::to_string(inst.inletCount()) + (inst.inletCount() == 1 ? " inlet" : " inlets"));
+                        std::to_string(inst.inletCount()) +
+                        (inst.inletCount() == 1 ? " inlet" : " inlets"));
 }
 
 } // namespace
 
 const char* levelName(ConsoleLevel level) noexcept
 {
-    switch (level) {
+    switch (level)
+    {
     case ConsoleLevel::post:
         return "post";
     case ConsoleLevel::warning:
@@ -91,12 +94,14 @@ void Host::loadModule(const std::string& path)
 
     dlerror();
     void* handle = dlopen(canonical.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
+    if (handle == nullptr)
+    {
         const char* why = dlerror();
         throw HostError("cannot load module " + path + ": " + (why ? why : "unknown reason"));
     }
     void* entry = dlsym(handle, "ext_main");
-    if (entry == nullptr) {
+    if (entry == nullptr)
+    {
         dlclose(handle);
         throw HostError("cannot load module " + path + ": it has no ext_main");
     }
@@ -213,15 +218,18 @@ void* Host::record(int object) const
 
 void Host::send(int object, int inlet, const Atoms& message)
 {
-    if (message.empty()) {
+    if (message.empty())
+    {
         checkInlet(mState->checkedByNumber(object), inlet);
         return;
     }
-    if (isNumber(message[0])) {
+    if (isNumber(message[0]))
+    {
         send(object, inlet, "list", message);
         return;
     }
-    send(object, inlet, std::get<std::string>(message[0]), Atoms(message.begin() + 1, message.end()));
+    send(object, inlet, std::get<std::string>(message[0]),
+         Atoms(message.begin() + 1, message.end()));
 }
 
 void Host::send(int object, int inlet, const std::string& selector, const Atoms& arguments)
@@ -229,8 +237,8 @@ void Host::send(int object, int inlet, const std::string& selector, const Atoms&
     Instance& inst = mState->checkedByNumber(object);
     checkInlet(inst, inlet);
     std::vector<t_atom> argv = toHostAtoms(arguments);
-    mState->dispatch(inst, inlet, intern(selector.empty() ? "list" : selector), static_cast<long>(argv.size()),
-                     argv.empty() ? nullptr : argv.data());
+    mState->dispatch(inst, inlet, intern(selector.empty() ? "list" : selector),
+                     static_cast<long>(argv.size()), argv.empty() ? nullptr : argv.data());
     mState->rethrowHeld();
 }
 
@@ -258,7 +266,8 @@ std::string Host::assist(int object, long kind, long index)
     if (m == nullptr)
         return std::string();
     char text[512] = {};
-    callAs<void (*)(void*, void*, long, long, char*)>(m->fn)(inst.record, nullptr, kind, index, text);
+    callAs<void (*)(void*, void*, long, long, char*)>(m->fn)(inst.record, nullptr, kind, index,
+                                                             text);
     text[sizeof text - 1] = '\0';
     mState->rethrowHeld();
     return text;
@@ -283,15 +292,16 @@ std::int64_t Host::notify(int object, const std::string& message)
     const MethodRecord* m = hostMethod(inst, "notify");
     if (m == nullptr)
         return 0;
-    const t_max_err result = callAs<t_max_err (*)(void*, t_symbol*, t_symbol*, void*, void*)>(m->fn)(
-        inst.record, intern("hostsim"), intern(message), nullptr, nullptr);
+    const t_max_err result = callAs<t_max_err (*)(void*, t_symbol*, t_symbol*, void*, void*)>(
+        m->fn)(inst.record, intern("hostsim"), intern(message), nullptr, nullptr);
     mState->rethrowHeld();
     return result;
 }
 
 void Host::startAudio(double sampleRate, long vectorSize)
 {
-    for (int number : mState->objectNumbers()) {
+    for (int number : mState->objectNumbers())
+    {
         Instance* inst = mState->byNumber(number);
         if (inst == nullptr)
             continue;
@@ -338,7 +348,8 @@ std::int64_t Host::setAttribute(int object, const std::string& name, const Atoms
     if (!attr.writable())
         throw HostError("attribute \"" + name + "\" is read-only");
     std::vector<t_atom> argv = toHostAtoms(values);
-    const t_max_err result = mState->applyAttribute(inst, attr, static_cast<long>(argv.size()), argv.data());
+    const t_max_err result =
+        mState->applyAttribute(inst, attr, static_cast<long>(argv.size()), argv.data());
     mState->rethrowHeld();
     return result;
 }

@@ -55,13 +55,14 @@
 #include <string>
 #include <vector>
 
-namespace tarno::hostsim {
+namespace tarno::hostsim
+{
 
 class HostState;
 
 class TARNO_MAXHOST_FACADE Host
 {
-public:
+  public:
     static constexpr double kSampleRate = 44100.0;
     static constexpr long kVectorSize = 64;
 
@@ -171,8 +172,7 @@ public:
     // facade call that led to it returns.
     void setListener(std::function<void(const HostEvent&)> listener);
 
-    template <class Event>
-    std::vector<Event> eventsOf() const
+    template <class Event> std::vector<Event> eventsOf() const
     {
         std::vector<Event> found;
         for (const auto& e : events())
@@ -181,7 +181,7 @@ public:
         return found;
     }
 
-private:
+  private:
     std::unique_ptr<HostState> mState;
 };
 

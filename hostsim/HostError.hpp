@@ -9,11 +9,12 @@
 #include <stdexcept>
 #include <string>
 
-namespace tarno::hostsim {
+namespace tarno::hostsim
+{
 
 class TARNO_MAXHOST_FACADE HostError : public std::runtime_error
 {
-public:
+  public:
     explicit HostError(const std::string& what) : std::runtime_error(what) {}
 };
 

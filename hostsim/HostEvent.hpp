@@ -9,7 +9,8 @@
 #include <string>
 #include <variant>
 
-namespace tarno::hostsim {
+namespace tarno::hostsim
+{
 
 struct OutletEvent
 {

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <new>
 
-namespace {
+namespace
+{
 
 // Deep enough for any real patch; a feedback loop through connections stops
 // here instead of overflowing the stack.
@@ -32,7 +33,8 @@ OffsetKind offsetKind(const std::string& type) noexcept
 
 size_t offsetSize(OffsetKind kind) noexcept
 {
-    switch (kind) {
+    switch (kind)
+    {
     case OffsetKind::float64:
         return sizeof(double);
     case OffsetKind::float32:
@@ -54,9 +56,12 @@ double clipValue(double v, const tarno::hostsim::ClipFilter& clip) noexcept
 
 void clipAtom(t_atom& a, const tarno::hostsim::ClipFilter& clip) noexcept
 {
-    if (a.a_type == A_FLOAT) {
+    if (a.a_type == A_FLOAT)
+    {
         a.a_w.w_float = clipValue(a.a_w.w_float, clip);
-    } else if (a.a_type == A_LONG) {
+    }
+    else if (a.a_type == A_LONG)
+    {
         const double v = static_cast<double>(a.a_w.w_long);
         const double clipped = clipValue(v, clip);
         if (clipped != v)
@@ -114,13 +119,15 @@ struct common_symbols_table
     t_symbol* s_assist;
 };
 
-namespace tarno::hostsim {
+namespace tarno::hostsim
+{
 
 // --- atoms -------------------------------------------------------------------
 
 Atom toAtom(const t_atom& a)
 {
-    switch (a.a_type) {
+    switch (a.a_type)
+    {
     case A_LONG:
         return a.a_w.w_long;
     case A_FLOAT:
@@ -135,13 +142,18 @@ Atom toAtom(const t_atom& a)
 t_atom toHostAtom(const Atom& a)
 {
     t_atom out{};
-    if (const auto* l = std::get_if<std::int64_t>(&a)) {
+    if (const auto* l = std::get_if<std::int64_t>(&a))
+    {
         out.a_type = A_LONG;
         out.a_w.w_long = *l;
-    } else if (const auto* d = std::get_if<double>(&a)) {
+    }
+    else if (const auto* d = std::get_if<double>(&a))
+    {
         out.a_type = A_FLOAT;
         out.a_w.w_float = *d;
-    } else {
+    }
+    else
+    {
         out.a_type = A_SYM;
         out.a_w.w_sym = Registry::instance().intern(std::get<std::string>(a).c_str());
     }
@@ -256,7 +268,8 @@ void Registry::addModule(const std::string& canonicalPath, void* handle)
 
 t_common_symbols_table* Registry::commonSymbols()
 {
-    if (mCommonSymbols == nullptr) {
+    if (mCommonSymbols == nullptr)
+    {
         auto* t = new t_common_symbols_table();
         t->s_nothing = intern("");
         t->s_bang = intern("bang");
@@ -312,10 +325,13 @@ HostState::~HostState()
     // The listener's captures may be gone already (it often lives on the
     // stack of whoever owns the Host); tear-down lines are only recorded.
     listener = nullptr;
-    try {
+    try
+    {
         while (!mInstances.empty())
             freeObject(mInstances.rbegin()->second->record);
-    } catch (...) {
+    }
+    catch (...)
+    {
         // Tear-down goes on; a failure here has nobody left to tell.
     }
     mProxies.clear();
@@ -349,8 +365,10 @@ void HostState::freeObject(void* x)
 {
     if (x == nullptr)
         return;
-    if (auto it = mProxies.find(x); it != mProxies.end()) {
-        if (Instance* owner = it->second->owner) {
+    if (auto it = mProxies.find(x); it != mProxies.end())
+    {
+        if (Instance* owner = it->second->owner)
+        {
             auto& list = owner->proxies;
             list.erase(std::remove(list.begin(), list.end(), it->second.get()), list.end());
         }
@@ -372,7 +390,8 @@ void HostState::freeObject(void* x)
         mOutlets.erase(o.get());
     const int number = inst->number;
     for (auto& entry : mInstances)
-        for (auto& o : entry.second->outlets) {
+        for (auto& o : entry.second->outlets)
+        {
             auto& c = o->connections;
             c.erase(std::remove_if(c.begin(), c.end(),
                                    [number](const Connection& k) { return k.object == number; }),
@@ -457,7 +476,8 @@ std::vector<int> HostState::objectNumbers() const
 
 // --- messages ----------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 void setInlet(Instance& obj, long inlet) noexcept
 {
@@ -482,7 +502,8 @@ void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac,
     // deliveries would multiply without end.
     if (mLoopStopped)
         return;
-    if (mDepth >= kMaxDepth) {
+    if (mDepth >= kMaxDepth)
+    {
         mLoopStopped = true;
         errorFor(obj, "stack overflow: message loop stopped");
         return;
@@ -508,19 +529,25 @@ void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac,
         selector = listSym;
     const std::string name = selector->s_name;
     const MethodRecord* m = obj.cls->findMethod(name);
-    if (m != nullptr && !m->isPrivate()) {
+    if (m != nullptr && !m->isPrivate())
+    {
         if (m->isGimme())
             callAs<void (*)(void*, t_symbol*, long, t_atom*)>(m->fn)(obj.record, selector, ac, av);
         else if (m->takesNothing())
             callAs<void (*)(void*)>(m->fn)(obj.record);
         else
-            errorFor(obj, "method \"" + name + "\" takes typed arguments, which this host does not pass");
-    } else if (AttrRecord* attr = m == nullptr ? obj.cls->findAttribute(name) : nullptr) {
+            errorFor(obj, "method \"" + name +
+                              "\" takes typed arguments, which this host does not pass");
+    }
+    else if (AttrRecord* attr = m == nullptr ? obj.cls->findAttribute(name) : nullptr)
+    {
         if (attr->writable())
             applyAttribute(obj, *attr, ac, av);
         else
             errorFor(obj, "attribute \"" + name + "\" is read-only");
-    } else {
+    }
+    else
+    {
         errorFor(obj, "doesn't understand \"" + name + "\"");
     }
 
@@ -540,7 +567,8 @@ void HostState::deliver(OutletRecord& outlet, t_symbol* selector, long ac, t_ato
     emit(std::move(e));
 
     const std::vector<Connection> targets = outlet.connections;
-    for (const auto& c : targets) {
+    for (const auto& c : targets)
+    {
         Instance* to = byNumber(c.object);
         if (to != nullptr && c.inlet < to->inletCount())
             dispatch(*to, c.inlet, selector, ac, av);
@@ -558,28 +586,35 @@ t_max_err HostState::applyAttribute(Instance& obj, AttrRecord& attr, long ac, co
 
     if (attr.set != nullptr)
         return callAs<t_max_err (*)(void*, t_object*, long, t_atom*)>(attr.set)(
-            obj.record, &attr.header, static_cast<long>(values.size()), values.empty() ? nullptr : values.data());
+            obj.record, &attr.header, static_cast<long>(values.size()),
+            values.empty() ? nullptr : values.data());
 
     if (values.empty())
         return MAX_ERR_NONE;
     const OffsetKind kind = offsetKind(attr.type);
-    if (static_cast<size_t>(attr.offset) + offsetSize(kind) > static_cast<size_t>(std::max(obj.cls->size, 0L))) {
+    if (static_cast<size_t>(attr.offset) + offsetSize(kind) >
+        static_cast<size_t>(std::max(obj.cls->size, 0L)))
+    {
         errorFor(obj, "attribute \"" + attr.name + "\" lies outside the object's record");
         return MAX_ERR_GENERIC;
     }
     char* field = reinterpret_cast<char*>(obj.record) + attr.offset;
-    switch (kind) {
-    case OffsetKind::float64: {
+    switch (kind)
+    {
+    case OffsetKind::float64:
+    {
         const double v = atom_getfloat(&values[0]);
         std::memcpy(field, &v, sizeof v);
         break;
     }
-    case OffsetKind::float32: {
+    case OffsetKind::float32:
+    {
         const auto v = static_cast<float>(atom_getfloat(&values[0]));
         std::memcpy(field, &v, sizeof v);
         break;
     }
-    case OffsetKind::cLong: {
+    case OffsetKind::cLong:
+    {
         const auto v = static_cast<long>(atom_getlong(&values[0]));
         std::memcpy(field, &v, sizeof v);
         break;
@@ -590,11 +625,13 @@ t_max_err HostState::applyAttribute(Instance& obj, AttrRecord& attr, long ac, co
 
 Atoms HostState::readAttribute(Instance& obj, AttrRecord& attr, const Atom* supplied)
 {
-    if (attr.get != nullptr) {
+    if (attr.get != nullptr)
+    {
         t_atom hostAtom{};
         long ac = 0;
         t_atom* av = nullptr;
-        if (supplied != nullptr) {
+        if (supplied != nullptr)
+        {
             hostAtom = toHostAtom(*supplied);
             ac = 1;
             av = &hostAtom;
@@ -611,16 +648,20 @@ Atoms HostState::readAttribute(Instance& obj, AttrRecord& attr, const Atom* supp
     }
 
     const OffsetKind kind = offsetKind(attr.type);
-    if (static_cast<size_t>(attr.offset) + offsetSize(kind) > static_cast<size_t>(std::max(obj.cls->size, 0L)))
+    if (static_cast<size_t>(attr.offset) + offsetSize(kind) >
+        static_cast<size_t>(std::max(obj.cls->size, 0L)))
         throw HostError("attribute \"" + attr.name + "\" lies outside the object's record");
     const char* field = reinterpret_cast<const char*>(obj.record) + attr.offset;
-    switch (kind) {
-    case OffsetKind::float64: {
+    switch (kind)
+    {
+    case OffsetKind::float64:
+    {
         double v;
         std::memcpy(&v, field, sizeof v);
         return {v};
     }
-    case OffsetKind::float32: {
+    case OffsetKind::float32:
+    {
         float v;
         std::memcpy(&v, field, sizeof v);
         return {static_cast<double>(v)};
@@ -640,7 +681,8 @@ void HostState::processAttributeArguments(Instance& obj, long ac, const t_atom* 
     long i = 0;
     while (i < ac && !isAttributeArgument(av[i]))
         ++i;
-    while (i < ac) {
+    while (i < ac)
+    {
         const std::string name = av[i].a_w.w_sym->s_name + 1;
         long end = i + 1;
         while (end < ac && !isAttributeArgument(av[end]))
@@ -666,10 +708,14 @@ void HostState::console(const void* x, ConsoleLevel level, std::string text)
 
 void HostState::emit(HostEvent event)
 {
-    if (listener) {
-        try {
+    if (listener)
+    {
+        try
+        {
             listener(event);
-        } catch (...) {
+        }
+        catch (...)
+        {
             holdException(std::current_exception());
         }
     }
@@ -685,7 +731,8 @@ void HostState::holdException(std::exception_ptr e) noexcept
 
 void HostState::rethrowHeld()
 {
-    if (mHeld) {
+    if (mHeld)
+    {
         std::exception_ptr e = std::move(mHeld);
         mHeld = nullptr;
         std::rethrow_exception(e);

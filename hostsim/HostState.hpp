@@ -12,10 +12,10 @@
 // objects through their record address; a pointer the host did not hand out
 // is never dereferenced.
 
-#include "maxapi/maxapi.h"
 #include "hostsim/Atom.hpp"
 #include "hostsim/ClassInfo.hpp"
 #include "hostsim/HostEvent.hpp"
+#include "maxapi/maxapi.h"
 
 #include <exception>
 #include <functional>
@@ -26,13 +26,13 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tarno::hostsim {
+namespace tarno::hostsim
+{
 
 // Host methods are registered through the variadic `method` type and called
 // with their real signature; the detour through void(*)() is the portable
 // way to say so without a cast-function-type warning.
-template <class F>
-F callAs(method m) noexcept
+template <class F> F callAs(method m) noexcept
 {
     return reinterpret_cast<F>(reinterpret_cast<void (*)()>(m));
 }
@@ -83,11 +83,12 @@ struct maxclass
     tarno::hostsim::AttrRecord* findAttribute(const std::string& attrName) const;
 };
 
-namespace tarno::hostsim {
+namespace tarno::hostsim
+{
 
 class Registry
 {
-public:
+  public:
     static Registry& instance();
 
     t_symbol* intern(const char* text);
@@ -107,7 +108,7 @@ public:
 
     t_common_symbols_table* commonSymbols();
 
-private:
+  private:
     Registry() = default;
 
     std::mutex mSymbolMutex;
@@ -168,7 +169,7 @@ Atoms toAtoms(long ac, const t_atom* av);
 
 class HostState
 {
-public:
+  public:
     HostState();
     ~HostState();
     HostState(const HostState&) = delete;
@@ -180,8 +181,8 @@ public:
     // --- records ---
     Instance* newInstance(t_class* c);
     void freeObject(void* x);
-    Instance* instanceOf(const void* x) const;  // instance records only
-    Instance* ownerOf(const void* x) const;     // an instance, or a proxy's owner
+    Instance* instanceOf(const void* x) const; // instance records only
+    Instance* ownerOf(const void* x) const;    // an instance, or a proxy's owner
     ProxyRecord* proxyOf(const void* x) const;
     OutletRecord* outletOf(const void* o) const;
     Instance* byNumber(int number) const;
@@ -212,7 +213,7 @@ public:
     bool recording = true;
     std::function<void(const HostEvent&)> listener;
 
-private:
+  private:
     void errorFor(Instance& obj, const std::string& text);
 
     static HostState* sCurrent;

@@ -2,7 +2,7 @@
  * Real-SDK builds compile the SDK's own definition instead. */
 #include "maxapi/maxapi.h"
 
-t_common_symbols_table *_common_symbols = NULL;
+t_common_symbols_table* _common_symbols = NULL;
 
 void common_symbols_init(void)
 {

@@ -24,17 +24,18 @@
 #endif
 
 #ifdef TARNO_MAX_SDK
+#include "commonsyms.h"
 #include "ext.h"
 #include "ext_obex.h"
 #include "z_dsp.h"
-#include "commonsyms.h"
 #else
 
 #include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
 /* The substitute host library marks what it implements for export. */
@@ -44,137 +45,137 @@ extern "C" {
 #define TARNO_MAXHOST_API
 #endif
 
-typedef int64_t t_atom_long;
-typedef double t_atom_float;
-typedef t_atom_long t_max_err;
+    typedef int64_t t_atom_long;
+    typedef double t_atom_float;
+    typedef t_atom_long t_max_err;
 
 #define MAX_ERR_NONE 0
 #define MAX_ERR_GENERIC (-1)
 
-struct object;
+    struct object;
 
-typedef struct symbol
-{
-    char *s_name;
-    struct object *s_thing;
-} t_symbol;
+    typedef struct symbol
+    {
+        char* s_name;
+        struct object* s_thing;
+    } t_symbol;
 
-union word
-{
-    t_atom_long w_long;
-    t_atom_float w_float;
-    t_symbol *w_sym;
-    struct object *w_obj;
-};
+    union word
+    {
+        t_atom_long w_long;
+        t_atom_float w_float;
+        t_symbol* w_sym;
+        struct object* w_obj;
+    };
 
-typedef struct atom
-{
-    short a_type;
-    union word a_w;
-} t_atom;
+    typedef struct atom
+    {
+        short a_type;
+        union word a_w;
+    } t_atom;
 
-enum e_max_atomtypes
-{
-    A_NOTHING = 0,
-    A_LONG = 1,
-    A_FLOAT = 2,
-    A_SYM = 3,
-    A_OBJ = 4,
-    A_GIMME = 8,
-    A_CANT = 9
-};
+    enum e_max_atomtypes
+    {
+        A_NOTHING = 0,
+        A_LONG = 1,
+        A_FLOAT = 2,
+        A_SYM = 3,
+        A_OBJ = 4,
+        A_GIMME = 8,
+        A_CANT = 9
+    };
 
-typedef void *(*method)(void *, ...);
+    typedef void* (*method)(void*, ...);
 
-/* The host's header at the start of every object record. Its content is the
- * host's; the plug-in only reserves the room. */
-typedef struct object
-{
-    void *o_host[8];
-} t_object;
+    /* The host's header at the start of every object record. Its content is the
+     * host's; the plug-in only reserves the room. */
+    typedef struct object
+    {
+        void* o_host[8];
+    } t_object;
 
-/* Header of a signal-processing object: an object header first. */
-typedef struct pxobject
-{
-    t_object z_ob;
-    void *z_host[4];
-} t_pxobject;
+    /* Header of a signal-processing object: an object header first. */
+    typedef struct pxobject
+    {
+        t_object z_ob;
+        void* z_host[4];
+    } t_pxobject;
 
-typedef struct maxclass t_class;
+    typedef struct maxclass t_class;
 
-/* Table of frequently used symbols, fetched once at load. */
-typedef struct common_symbols_table t_common_symbols_table;
-extern t_common_symbols_table *_common_symbols;
-void common_symbols_init(void);
-TARNO_MAXHOST_API t_common_symbols_table *common_symbols_gettable(void);
+    /* Table of frequently used symbols, fetched once at load. */
+    typedef struct common_symbols_table t_common_symbols_table;
+    extern t_common_symbols_table* _common_symbols;
+    void common_symbols_init(void);
+    TARNO_MAXHOST_API t_common_symbols_table* common_symbols_gettable(void);
 
-/* Classes */
-TARNO_MAXHOST_API t_class *class_new(const char *name, method mnew, method mfree, long size,
-                                     method mmenu, short type, ...);
-TARNO_MAXHOST_API t_max_err class_addmethod(t_class *c, method m, const char *name, ...);
-TARNO_MAXHOST_API t_max_err class_addattr(t_class *c, t_object *attr);
-TARNO_MAXHOST_API t_object *class_attr_get(t_class *c, t_symbol *attrname);
-TARNO_MAXHOST_API t_max_err class_attr_addattr_parse(t_class *c, const char *attrname,
-                                                     const char *attrname2, t_symbol *type,
-                                                     long flags, const char *parsestr);
-TARNO_MAXHOST_API t_max_err class_attr_addattr_format(t_class *c, const char *attrname,
-                                                      const char *attrname2, t_symbol *type,
-                                                      long flags, const char *fmt, ...);
-TARNO_MAXHOST_API void class_dspinit(t_class *c);
-TARNO_MAXHOST_API t_max_err class_dumpout_wrap(t_class *c);
-TARNO_MAXHOST_API t_max_err class_register(t_symbol *name_space, t_class *c);
+    /* Classes */
+    TARNO_MAXHOST_API t_class* class_new(const char* name, method mnew, method mfree, long size,
+                                         method mmenu, short type, ...);
+    TARNO_MAXHOST_API t_max_err class_addmethod(t_class* c, method m, const char* name, ...);
+    TARNO_MAXHOST_API t_max_err class_addattr(t_class* c, t_object* attr);
+    TARNO_MAXHOST_API t_object* class_attr_get(t_class* c, t_symbol* attrname);
+    TARNO_MAXHOST_API t_max_err class_attr_addattr_parse(t_class* c, const char* attrname,
+                                                         const char* attrname2, t_symbol* type,
+                                                         long flags, const char* parsestr);
+    TARNO_MAXHOST_API t_max_err class_attr_addattr_format(t_class* c, const char* attrname,
+                                                          const char* attrname2, t_symbol* type,
+                                                          long flags, const char* fmt, ...);
+    TARNO_MAXHOST_API void class_dspinit(t_class* c);
+    TARNO_MAXHOST_API t_max_err class_dumpout_wrap(t_class* c);
+    TARNO_MAXHOST_API t_max_err class_register(t_symbol* name_space, t_class* c);
 
-/* Attributes */
-TARNO_MAXHOST_API t_object *attribute_new(const char *name, t_symbol *type, long flags,
-                                          method mget, method mset);
-TARNO_MAXHOST_API t_object *attr_offset_new(const char *name, t_symbol *type, long flags,
-                                            method mget, method mset, long offset);
-TARNO_MAXHOST_API t_max_err attr_addfilter_clip(t_object *attr, double min, double max,
-                                                long usemin, long usemax);
-TARNO_MAXHOST_API long attr_args_offset(short ac, t_atom *av);
-TARNO_MAXHOST_API void attr_args_process(void *x, short ac, t_atom *av);
-TARNO_MAXHOST_API t_max_err object_attr_touch(t_object *x, t_symbol *attrname);
+    /* Attributes */
+    TARNO_MAXHOST_API t_object* attribute_new(const char* name, t_symbol* type, long flags,
+                                              method mget, method mset);
+    TARNO_MAXHOST_API t_object* attr_offset_new(const char* name, t_symbol* type, long flags,
+                                                method mget, method mset, long offset);
+    TARNO_MAXHOST_API t_max_err attr_addfilter_clip(t_object* attr, double min, double max,
+                                                    long usemin, long usemax);
+    TARNO_MAXHOST_API long attr_args_offset(short ac, t_atom* av);
+    TARNO_MAXHOST_API void attr_args_process(void* x, short ac, t_atom* av);
+    TARNO_MAXHOST_API t_max_err object_attr_touch(t_object* x, t_symbol* attrname);
 
-/* Symbols */
-TARNO_MAXHOST_API t_symbol *gensym(const char *s);
-TARNO_MAXHOST_API t_symbol *gensym_tr(const char *s);
+    /* Symbols */
+    TARNO_MAXHOST_API t_symbol* gensym(const char* s);
+    TARNO_MAXHOST_API t_symbol* gensym_tr(const char* s);
 
-/* Objects, inlets and outlets */
-TARNO_MAXHOST_API void *object_alloc(t_class *c);
-TARNO_MAXHOST_API void object_free(void *x);
-TARNO_MAXHOST_API void *proxy_new(void *x, long id, long *stuffloc);
-TARNO_MAXHOST_API long proxy_getinlet(t_object *master);
-TARNO_MAXHOST_API void *outlet_new(void *x, const char *s);
-TARNO_MAXHOST_API void *outlet_list(void *o, t_symbol *s, short ac, t_atom *av);
-TARNO_MAXHOST_API void *outlet_anything(void *o, t_symbol *s, short ac, t_atom *av);
-TARNO_MAXHOST_API t_max_err object_obex_store(void *x, t_symbol *key, t_object *val);
-TARNO_MAXHOST_API void object_obex_dumpout(void *x, t_symbol *s, long argc, t_atom *argv);
-TARNO_MAXHOST_API void stdinletinfo(t_object *s, void *b, long a, char *t);
+    /* Objects, inlets and outlets */
+    TARNO_MAXHOST_API void* object_alloc(t_class* c);
+    TARNO_MAXHOST_API void object_free(void* x);
+    TARNO_MAXHOST_API void* proxy_new(void* x, long id, long* stuffloc);
+    TARNO_MAXHOST_API long proxy_getinlet(t_object* master);
+    TARNO_MAXHOST_API void* outlet_new(void* x, const char* s);
+    TARNO_MAXHOST_API void* outlet_list(void* o, t_symbol* s, short ac, t_atom* av);
+    TARNO_MAXHOST_API void* outlet_anything(void* o, t_symbol* s, short ac, t_atom* av);
+    TARNO_MAXHOST_API t_max_err object_obex_store(void* x, t_symbol* key, t_object* val);
+    TARNO_MAXHOST_API void object_obex_dumpout(void* x, t_symbol* s, long argc, t_atom* argv);
+    TARNO_MAXHOST_API void stdinletinfo(t_object* s, void* b, long a, char* t);
 
-/* Atoms */
-TARNO_MAXHOST_API t_atom_long atom_getlong(const t_atom *a);
-TARNO_MAXHOST_API t_atom_float atom_getfloat(const t_atom *a);
-TARNO_MAXHOST_API t_max_err atom_setlong(t_atom *a, t_atom_long b);
-TARNO_MAXHOST_API t_max_err atom_setfloat(t_atom *a, double b);
-TARNO_MAXHOST_API t_max_err atom_getdouble_array(long ac, t_atom *av, long count, double *vals);
-TARNO_MAXHOST_API t_max_err atom_setdouble_array(long ac, t_atom *av, long count, double *vals);
-/* Room for one atom at *av unless the caller supplied it; *alloc is set to
- * 1 when the storage was allocated by this call (the caller then frees it). */
-TARNO_MAXHOST_API t_max_err atom_alloc(long *ac, t_atom **av, char *alloc);
-TARNO_MAXHOST_API t_max_err atom_alloc_array(long minsize, long *ac, t_atom **av, char *alloc);
+    /* Atoms */
+    TARNO_MAXHOST_API t_atom_long atom_getlong(const t_atom* a);
+    TARNO_MAXHOST_API t_atom_float atom_getfloat(const t_atom* a);
+    TARNO_MAXHOST_API t_max_err atom_setlong(t_atom* a, t_atom_long b);
+    TARNO_MAXHOST_API t_max_err atom_setfloat(t_atom* a, double b);
+    TARNO_MAXHOST_API t_max_err atom_getdouble_array(long ac, t_atom* av, long count, double* vals);
+    TARNO_MAXHOST_API t_max_err atom_setdouble_array(long ac, t_atom* av, long count, double* vals);
+    /* Room for one atom at *av unless the caller supplied it; *alloc is set to
+     * 1 when the storage was allocated by this call (the caller then frees it). */
+    TARNO_MAXHOST_API t_max_err atom_alloc(long* ac, t_atom** av, char* alloc);
+    TARNO_MAXHOST_API t_max_err atom_alloc_array(long minsize, long* ac, t_atom** av, char* alloc);
 
-/* Console: printf-style, attributed to x. */
-TARNO_MAXHOST_API void object_post(t_object *x, const char *s, ...);
-TARNO_MAXHOST_API void object_warn(t_object *x, const char *s, ...);
-TARNO_MAXHOST_API void object_error(t_object *x, const char *s, ...);
+    /* Console: printf-style, attributed to x. */
+    TARNO_MAXHOST_API void object_post(t_object* x, const char* s, ...);
+    TARNO_MAXHOST_API void object_warn(t_object* x, const char* s, ...);
+    TARNO_MAXHOST_API void object_error(t_object* x, const char* s, ...);
 
-/* Text helpers: written, cut to the size, always terminated. */
-TARNO_MAXHOST_API char *snprintf_zero(char *buffer, size_t count, const char *format, ...);
-TARNO_MAXHOST_API char *strncpy_zero(char *dst, const char *src, long size);
+    /* Text helpers: written, cut to the size, always terminated. */
+    TARNO_MAXHOST_API char* snprintf_zero(char* buffer, size_t count, const char* format, ...);
+    TARNO_MAXHOST_API char* strncpy_zero(char* dst, const char* src, long size);
 
-/* Memory the host hands out (atoms allocated by atom_alloc and friends). */
-TARNO_MAXHOST_API void *sysmem_newptr(long size);
-TARNO_MAXHOST_API void sysmem_freeptr(void *ptr);
+    /* Memory the host hands out (atoms allocated by atom_alloc and friends). */
+    TARNO_MAXHOST_API void* sysmem_newptr(long size);
+    TARNO_MAXHOST_API void sysmem_freeptr(void* ptr);
 
 #ifdef __cplusplus
 }

@@ -13,12 +13,12 @@
 #include <optional>
 #include <utility>
 
-namespace tarno::client {
-
-template <typename Client>
-class ClientWrapper
+namespace tarno::client
 {
-public:
+
+template <typename Client> class ClientWrapper
+{
+  public:
     using ClientType = Client;
     using ParamDescType = typename Client::ParamDescType;
     using ParamSetViewType = typename Client::ParamSetViewType;
@@ -64,7 +64,7 @@ public:
     const Client& client() const noexcept { return *mClient; }
     void reset() noexcept { mClient.reset(); }
 
-private:
+  private:
     ParamSetViewType* mParams = nullptr;
     std::optional<Client> mClient;
 };

@@ -21,10 +21,10 @@
 #include <tuple>
 #include <utility>
 
-namespace tarno::client {
+namespace tarno::client
+{
 
-template <typename Client, typename R, typename... Args>
-struct Message
+template <typename Client, typename R, typename... Args> struct Message
 {
     using ClientType = Client;
     using ResultType = MessageResult<R>;

@@ -27,12 +27,13 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace tarno::client {
+namespace tarno::client
+{
 
-namespace impl {
+namespace impl
+{
 
-template <typename... Args>
-constexpr void reportStep(Result* report, const Args&... pieces)
+template <typename... Args> constexpr void reportStep(Result* report, const Args&... pieces)
 {
     if (report)
     {
@@ -61,8 +62,7 @@ struct RuntimeMaxConstraint
 };
 
 // value := max(value, bound); for a LongRuntimeMaxParam its `value`.
-template <typename T>
-struct MinImpl
+template <typename T> struct MinImpl
 {
     T bound;
 
@@ -99,8 +99,7 @@ struct MinImpl
 };
 
 // value := min(value, bound), for doubles only.
-template <typename T>
-struct MaxImpl
+template <typename T> struct MaxImpl
 {
     T bound;
 
@@ -113,15 +112,13 @@ struct MaxImpl
         const double ceiling = static_cast<double>(bound);
         value = ceiling < before ? ceiling : before;
         if (value != before)
-            impl::reportStep(report, record.name, " value (", before,
-                             ") above absolute maximum (", value, ")");
+            impl::reportStep(report, record.name, " value (", before, ") above absolute maximum (",
+                             value, ")");
     }
 };
 
-template <typename T>
-MinImpl(T) -> MinImpl<T>;
-template <typename T>
-MaxImpl(T) -> MaxImpl<T>;
+template <typename T> MinImpl(T) -> MinImpl<T>;
+template <typename T> MaxImpl(T) -> MaxImpl<T>;
 
 // Keeps an enumeration index among the record's options. Silent: an index
 // out of range is a slip of the patch, not worth a warning.

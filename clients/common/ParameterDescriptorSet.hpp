@@ -30,9 +30,11 @@
 #include <type_traits>
 #include <utility>
 
-namespace tarno::client {
+namespace tarno::client
+{
 
-namespace impl {
+namespace impl
+{
 
 template <typename F, std::size_t... I>
 constexpr void forEachIndex(F&& f, std::index_sequence<I...>)
@@ -42,8 +44,7 @@ constexpr void forEachIndex(F&& f, std::index_sequence<I...>)
 
 } // namespace impl
 
-template <typename Kind, typename Trait, typename... Constraints>
-struct ParameterDescriptor : Kind
+template <typename Kind, typename Trait, typename... Constraints> struct ParameterDescriptor : Kind
 {
     using KindType = Kind;
     using TraitType = Trait;
@@ -52,7 +53,8 @@ struct ParameterDescriptor : Kind
 
     constexpr ParameterDescriptor(const Kind& record, const Constraints&... steps)
         : Kind(record), constraints(steps...)
-    {}
+    {
+    }
 
     constexpr const Kind& record() const noexcept { return *this; }
 
@@ -68,36 +70,29 @@ makeParameter(const Kind& record, const Constraints&... constraints)
     return {record, constraints...};
 }
 
-template <typename... Entries>
-class ParameterDescriptorSet
+template <typename... Entries> class ParameterDescriptorSet
 {
-public:
+  public:
     static constexpr std::size_t size = sizeof...(Entries);
-    static constexpr std::size_t numPrimary = (std::size_t{0} + ... +
-                                               std::size_t{Entries::isPrimary});
+    static constexpr std::size_t numPrimary =
+        (std::size_t{0} + ... + std::size_t{Entries::isPrimary});
 
-    template <std::size_t I>
-    using EntryType = std::tuple_element_t<I, std::tuple<Entries...>>;
-    template <std::size_t I>
-    using KindType = typename EntryType<I>::KindType;
-    template <std::size_t I>
-    using ValueType = typename EntryType<I>::ValueType;
-    template <std::size_t I>
-    using TraitType = typename EntryType<I>::TraitType;
+    template <std::size_t I> using EntryType = std::tuple_element_t<I, std::tuple<Entries...>>;
+    template <std::size_t I> using KindType = typename EntryType<I>::KindType;
+    template <std::size_t I> using ValueType = typename EntryType<I>::ValueType;
+    template <std::size_t I> using TraitType = typename EntryType<I>::TraitType;
     using ValueTuple = std::tuple<typename Entries::ValueType...>;
 
     constexpr explicit ParameterDescriptorSet(const Entries&... entries) : mEntries(entries...) {}
 
-    template <std::size_t I>
-    constexpr const EntryType<I>& entry() const noexcept
+    template <std::size_t I> constexpr const EntryType<I>& entry() const noexcept
     {
         return std::get<I>(mEntries);
     }
 
     constexpr ValueTuple defaultValues() const
     {
-        return std::apply([](const auto&... e) { return ValueTuple(e.defaultValue...); },
-                          mEntries);
+        return std::apply([](const auto&... e) { return ValueTuple(e.defaultValue...); }, mEntries);
     }
 
     // Applies entry I's constraints in order. `allValues` is what each
@@ -107,8 +102,8 @@ public:
                                      Result* report) const
     {
         const auto& e = entry<I>();
-        std::apply([&](const auto&... step) { (step.clamp(value, e.record(), allValues, *this,
-                                                           report), ...); },
+        std::apply([&](const auto&... step)
+                   { (step.clamp(value, e.record(), allValues, *this, report), ...); },
                    e.constraints);
         return value;
     }
@@ -120,18 +115,17 @@ public:
         const ValueTuple defaults = defaultValues();
         bool within = true;
         impl::forEachIndex(
-            [&](auto index) {
+            [&](auto index)
+            {
                 constexpr std::size_t I = decltype(index)::value;
-                within = within && constrain<I>(std::get<I>(defaults), defaults,
-                                                nullptr) ==
+                within = within && constrain<I>(std::get<I>(defaults), defaults, nullptr) ==
                                        std::get<I>(defaults);
             },
             std::make_index_sequence<size>{});
         return within;
     }
 
-    template <typename F, typename... Args>
-    constexpr void iterateImpl(F&& f, Args&&... args) const
+    template <typename F, typename... Args> constexpr void iterateImpl(F&& f, Args&&... args) const
     {
         impl::forEachIndex([&](auto index) { f(entry<decltype(index)::value>(), index, args...); },
                            std::make_index_sequence<size>{});
@@ -141,14 +135,15 @@ public:
     void iterateImpl(Args&&... args) const
     {
         impl::forEachIndex(
-            [&](auto index) {
+            [&](auto index)
+            {
                 constexpr std::size_t I = decltype(index)::value;
                 Func<I, KindType<I>>{}(entry<I>(), args...);
             },
             std::make_index_sequence<size>{});
     }
 
-private:
+  private:
     std::tuple<Entries...> mEntries;
 };
 

@@ -12,18 +12,19 @@
 #include "clients/common/ParameterDescriptorSet.hpp"
 #include "clients/common/ParameterSetView.hpp"
 
-namespace tarno::client {
-
-template <typename DescriptorSet>
-class ParameterSet
+namespace tarno::client
 {
-public:
+
+template <typename DescriptorSet> class ParameterSet
+{
+  public:
     using View = ParameterSetView<DescriptorSet>;
     using ValueTuple = typename DescriptorSet::ValueTuple;
 
     explicit ParameterSet(const DescriptorSet& descriptors)
         : mValues(descriptors.defaultValues()), mView(descriptors, mValues)
-    {}
+    {
+    }
 
     ParameterSet(const ParameterSet&) = delete;
     ParameterSet& operator=(const ParameterSet&) = delete;
@@ -31,7 +32,7 @@ public:
     View& view() noexcept { return mView; }
     const View& view() const noexcept { return mView; }
 
-private:
+  private:
     ValueTuple mValues;
     View mView;
 };

@@ -22,40 +22,33 @@
 #include <type_traits>
 #include <utility>
 
-namespace tarno::client {
-
-template <typename DescriptorSet>
-class ParameterSetView
+namespace tarno::client
 {
-public:
+
+template <typename DescriptorSet> class ParameterSetView
+{
+  public:
     using Descriptors = DescriptorSet;
     using ValueTuple = typename DescriptorSet::ValueTuple;
-    template <std::size_t I>
-    using ValueType = typename DescriptorSet::template ValueType<I>;
-    template <std::size_t I>
-    using KindType = typename DescriptorSet::template KindType<I>;
-    template <std::size_t I>
-    using TraitType = typename DescriptorSet::template TraitType<I>;
+    template <std::size_t I> using ValueType = typename DescriptorSet::template ValueType<I>;
+    template <std::size_t I> using KindType = typename DescriptorSet::template KindType<I>;
+    template <std::size_t I> using TraitType = typename DescriptorSet::template TraitType<I>;
     static constexpr std::size_t size = DescriptorSet::size;
     static constexpr std::size_t numPrimary = DescriptorSet::numPrimary;
 
     ParameterSetView(const DescriptorSet& descriptors, ValueTuple& values) noexcept
         : mDescriptors(&descriptors), mValues(&values)
-    {}
+    {
+    }
 
     ParameterSetView(const ParameterSetView&) = delete;
     ParameterSetView& operator=(const ParameterSetView&) = delete;
 
     const DescriptorSet& descriptors() const noexcept { return *mDescriptors; }
 
-    template <std::size_t I>
-    ValueType<I>& get() noexcept
-    {
-        return std::get<I>(*mValues);
-    }
+    template <std::size_t I> ValueType<I>& get() noexcept { return std::get<I>(*mValues); }
 
-    template <std::size_t I>
-    const ValueType<I>& get() const noexcept
+    template <std::size_t I> const ValueType<I>& get() const noexcept
     {
         return std::get<I>(*mValues);
     }
@@ -69,16 +62,14 @@ public:
     // Returns `value` run through entry I's constraints in order; does not
     // store. Each step that changes the value makes `report` (if given) a
     // warning and appends its sentence.
-    template <std::size_t I>
-    ValueType<I> constrainImpl(ValueType<I> value, Result* report) const
+    template <std::size_t I> ValueType<I> constrainImpl(ValueType<I> value, Result* report) const
     {
         return mDescriptors->template constrain<I>(value, *mValues, report);
     }
 
     // Stores `value` as entry I, constrained first when the view keeps
     // constraints. With the switch off, `report` is left untouched.
-    template <std::size_t I>
-    void set(ValueType<I> value, Result* report = nullptr)
+    template <std::size_t I> void set(ValueType<I> value, Result* report = nullptr)
     {
         get<I>() = mKeepConstrained ? constrainImpl<I>(value, report) : value;
     }
@@ -92,7 +83,8 @@ public:
         std::array<Result, PrimaryOnly ? numPrimary : size> results;
         std::size_t next = 0;
         impl::forEachIndex(
-            [&](auto index) {
+            [&](auto index)
+            {
                 constexpr std::size_t I = decltype(index)::value;
                 if constexpr (!PrimaryOnly || DescriptorSet::template EntryType<I>::isPrimary)
                 {
@@ -130,7 +122,8 @@ public:
     {
         static_cast<void>(report);
         impl::forEachIndex(
-            [&](auto index) {
+            [&](auto index)
+            {
                 constexpr std::size_t I = decltype(index)::value;
                 using Entry = typename DescriptorSet::template EntryType<I>;
                 if constexpr (Entry::isPrimary)
@@ -155,13 +148,12 @@ public:
 
     // Calls `f(entry, std::integral_constant<std::size_t, I>{}, args...)`
     // for every entry in order; see ParameterDescriptorSet::iterateImpl.
-    template <typename F, typename... Args>
-    void forEachParamImpl(F&& f, Args&&... args) const
+    template <typename F, typename... Args> void forEachParamImpl(F&& f, Args&&... args) const
     {
         mDescriptors->iterateImpl(std::forward<F>(f), std::forward<Args>(args)...);
     }
 
-private:
+  private:
     const DescriptorSet* mDescriptors;
     ValueTuple* mValues;
     bool mKeepConstrained = false;

@@ -15,7 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tarno::client {
+namespace tarno::client
+{
 
 // A count whose ceiling is settled when the object is created. With no
 // user-defined maximum (userMax negative) the value the param was built
@@ -25,7 +26,8 @@ struct LongRuntimeMaxParam
     constexpr LongRuntimeMaxParam() noexcept = default;
     constexpr LongRuntimeMaxParam(std::int64_t count, std::int64_t maximum) noexcept
         : value(count), userMax(maximum), initial(count)
-    {}
+    {
+    }
 
     constexpr std::int64_t max() const noexcept { return userMax >= 0 ? userMax : initial; }
 
@@ -53,7 +55,8 @@ struct LongRuntimeMaxT
     constexpr LongRuntimeMaxT(const char* paramName, const char* paramLabel,
                               std::int64_t defaultCount) noexcept
         : name(paramName), label(paramLabel), defaultValue(defaultCount, -1)
-    {}
+    {
+    }
 
     const char* name;
     const char* label;
@@ -92,7 +95,8 @@ struct FloatT
 
     constexpr FloatT(const char* paramName, const char* paramLabel, double defaultVal) noexcept
         : name(paramName), label(paramLabel), defaultValue(defaultVal)
-    {}
+    {
+    }
 
     const char* name;
     const char* label;
@@ -104,10 +108,10 @@ struct LongT
 {
     using ValueType = std::int64_t;
 
-    constexpr LongT(const char* paramName, const char* paramLabel,
-                    std::int64_t defaultVal) noexcept
+    constexpr LongT(const char* paramName, const char* paramLabel, std::int64_t defaultVal) noexcept
         : name(paramName), label(paramLabel), defaultValue(defaultVal)
-    {}
+    {
+    }
 
     const char* name;
     const char* label;
@@ -117,8 +121,7 @@ struct LongT
 
 // Fixed<false>: set through its host attribute at any time, never from the
 // positional creation arguments. Fixed<true> carries no extra meaning here.
-template <bool IsFixed>
-struct Fixed
+template <bool IsFixed> struct Fixed
 {
     static constexpr bool value = IsFixed;
 };

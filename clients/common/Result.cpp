@@ -4,7 +4,8 @@
 #include <locale>
 #include <sstream>
 
-namespace tarno::client::impl {
+namespace tarno::client::impl
+{
 
 // Integers go through to_chars, which never groups digits; a stream under a
 // German locale would write 10000 as "10.000".

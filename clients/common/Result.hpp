@@ -16,22 +16,23 @@
 #include <type_traits>
 #include <utility>
 
-namespace tarno::client {
+namespace tarno::client
+{
 
-namespace impl {
+namespace impl
+{
 
 void appendSigned(std::string& text, long long value);
 void appendUnsigned(std::string& text, unsigned long long value);
 void appendDouble(std::string& text, double value);
 
-template <typename T>
-inline constexpr bool kAlwaysFalse = false;
+template <typename T> inline constexpr bool kAlwaysFalse = false;
 
 } // namespace impl
 
 class Result
 {
-public:
+  public:
     enum Status : std::int32_t
     {
         kOk = 0,
@@ -43,8 +44,7 @@ public:
     Result() = default;
 
     // The values are appended in order, with no separators.
-    template <typename... Args>
-    explicit Result(Status status, Args&&... args) : mStatus(status)
+    template <typename... Args> explicit Result(Status status, Args&&... args) : mStatus(status)
     {
         append(std::forward<Args>(args)...);
     }
@@ -77,11 +77,7 @@ public:
     // themselves, integers (and bool) in decimal, floating-point values in
     // default stream notation. Never changes the status. A null const char*
     // is not allowed.
-    template <typename... Args>
-    void append(Args&&... args)
-    {
-        (appendOne(args), ...);
-    }
+    template <typename... Args> void append(Args&&... args) { (appendOne(args), ...); }
 
     std::string message() const { return mText; }
 
@@ -91,9 +87,8 @@ public:
         mText.clear();
     }
 
-private:
-    template <typename T>
-    void appendOne(const T& value)
+  private:
+    template <typename T> void appendOne(const T& value)
     {
         if constexpr (std::is_convertible_v<const T&, std::string_view>)
             mText.append(std::string_view(value));
@@ -120,10 +115,9 @@ private:
 // What a client message returns: a Result, plus the value the message
 // yields. MessageResult<void> yields nothing and is used as a plain Result;
 // a default one is ok with an empty text.
-template <typename T>
-class MessageResult : public Result
+template <typename T> class MessageResult : public Result
 {
-public:
+  public:
     MessageResult() = default;
     MessageResult(T value) : mValue(std::move(value)) {}
     MessageResult(Result result) : Result(std::move(result)) {}
@@ -131,14 +125,13 @@ public:
     T& value() noexcept { return mValue; }
     const T& value() const noexcept { return mValue; }
 
-private:
+  private:
     T mValue{};
 };
 
-template <>
-class MessageResult<void> : public Result
+template <> class MessageResult<void> : public Result
 {
-public:
+  public:
     using Result::Result;
     MessageResult() = default;
     MessageResult(Result result) : Result(std::move(result)) {}

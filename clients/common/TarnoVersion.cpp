@@ -4,7 +4,8 @@
 #error "TARNO_VERSION_TEXT is set by the build"
 #endif
 
-namespace tarno::client {
+namespace tarno::client
+{
 
 const char* tarnoVersion() noexcept
 {

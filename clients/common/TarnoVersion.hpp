@@ -5,7 +5,8 @@
 // The revisions are git's short hashes of the checkout; a build from a tree
 // that is not a git checkout shows the placeholder 0000000 instead.
 
-namespace tarno::client {
+namespace tarno::client
+{
 
 // Returns a static text, valid for as long as the module is loaded.
 const char* tarnoVersion() noexcept;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <utility>
 
-namespace tarno::client::voiceallocator {
+namespace tarno::client::voiceallocator
+{
 
 using algorithm::SinePeak;
 using algorithm::VoicePeak;
 
-namespace {
+namespace
+{
 
 // Linear magnitudes are floored at 2^-52 (about -313 dB) before the dB
 // conversion, so zero-adjacent and negative values stay finite. NaN is kept
@@ -20,9 +22,8 @@ constexpr double kMinMaxDb = -144.0;
 
 double toDb(double magLinear)
 {
-    const double floored = (std::isnan(magLinear) || magLinear >= kMagnitudeFloor)
-                               ? magLinear
-                               : kMagnitudeFloor;
+    const double floored =
+        (std::isnan(magLinear) || magLinear >= kMagnitudeFloor) ? magLinear : kMagnitudeFloor;
     return 20.0 * std::log10(floored);
 }
 
@@ -44,13 +45,11 @@ bool louder(const VoicePeak& a, const VoicePeak& b)
 } // namespace
 
 VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContext& context)
-    : mInputLabels{"frequencies", "magnitudes"},
-      mOutputLabels{"frequencies", "magnitudes", "state"},
-      mParams(&params),
-      mFreeVoices(ScratchAllocator<std::int64_t>(context.allocator())),
+    : mInputLabels{"frequencies", "magnitudes"}, mOutputLabels{"frequencies", "magnitudes",
+                                                               "state"},
+      mParams(&params), mFreeVoices(ScratchAllocator<std::int64_t>(context.allocator())),
       mActiveVoices(ScratchAllocator<std::int64_t>(context.allocator())),
-      mVoices(ScratchAllocator<VoicePeak>(context.allocator())),
-      mTracker(context.allocator()),
+      mVoices(ScratchAllocator<VoicePeak>(context.allocator())), mTracker(context.allocator()),
       mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
       mCandidates(ScratchAllocator<VoicePeak>(context.allocator())),
       mCandidatesByTrack(ScratchAllocator<TrackIndex>(context.allocator())),
@@ -186,8 +185,9 @@ void VoiceAllocatorClient::sortVoices(ScratchVector<VoicePeak>& candidates, std:
                   [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); });
 }
 
-ScratchVector<VoicePeak> VoiceAllocatorClient::allocatorAlgorithm(ScratchVector<VoicePeak>& candidates,
-                                                                  FallbackAllocator& allocator)
+ScratchVector<VoicePeak>
+VoiceAllocatorClient::allocatorAlgorithm(ScratchVector<VoicePeak>& candidates,
+                                         FallbackAllocator& allocator)
 {
     assignSlots(candidates);
     ScratchVector<VoicePeak> result{ScratchAllocator<VoicePeak>(allocator)};

@@ -30,11 +30,12 @@
 #include <tuple>
 #include <vector>
 
-namespace tarno::client::voiceallocator {
+namespace tarno::client::voiceallocator
+{
 
 class VoiceAllocatorClient
 {
-public:
+  public:
     using ParamDescType = VoiceAllocatorDescriptorSet;
     using ParamSetViewType = VoiceAllocatorParameterView;
 
@@ -94,7 +95,8 @@ public:
     // Assigns the (already sorted and cut) candidates to slots; consumes
     // them. Returns the slots after the assignment.
     ScratchVector<algorithm::VoicePeak>
-    allocatorAlgorithm(ScratchVector<algorithm::VoicePeak>& candidates, FallbackAllocator& allocator);
+    allocatorAlgorithm(ScratchVector<algorithm::VoicePeak>& candidates,
+                       FallbackAllocator& allocator);
 
     // Re-initialises the slots for n voices; slots that remain keep their
     // content, new ones are zero, and every slot becomes free.
@@ -113,7 +115,7 @@ public:
     // tracker's default.
     void setMatcher(algorithm::PartialTracking::Matcher m) noexcept { mTracker.setMatcher(m); }
 
-private:
+  private:
     struct TrackIndex
     {
         std::int64_t trackId;

@@ -16,7 +16,8 @@
 #include <cstddef>
 #include <type_traits>
 
-namespace tarno::client::voiceallocator {
+namespace tarno::client::voiceallocator
+{
 
 enum VoiceAllocatorParameter : std::size_t
 {
@@ -46,8 +47,8 @@ inline constexpr auto voiceAllocatorParameters = ParameterDescriptorSet(
                   MinImpl<double>{1.0}, MaxImpl<double>{200.0}),
     makeParameter(FloatT("trackFreqRange", "Tracking Frequency Range (Hz)", 50.0),
                   MinImpl<double>{1.0}, MaxImpl<double>{10000.0}),
-    makeParameter(FloatT("trackProb", "Tracking Matching Probability", 0.5),
-                  MinImpl<double>{0.0}, MaxImpl<double>{1.0}));
+    makeParameter(FloatT("trackProb", "Tracking Matching Probability", 0.5), MinImpl<double>{0.0},
+                  MaxImpl<double>{1.0}));
 
 using VoiceAllocatorDescriptorSet = std::remove_cv_t<decltype(voiceAllocatorParameters)>;
 using VoiceAllocatorParameterSet = ParameterSet<VoiceAllocatorDescriptorSet>;

@@ -9,13 +9,13 @@
 #include <exception>
 #include <new>
 
-namespace tarno::client::impl {
+namespace tarno::client::impl
+{
 
 // The host stores every handler as `method` and calls it with the argument
 // list its registration promised. Going through void(*)() is the one cast
 // between function pointer types that compilers accept without a warning.
-template <typename Function>
-method asMethod(Function function) noexcept
+template <typename Function> method asMethod(Function function) noexcept
 {
     return reinterpret_cast<method>(reinterpret_cast<void (*)()>(function));
 }

@@ -9,7 +9,8 @@
 
 #include <string>
 
-namespace tarno::client {
+namespace tarno::client
+{
 
 // Every capital A to Z becomes its small letter; nothing else changes. The
 // host's attribute and message names are the lower-cased client names.

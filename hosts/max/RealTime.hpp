@@ -15,12 +15,12 @@
 
 #include <cstdint>
 
-namespace tarno::client::impl {
-
-template <typename Wrapper>
-class RealTime
+namespace tarno::client::impl
 {
-public:
+
+template <typename Wrapper> class RealTime
+{
+  public:
     static constexpr long kAssistTextSize = 512;
 
     // Adds "assist", the signal-object set-up, "dsp64" and "latency".
@@ -39,9 +39,9 @@ public:
     static void callDSP(Wrapper* x, t_object* dspChain, short* count, double sampleRate,
                         long maxVectorSize, long flags)
     {
-        containExceptions(x->hostObject(), "dsp64", [&] {
-            x->realTime().dsp(*x, dspChain, count, sampleRate, maxVectorSize, flags);
-        });
+        containExceptions(
+            x->hostObject(), "dsp64",
+            [&] { x->realTime().dsp(*x, dspChain, count, sampleRate, maxVectorSize, flags); });
     }
 
     // Rebuilds the client from the current parameter values. The sample
@@ -62,14 +62,16 @@ public:
         {
             const auto& labels = client.inputLabels();
             if (index >= 0 && static_cast<std::size_t>(index) < labels.size())
-                snprintf_zero(text, kAssistTextSize, "(list) %s", labels[static_cast<std::size_t>(index)]);
+                snprintf_zero(text, kAssistTextSize, "(list) %s",
+                              labels[static_cast<std::size_t>(index)]);
         }
         else if (kind == 2)
         {
             const auto& labels = client.outputLabels();
             if (index >= 0 && index < client.controlChannelsOut() &&
                 static_cast<std::size_t>(index) < labels.size())
-                snprintf_zero(text, kAssistTextSize, "(list) %s", labels[static_cast<std::size_t>(index)]);
+                snprintf_zero(text, kAssistTextSize, "(list) %s",
+                              labels[static_cast<std::size_t>(index)]);
             else
                 strncpy_zero(text, "(list) dumpout", kAssistTextSize);
         }
@@ -84,7 +86,7 @@ public:
         return MAX_ERR_NONE;
     }
 
-private:
+  private:
     TarnoContext mContext;
 };
 

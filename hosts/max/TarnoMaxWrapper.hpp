@@ -48,15 +48,15 @@
 #include <utility>
 #include <vector>
 
-namespace tarno::client {
+namespace tarno::client
+{
 
 // The host's header first, then the real-time part. The two flags describe
 // the object: signal inlets and outlets of its own (none here), and a
 // real-time part that answers the host's audio start (yes).
-template <typename Wrapper, bool HasSignalIO, bool IsRealTime>
-class TarnoMaxBase
+template <typename Wrapper, bool HasSignalIO, bool IsRealTime> class TarnoMaxBase
 {
-public:
+  public:
     static constexpr bool hasSignalIO = HasSignalIO;
     static constexpr bool isRealTime = IsRealTime;
 
@@ -65,7 +65,7 @@ public:
     t_object* hostObject() noexcept { return &mHeader.z_ob; }
     impl::RealTime<Wrapper>& realTime() noexcept { return mRealTime; }
 
-private:
+  private:
     t_pxobject mHeader; // the host's; deliberately not initialised
     impl::RealTime<Wrapper> mRealTime;
 };
@@ -74,8 +74,7 @@ private:
 // leftmost inlet then runs a frame and sends the outputs.
 struct StreamingListInput
 {
-    template <typename Wrapper>
-    void operator()(Wrapper* x, long ac, t_atom* av) const
+    template <typename Wrapper> void operator()(Wrapper* x, long ac, t_atom* av) const
     {
         x->storeListAndProcess(ac, av);
     }
@@ -85,7 +84,7 @@ struct StreamingListInput
 // construction fails half way.
 class ProxyInlets
 {
-public:
+  public:
     ProxyInlets() = default;
     ProxyInlets(const ProxyInlets&) = delete;
     ProxyInlets& operator=(const ProxyInlets&) = delete;
@@ -103,18 +102,17 @@ public:
 
     std::size_t size() const noexcept { return mProxies.size(); }
 
-private:
+  private:
     std::vector<void*> mProxies;
 };
 
 template <typename ClientWrapperT>
-class TarnoMaxWrapper
-    : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, false, true>
+class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, false, true>
 {
     using Base = TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, false, true>;
     using Self = TarnoMaxWrapper<ClientWrapperT>;
 
-public:
+  public:
     using Client = typename ClientWrapperT::ClientType;
     using ParamDescType = typename ClientWrapperT::ParamDescType;
     using ParamSetType = ParameterSet<ParamDescType>;
@@ -139,9 +137,8 @@ public:
         if (record == nullptr)
             return nullptr;
         auto* header = static_cast<t_object*>(record);
-        const bool built = impl::containExceptions(header, "tarno: could not create the object", [&] {
-            new (record) Self(name, argc, argv);
-        });
+        const bool built = impl::containExceptions(header, "tarno: could not create the object",
+                                                   [&] { new (record) Self(name, argc, argv); });
         if (!built)
         {
             // The record holds no object now: let the host release it
@@ -209,7 +206,8 @@ public:
 
         // Listener pass: these parameter kinds attach no listener; the
         // names are interned so later lookups find them.
-        view.forEachParamImpl([](const auto& entry, auto) { gensym(lowerCase(entry.name).c_str()); });
+        view.forEachParamImpl([](const auto& entry, auto)
+                              { gensym(lowerCase(entry.name).c_str()); });
 
         mCreationComplete = true;
     }
@@ -232,11 +230,14 @@ public:
         if (positional != 0)
         {
             long next = 0;
-            auto results = view.setPrimaryParameterValues(true, [&]() -> std::optional<std::int64_t> {
-                if (next >= positional)
-                    return std::nullopt;
-                return atom_getlong(&copy[static_cast<std::size_t>(next++)]);
-            });
+            auto results = view.setPrimaryParameterValues(
+                true,
+                [&]() -> std::optional<std::int64_t>
+                {
+                    if (next >= positional)
+                        return std::nullopt;
+                    return atom_getlong(&copy[static_cast<std::size_t>(next++)]);
+                });
             for (Result& r : results)
                 mResultQueue.push_back(std::move(r));
         }
@@ -280,10 +281,12 @@ public:
             x->refuseFeedback("list");
             return;
         }
-        impl::containExceptions(x->hostObject(), "list", [&] {
-            x->resizeListHandlers(ac);
-            x->mListInput(x, ac, av);
-        });
+        impl::containExceptions(x->hostObject(), "list",
+                                [&]
+                                {
+                                    x->resizeListHandlers(ac);
+                                    x->mListInput(x, ac, av);
+                                });
     }
 
     // Every input row becomes n long. Rows keep their values at their own
@@ -314,9 +317,9 @@ public:
         if (!mClient.hasClient())
             return;
         TarnoContext context;
-        const bool processed = impl::containExceptions(this->hostObject(), "list", [&] {
-            mClient.client().process(mInputViews, mOutputViews, context);
-        });
+        const bool processed = impl::containExceptions(
+            this->hostObject(), "list",
+            [&] { mClient.client().process(mInputViews, mOutputViews, context); });
         if (!processed)
         {
             // The tracker may be half way through a frame; start clean.
@@ -331,15 +334,16 @@ public:
     void sendOutputs()
     {
         const std::int64_t size = mClient.client().controlChannelsOutSize();
-        const std::int64_t n = std::clamp<std::int64_t>(size, 0, static_cast<std::int64_t>(mOutputAtoms.size()));
-        const std::int64_t rows = std::min<std::int64_t>(static_cast<std::int64_t>(mControlOutlets.size()),
-                                                         mOutputs.extents()[0]);
+        const std::int64_t n =
+            std::clamp<std::int64_t>(size, 0, static_cast<std::int64_t>(mOutputAtoms.size()));
+        const std::int64_t rows = std::min<std::int64_t>(
+            static_cast<std::int64_t>(mControlOutlets.size()), mOutputs.extents()[0]);
         SendingScope sending(mSending);
         for (std::int64_t i = static_cast<std::int64_t>(mControlOutlets.size()) - 1; i >= 0; --i)
         {
             if (i < rows && n > 0)
-                atom_setdouble_array(static_cast<long>(n), mOutputAtoms.data(), static_cast<long>(n),
-                                     mOutputs.rowData(i));
+                atom_setdouble_array(static_cast<long>(n), mOutputAtoms.data(),
+                                     static_cast<long>(n), mOutputs.rowData(i));
             outlet_list(mControlOutlets[static_cast<std::size_t>(i)], nullptr,
                         static_cast<short>(i < rows ? n : 0), mOutputAtoms.data());
         }
@@ -350,14 +354,12 @@ public:
     template <std::size_t N>
     static void invokeMessage(Self* x, t_symbol* selector, long argc, t_atom* argv)
     {
-        impl::containExceptions(x->hostObject(), selector ? selector->s_name : "message", [&] {
-            x->template invokeMessageImpl<N>(selector, argc, argv);
-        });
+        impl::containExceptions(x->hostObject(), selector ? selector->s_name : "message",
+                                [&] { x->template invokeMessageImpl<N>(selector, argc, argv); });
     }
 
     // The message's arguments are not used: this client's messages take none.
-    template <std::size_t N>
-    void invokeMessageImpl(t_symbol* selector, long, t_atom*)
+    template <std::size_t N> void invokeMessageImpl(t_symbol* selector, long, t_atom*)
     {
         if (mSending)
         {
@@ -400,13 +402,16 @@ public:
     // attribute arguments included), then tells every attribute's observers.
     static void doReset(Self* x)
     {
-        impl::containExceptions(x->hostObject(), "reset", [&] {
-            x->mParams.view().values() = x->mParamSnapshot;
-            x->mParams.view().forEachParamImpl([x](const auto& entry, auto) {
-                object_attr_touch(x->hostObject(), gensym(lowerCase(entry.name).c_str()));
+        impl::containExceptions(
+            x->hostObject(), "reset",
+            [&]
+            {
+                x->mParams.view().values() = x->mParamSnapshot;
+                x->mParams.view().forEachParamImpl(
+                    [x](const auto& entry, auto)
+                    { object_attr_touch(x->hostObject(), gensym(lowerCase(entry.name).c_str())); });
+                object_attr_touch(x->hostObject(), gensym("latency"));
             });
-            object_attr_touch(x->hostObject(), gensym("latency"));
-        });
     }
 
     static void doVersion(Self* x)
@@ -419,13 +424,13 @@ public:
 
     // ---- Attributes -----------------------------------------------------------
 
-    template <typename Kind, std::size_t I>
-    struct Getter
+    template <typename Kind, std::size_t I> struct Getter
     {
         static t_max_err get(Self* x, t_object*, long* count, t_atom** values)
         {
             char allocated = 0;
-            if (atom_alloc_array(1, count, values, &allocated) != MAX_ERR_NONE || *values == nullptr)
+            if (atom_alloc_array(1, count, values, &allocated) != MAX_ERR_NONE ||
+                *values == nullptr)
                 return MAX_ERR_GENERIC;
             const auto& value = x->mParams.view().template get<I>();
             if constexpr (std::is_same_v<Kind, LongRuntimeMaxT>)
@@ -438,17 +443,18 @@ public:
         }
     };
 
-    template <typename Kind, std::size_t I>
-    struct Setter
+    template <typename Kind, std::size_t I> struct Setter
     {
         static t_max_err set(Self* x, t_object*, long count, t_atom* values)
         {
-            impl::containExceptions(x->hostObject(), "attribute", [&] {
-                if constexpr (std::is_same_v<Kind, LongRuntimeMaxT>)
-                    x->template setRuntimeMax<I>(count, values);
-                else
-                    x->template setPlain<Kind, I>(count, values);
-            });
+            impl::containExceptions(x->hostObject(), "attribute",
+                                    [&]
+                                    {
+                                        if constexpr (std::is_same_v<Kind, LongRuntimeMaxT>)
+                                            x->template setRuntimeMax<I>(count, values);
+                                        else
+                                            x->template setPlain<Kind, I>(count, values);
+                                    });
             return MAX_ERR_NONE;
         }
     };
@@ -465,19 +471,17 @@ public:
         return MAX_ERR_NONE;
     }
 
-    template <std::size_t I>
-    static t_max_err setMax(Self* x, t_object*, long count, t_atom* values)
+    template <std::size_t I> static t_max_err setMax(Self* x, t_object*, long count, t_atom* values)
     {
-        impl::containExceptions(x->hostObject(), "attribute", [&] { x->template setMaxImpl<I>(count, values); });
+        impl::containExceptions(x->hostObject(), "attribute",
+                                [&] { x->template setMaxImpl<I>(count, values); });
         return MAX_ERR_NONE;
     }
 
     // Declares parameter I's attribute and whatever its kind adds.
-    template <std::size_t I, typename Kind>
-    struct SetupAttribute
+    template <std::size_t I, typename Kind> struct SetupAttribute
     {
-        template <typename Entry>
-        void operator()(const Entry& entry) const
+        template <typename Entry> void operator()(const Entry& entry) const
         {
             t_class* c = getClass();
             const std::string name = lowerCase(entry.name);
@@ -520,8 +524,10 @@ public:
                     options += "\" ";
                 }
                 class_attr_addattr_parse(c, name.c_str(), "style", gensym("symbol"), 0, "enum");
-                class_attr_addattr_parse(c, name.c_str(), "style", gensym("symbol"), 0, "enumindex");
-                class_attr_addattr_parse(c, name.c_str(), "enumvals", gensym("atom"), 0, options.c_str());
+                class_attr_addattr_parse(c, name.c_str(), "style", gensym("symbol"), 0,
+                                         "enumindex");
+                class_attr_addattr_parse(c, name.c_str(), "enumvals", gensym("atom"), 0,
+                                         options.c_str());
             }
         }
     };
@@ -553,11 +559,12 @@ public:
         class_addmethod(c, impl::asMethod(&Self::doNotify), "notify", A_CANT, 0);
         class_addmethod(c, impl::asMethod(&object_obex_dumpout), "dumpout", A_CANT, 0);
         class_addmethod(c, impl::asMethod(&Self::doReset), "reset", 0);
-        setupMessages(c, std::make_index_sequence<std::tuple_size_v<decltype(Client::getMessageDescriptors())>>{});
+        setupMessages(c, std::make_index_sequence<
+                             std::tuple_size_v<decltype(Client::getMessageDescriptors())>>{});
         class_addmethod(c, impl::asMethod(&Self::doVersion), "version", 0);
 
-        t_object* warnings = attr_offset_new("warnings", gensym("atom_long"), 0, nullptr, nullptr,
-                                             warningsOffset());
+        t_object* warnings =
+            attr_offset_new("warnings", gensym("atom_long"), 0, nullptr, nullptr, warningsOffset());
         class_addattr(c, warnings);
         attr_addfilter_clip(class_attr_get(c, gensym("warnings")), 0.0, 1.0, 1, 1);
         class_attr_addattr_parse(c, "warnings", "style", gensym("symbol"), 0, "onoff");
@@ -571,7 +578,7 @@ public:
         class_register(gensym("box"), c);
     }
 
-private:
+  private:
     // The host counts atoms in 16 bits on these calls.
     static short hostCount(long argc) noexcept
     {
@@ -590,18 +597,15 @@ private:
 #endif
     }
 
-    template <std::size_t... N>
-    static void setupMessages(t_class* c, std::index_sequence<N...>)
+    template <std::size_t... N> static void setupMessages(t_class* c, std::index_sequence<N...>)
     {
         const auto messages = Client::getMessageDescriptors();
         (SetupMessage<N>{}(c, std::get<N>(messages)), ...);
     }
 
-    template <std::size_t N>
-    struct SetupMessage
+    template <std::size_t N> struct SetupMessage
     {
-        template <typename Message>
-        void operator()(t_class* c, const Message& message) const
+        template <typename Message> void operator()(t_class* c, const Message& message) const
         {
             class_addmethod(c, impl::asMethod(&Self::template invokeMessage<N>),
                             lowerCase(message.name).c_str(), A_GIMME, 0);
@@ -612,13 +616,13 @@ private:
     // when what the outlet reaches throws.
     class SendingScope
     {
-    public:
+      public:
         explicit SendingScope(bool& sending) noexcept : mFlag(sending) { mFlag = true; }
         ~SendingScope() { mFlag = false; }
         SendingScope(const SendingScope&) = delete;
         SendingScope& operator=(const SendingScope&) = delete;
 
-    private:
+      private:
         bool& mFlag;
     };
 
@@ -640,25 +644,28 @@ private:
     void settleRuntimeMaxima()
     {
         ParamSetViewType& view = mParams.view();
-        view.forEachParamImpl([&](const auto& entry, auto index) {
-            constexpr std::size_t I = decltype(index)::value;
-            if constexpr (std::is_same_v<typename ParamDescType::template KindType<I>, LongRuntimeMaxT>)
+        view.forEachParamImpl(
+            [&](const auto& entry, auto index)
             {
-                LongRuntimeMaxParam& param = view.template get<I>();
-                const std::int64_t requested = param.max();
-                const std::int64_t settled = std::clamp<std::int64_t>(requested, 1, kMaxListLength);
-                if (requested > kMaxListLength)
-                    mResultQueue.emplace_back(Result::kWarning, entry.name, " maximum, ", requested,
-                                              ", above the longest list an outlet can send; using ",
-                                              settled);
-                param.userMax = settled;
-                param.value = std::clamp<std::int64_t>(param.value, 1, settled);
-            }
-        });
+                constexpr std::size_t I = decltype(index)::value;
+                if constexpr (std::is_same_v<typename ParamDescType::template KindType<I>,
+                                             LongRuntimeMaxT>)
+                {
+                    LongRuntimeMaxParam& param = view.template get<I>();
+                    const std::int64_t requested = param.max();
+                    const std::int64_t settled =
+                        std::clamp<std::int64_t>(requested, 1, kMaxListLength);
+                    if (requested > kMaxListLength)
+                        mResultQueue.emplace_back(
+                            Result::kWarning, entry.name, " maximum, ", requested,
+                            ", above the longest list an outlet can send; using ", settled);
+                    param.userMax = settled;
+                    param.value = std::clamp<std::int64_t>(param.value, 1, settled);
+                }
+            });
     }
 
-    template <typename Kind, std::size_t I>
-    void setPlain(long count, t_atom* values)
+    template <typename Kind, std::size_t I> void setPlain(long count, t_atom* values)
     {
         using Value = typename ParamDescType::template ValueType<I>;
         ParamSetViewType& view = mParams.view();
@@ -686,8 +693,7 @@ private:
         object_attr_touch(this->hostObject(), gensym("latency"));
     }
 
-    template <std::size_t I>
-    void setRuntimeMax(long count, t_atom* values)
+    template <std::size_t I> void setRuntimeMax(long count, t_atom* values)
     {
         if (count == 0)
             return;
@@ -704,14 +710,14 @@ private:
         object_attr_touch(this->hostObject(), gensym("latency"));
     }
 
-    template <std::size_t I>
-    void setMaxImpl(long count, t_atom* values)
+    template <std::size_t I> void setMaxImpl(long count, t_atom* values)
     {
         const auto& entry = ClientWrapperT::descript.template entry<I>();
         const std::string name = "max" + lowerCase(entry.name);
         if (count == 0 || mCreationComplete)
         {
-            const Result refused(Result::kWarning, name, " attribute can only be set at object instantiation");
+            const Result refused(Result::kWarning, name,
+                                 " attribute can only be set at object instantiation");
             printResult(this->hostObject(), refused, false);
             return;
         }
@@ -734,8 +740,7 @@ private:
 
     // Stores a new value of count parameter I, constrained once creation has
     // switched constraints on, and reports what the constraints said.
-    template <std::size_t I>
-    void storeCount(LongRuntimeMaxParam next)
+    template <std::size_t I> void storeCount(LongRuntimeMaxParam next)
     {
         ParamSetViewType& view = mParams.view();
         Result* report = reportTarget();

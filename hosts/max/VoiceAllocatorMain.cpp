@@ -5,16 +5,18 @@
 #include "hosts/max/TarnoMaxWrapper.hpp"
 #include "maxapi/maxapi.h"
 
-namespace {
+namespace
+{
 
-using VoiceAllocatorObject =
-    tarno::client::TarnoMaxWrapper<tarno::client::ClientWrapper<tarno::client::voiceallocator::VoiceAllocatorClient>>;
+using VoiceAllocatorObject = tarno::client::TarnoMaxWrapper<
+    tarno::client::ClientWrapper<tarno::client::voiceallocator::VoiceAllocatorClient>>;
 
 } // namespace
 
 extern "C" TARNO_MAXAPI_EXPORT void ext_main(void*)
 {
     common_symbols_init();
-    tarno::client::impl::containExceptions(nullptr, "tarno.voiceallocator: could not register the class",
-                                           [] { VoiceAllocatorObject::makeClass("tarno.voiceallocator"); });
+    tarno::client::impl::containExceptions(
+        nullptr, "tarno.voiceallocator: could not register the class",
+        [] { VoiceAllocatorObject::makeClass("tarno.voiceallocator"); });
 }

@@ -3,51 +3,56 @@
 // broken the same way by both (track order, then peak order), so the
 // comparison is exact even where costs are equal (trackProb 1).
 
-#include "algorithms/MatchCost.hpp"
-#include "algorithms/PartialTracking.hpp"
 #include "OracleTracker.hpp"
 #include "TrackerTestSupport.hpp"
-
-#include <gtest/gtest.h>
+#include "algorithms/MatchCost.hpp"
+#include "algorithms/PartialTracking.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <vector>
 
-namespace tarno::algorithm {
-namespace {
+namespace tarno::algorithm
+{
+namespace
+{
 
 using Matcher = PartialTracking::Matcher;
-using testing::OracleTracker;
-using testing::TrackParams;
 using testing::maxDbOf;
+using testing::OracleTracker;
 using testing::sameBits;
 using testing::sameReport;
 using testing::scratchPeaks;
+using testing::TrackParams;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 ::testing::AssertionResult sameTracks(const PartialTracking& a, const PartialTracking& b)
 {
-    if (a.tracks().size() != b.tracks().size()) {
+    if (a.tracks().size() != b.tracks().size())
+    {
         return ::testing::AssertionFailure()
                << "track counts " << a.tracks().size() << " and " << b.tracks().size();
     }
-    if (a.nextTrackId() != b.nextTrackId()) {
+    if (a.nextTrackId() != b.nextTrackId())
+    {
         return ::testing::AssertionFailure() << "next track numbers differ";
     }
-    for (std::size_t i = 0; i < a.tracks().size(); ++i) {
+    for (std::size_t i = 0; i < a.tracks().size(); ++i)
+    {
         const SineTrack& s = a.tracks()[i];
         const SineTrack& t = b.tracks()[i];
-        if (s.trackId != t.trackId || s.startFrame != t.startFrame || s.endFrame != t.endFrame
-            || s.active != t.active || s.assigned != t.assigned || s.length() != t.length()
-            || !sameBits(s.peaks.back().freq, t.peaks.back().freq)
-            || !sameBits(s.peaks.back().logMag, t.peaks.back().logMag)) {
+        if (s.trackId != t.trackId || s.startFrame != t.startFrame || s.endFrame != t.endFrame ||
+            s.active != t.active || s.assigned != t.assigned || s.length() != t.length() ||
+            !sameBits(s.peaks.back().freq, t.peaks.back().freq) ||
+            !sameBits(s.peaks.back().logMag, t.peaks.back().logMag))
+        {
             return ::testing::AssertionFailure()
                    << "track " << i << ": #" << s.trackId << " last " << s.peaks.back().freq
                    << " Hz (length " << s.length() << ") against #" << t.trackId << " last "
@@ -59,16 +64,19 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 ::testing::AssertionResult sameTracks(const PartialTracking& a, const OracleTracker& b)
 {
-    if (a.tracks().size() != b.tracks().size()) {
+    if (a.tracks().size() != b.tracks().size())
+    {
         return ::testing::AssertionFailure()
                << "track counts " << a.tracks().size() << " and oracle " << b.tracks().size();
     }
-    for (std::size_t i = 0; i < a.tracks().size(); ++i) {
+    for (std::size_t i = 0; i < a.tracks().size(); ++i)
+    {
         const SineTrack& s = a.tracks()[i];
         const OracleTracker::Track& t = b.tracks()[i];
-        if (s.trackId != t.trackId || s.endFrame != t.endFrame
-            || s.length() != static_cast<std::int64_t>(t.peaks.size())
-            || !sameBits(s.peaks.back().freq, t.peaks.back().freq)) {
+        if (s.trackId != t.trackId || s.endFrame != t.endFrame ||
+            s.length() != static_cast<std::int64_t>(t.peaks.size()) ||
+            !sameBits(s.peaks.back().freq, t.peaks.back().freq))
+        {
             return ::testing::AssertionFailure() << "track " << i << " differs from the oracle's";
         }
     }
@@ -79,7 +87,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // compares everything they expose.
 class Trio
 {
-public:
+  public:
     // A small candidateBudget sends the fast tracker down its lazy walk.
     explicit Trio(std::size_t candidateBudget = PartialTracking::kDefaultCandidateBudget)
     {
@@ -95,30 +103,38 @@ public:
         ScratchVector<SinePeak> forFast = scratchPeaks(peaks);
         std::vector<SinePeak> forOracle = peaks;
         mReference.processFrame(forReference, maxDb, params.minTrackLength, params.birthLow,
-                                params.birthHigh, params.magRange, params.freqRange, params.matchProb,
-                                TarnoDefaultAllocator());
+                                params.birthHigh, params.magRange, params.freqRange,
+                                params.matchProb, TarnoDefaultAllocator());
         mFast.processFrame(forFast, maxDb, params.minTrackLength, params.birthLow, params.birthHigh,
-                           params.magRange, params.freqRange, params.matchProb, TarnoDefaultAllocator());
+                           params.magRange, params.freqRange, params.matchProb,
+                           TarnoDefaultAllocator());
         mOracle.processFrame(forOracle, maxDb, params.minTrackLength, params.birthLow,
                              params.birthHigh, params.magRange, params.freqRange, params.matchProb);
-        for (std::size_t i = 0; i < peaks.size(); ++i) {
-            if (forReference[i].assigned != forFast[i].assigned
-                || forReference[i].assigned != forOracle[i].assigned) {
+        for (std::size_t i = 0; i < peaks.size(); ++i)
+        {
+            if (forReference[i].assigned != forFast[i].assigned ||
+                forReference[i].assigned != forOracle[i].assigned)
+            {
                 return ::testing::AssertionFailure() << "peak " << i << " assigned differently";
             }
         }
-        if (auto r = sameTracks(mReference, mFast); !r) {
+        if (auto r = sameTracks(mReference, mFast); !r)
+        {
             return r << " (reference against fast, before prune)";
         }
-        if (auto r = sameTracks(mReference, mOracle); !r) {
+        if (auto r = sameTracks(mReference, mOracle); !r)
+        {
             return r << " (before prune)";
         }
-        const ScratchVector<VoicePeak> reference = mReference.getActiveVoices(TarnoDefaultAllocator());
+        const ScratchVector<VoicePeak> reference =
+            mReference.getActiveVoices(TarnoDefaultAllocator());
         const ScratchVector<VoicePeak> fast = mFast.getActiveVoices(TarnoDefaultAllocator());
-        if (auto r = sameReport(reference, fast); !r) {
+        if (auto r = sameReport(reference, fast); !r)
+        {
             return r << " (reports of reference and fast)";
         }
-        if (auto r = sameReport(reference, mOracle.getActiveVoices()); !r) {
+        if (auto r = sameReport(reference, mOracle.getActiveVoices()); !r)
+        {
             return r << " (reports of reference and oracle)";
         }
         mReference.prune();
@@ -130,7 +146,7 @@ public:
     const PartialTracking& reference() const { return mReference; }
     const PartialTracking& fast() const { return mFast; }
 
-private:
+  private:
     PartialTracking mReference;
     PartialTracking mFast;
     OracleTracker mOracle;
@@ -139,7 +155,8 @@ private:
 std::uint64_t baseSeed()
 {
     // TARNO_TEST_SEED explores other streams; the default is fixed.
-    if (const char* text = std::getenv("TARNO_TEST_SEED")) {
+    if (const char* text = std::getenv("TARNO_TEST_SEED"))
+    {
         return std::strtoull(text, nullptr, 0);
     }
     return 0x5eed2024;
@@ -151,7 +168,7 @@ std::uint64_t baseSeed()
 // infinite, negative and zero entries.
 class StreamGenerator
 {
-public:
+  public:
     explicit StreamGenerator(std::uint64_t seed) : mRng(seed) {}
 
     std::vector<SinePeak> frame(const TrackParams& params)
@@ -159,29 +176,38 @@ public:
         const double reachHz = params.freqRange * 1.2;
         const double reachDb = params.magRange * 1.2;
         std::vector<SinePeak> peaks;
-        for (SinePeak& partial : mPartials) {
+        for (SinePeak& partial : mPartials)
+        {
             partial.freq += reachHz * symmetric();
             partial.logMag += reachDb * 0.5 * symmetric();
-            if (unit() < 0.92) {
+            if (unit() < 0.92)
+            {
                 peaks.push_back(SinePeak{partial.freq, partial.logMag, false});
             }
         }
-        if (mPartials.size() < 40 && unit() < 0.3) {
+        if (mPartials.size() < 40 && unit() < 0.3)
+        {
             mPartials.push_back(SinePeak{20000.0 * unit(), -80.0 * unit(), false});
         }
-        if (!mPartials.empty() && unit() < 0.1) {
-            mPartials.erase(mPartials.begin() + static_cast<std::ptrdiff_t>(mRng() % mPartials.size()));
+        if (!mPartials.empty() && unit() < 0.1)
+        {
+            mPartials.erase(mPartials.begin() +
+                            static_cast<std::ptrdiff_t>(mRng() % mPartials.size()));
         }
         const int loose = static_cast<int>(mRng() % 8);
-        for (int i = 0; i < loose; ++i) {
+        for (int i = 0; i < loose; ++i)
+        {
             peaks.push_back(SinePeak{20000.0 * unit(), -100.0 * unit(), false});
         }
         const int special = unit() < 0.3 ? static_cast<int>(mRng() % 4) : 0;
-        for (int i = 0; i < special; ++i) {
-            peaks.push_back(SinePeak{specialValue(20000.0 * unit()), specialValue(-60.0 * unit()), false});
+        for (int i = 0; i < special; ++i)
+        {
+            peaks.push_back(
+                SinePeak{specialValue(20000.0 * unit()), specialValue(-60.0 * unit()), false});
         }
         // Shuffle so that input order says nothing about frequency.
-        for (std::size_t i = peaks.size(); i > 1; --i) {
+        for (std::size_t i = peaks.size(); i > 1; --i)
+        {
             std::swap(peaks[i - 1], peaks[mRng() % i]);
         }
         return peaks;
@@ -191,19 +217,29 @@ public:
     double symmetric() { return std::uniform_real_distribution<double>(-1.0, 1.0)(mRng); }
     std::mt19937_64& rng() { return mRng; }
 
-private:
+  private:
     double specialValue(double ordinary)
     {
-        switch (mRng() % 9) {
-        case 0: return kNaN;
-        case 1: return kInf;
-        case 2: return -kInf;
-        case 3: return 0.0;
-        case 4: return -0.0;
-        case 5: return -ordinary;
-        case 6: return -313.0729996; // the level of the 2^-52 floor
-        case 7: return 1e300;
-        default: return ordinary;
+        switch (mRng() % 9)
+        {
+        case 0:
+            return kNaN;
+        case 1:
+            return kInf;
+        case 2:
+            return -kInf;
+        case 3:
+            return 0.0;
+        case 4:
+            return -0.0;
+        case 5:
+            return -ordinary;
+        case 6:
+            return -313.0729996; // the level of the 2^-52 floor
+        case 7:
+            return 1e300;
+        default:
+            return ordinary;
         }
     }
 
@@ -222,8 +258,10 @@ TEST(FastMatcher, MatchesTheReferenceOnRandomStreams)
     const std::int64_t lengths[] = {1, 3, 15};
     const double probs[] = {0.0, 0.5, 0.9, 0.999999, 1.0};
     std::uint64_t seed = baseSeed();
-    for (std::int64_t minTrackLength : lengths) {
-        for (double matchProb : probs) {
+    for (std::int64_t minTrackLength : lengths)
+    {
+        for (double matchProb : probs)
+        {
             ++seed;
             SCOPED_TRACE(::testing::Message() << "seed " << seed << ", minTrackLength "
                                               << minTrackLength << ", trackProb " << matchProb);
@@ -232,7 +270,8 @@ TEST(FastMatcher, MatchesTheReferenceOnRandomStreams)
             TrackParams params;
             params.minTrackLength = minTrackLength;
             params.matchProb = matchProb;
-            for (int frame = 0; frame < 400; ++frame) {
+            for (int frame = 0; frame < 400; ++frame)
+            {
                 const std::vector<SinePeak> peaks = stream.frame(params);
                 ASSERT_TRUE(trio.step(peaks, params, maxDbOf(peaks))) << "frame " << frame;
             }
@@ -250,14 +289,18 @@ TEST(FastMatcher, MatchesTheReferenceWhenParametersChangeBetweenFrames)
     StreamGenerator stream(seed);
     Trio trio;
     TrackParams params;
-    for (int frame = 0; frame < 3000; ++frame) {
-        if (stream.unit() < 0.15) {
+    for (int frame = 0; frame < 3000; ++frame)
+    {
+        if (stream.unit() < 0.15)
+        {
             // The client's bounds, their edges included.
             params.minTrackLength = lengths[stream.rng()() % 3];
             params.matchProb = stream.unit() < 0.5 ? probs[stream.rng()() % 5] : stream.unit();
             const double edge = stream.unit();
             params.magRange = edge < 0.2 ? 1.0 : edge < 0.4 ? 200.0 : 1.0 + 199.0 * stream.unit();
-            params.freqRange = edge < 0.3 ? 1.0 : edge < 0.5 ? 10000.0 : 1.0 + 9999.0 * stream.unit();
+            params.freqRange = edge < 0.3   ? 1.0
+                               : edge < 0.5 ? 10000.0
+                                            : 1.0 + 9999.0 * stream.unit();
             params.birthLow = -144.0 * stream.unit();
             params.birthHigh = -144.0 * stream.unit();
         }
@@ -272,7 +315,8 @@ TEST(FastMatcher, MatchesTheReferenceWithTiesEverywhere)
 {
     // Integer frequencies and levels on a coarse grid: many equal costs.
     const double probs[] = {0.0, 0.5, 1.0};
-    for (double matchProb : probs) {
+    for (double matchProb : probs)
+    {
         const std::uint64_t seed = baseSeed() + 77;
         SCOPED_TRACE(::testing::Message() << "seed " << seed << ", trackProb " << matchProb);
         std::mt19937_64 rng(seed);
@@ -280,10 +324,12 @@ TEST(FastMatcher, MatchesTheReferenceWithTiesEverywhere)
         TrackParams params;
         params.matchProb = matchProb;
         params.minTrackLength = 2;
-        for (int frame = 0; frame < 300; ++frame) {
+        for (int frame = 0; frame < 300; ++frame)
+        {
             std::vector<SinePeak> peaks;
             const int n = static_cast<int>(rng() % 30);
-            for (int i = 0; i < n; ++i) {
+            for (int i = 0; i < n; ++i)
+            {
                 peaks.push_back(SinePeak{100.0 * static_cast<double>(rng() % 12),
                                          -3.0 * static_cast<double>(rng() % 6), false});
             }
@@ -301,8 +347,10 @@ TEST(FastMatcher, LazyWalkMatchesTheReferenceOnRandomStreams)
 {
     const double probs[] = {0.0, 0.5, 0.9, 1.0};
     std::uint64_t seed = baseSeed() + 2000;
-    for (std::size_t budget : kSmallBudgets) {
-        for (double matchProb : probs) {
+    for (std::size_t budget : kSmallBudgets)
+    {
+        for (double matchProb : probs)
+        {
             ++seed;
             SCOPED_TRACE(::testing::Message() << "seed " << seed << ", budget " << budget
                                               << ", trackProb " << matchProb);
@@ -311,7 +359,8 @@ TEST(FastMatcher, LazyWalkMatchesTheReferenceOnRandomStreams)
             TrackParams params;
             params.minTrackLength = 3;
             params.matchProb = matchProb;
-            for (int frame = 0; frame < 200; ++frame) {
+            for (int frame = 0; frame < 200; ++frame)
+            {
                 const std::vector<SinePeak> peaks = stream.frame(params);
                 ASSERT_TRUE(trio.step(peaks, params, maxDbOf(peaks))) << "frame " << frame;
             }
@@ -333,14 +382,18 @@ TEST(FastMatcher, LazyWalkMatchesTheReferenceOnCollidingFrames)
     };
     // The last two crowd many levels at one or a few close frequencies, most
     // of them out of one another's level reach.
-    const Shape shapes[] = {{1, 1, 0.0}, {2, 1, 10.0}, {3, 2, 25.0}, {8, 3, 7.0},
+    const Shape shapes[] = {{1, 1, 0.0},  {2, 1, 10.0}, {3, 2, 25.0},   {8, 3, 7.0},
                             {40, 1, 3.0}, {1, 40, 0.0}, {300, 25, 0.01}};
     const double probs[] = {0.0, 0.5, 1.0};
     const std::uint64_t seed = baseSeed() + 3000;
     std::mt19937_64 rng(seed);
-    for (const Shape& shape : shapes) {
-        for (double matchProb : probs) {
-            for (std::size_t budget : {std::size_t{0}, std::size_t{7}, PartialTracking::kDefaultCandidateBudget}) {
+    for (const Shape& shape : shapes)
+    {
+        for (double matchProb : probs)
+        {
+            for (std::size_t budget :
+                 {std::size_t{0}, std::size_t{7}, PartialTracking::kDefaultCandidateBudget})
+            {
                 SCOPED_TRACE(::testing::Message()
                              << "seed " << seed << ", " << shape.distinctFreqs << " x "
                              << shape.distinctLevels << " values, trackProb " << matchProb
@@ -351,14 +404,19 @@ TEST(FastMatcher, LazyWalkMatchesTheReferenceOnCollidingFrames)
                 params.minTrackLength = 2;
                 params.birthLow = 0.0;
                 params.birthHigh = -144.0;
-                for (int frame = 0; frame < 12; ++frame) {
+                for (int frame = 0; frame < 12; ++frame)
+                {
                     std::vector<SinePeak> peaks;
                     const int n = 20 + static_cast<int>(rng() % 120);
-                    for (int i = 0; i < n; ++i) {
-                        const double freq = 440.0 + shape.freqStepHz * static_cast<double>(
-                                                         rng() % static_cast<unsigned>(shape.distinctFreqs));
-                        const double level = -6.0 * static_cast<double>(
-                                                 rng() % static_cast<unsigned>(shape.distinctLevels));
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const double freq =
+                            440.0 + shape.freqStepHz *
+                                        static_cast<double>(
+                                            rng() % static_cast<unsigned>(shape.distinctFreqs));
+                        const double level =
+                            -6.0 * static_cast<double>(rng() %
+                                                       static_cast<unsigned>(shape.distinctLevels));
                         peaks.push_back(SinePeak{freq, level, false});
                     }
                     ASSERT_TRUE(trio.step(peaks, params, 0.0)) << "frame " << frame;
@@ -382,8 +440,10 @@ TEST(FastMatcher, DenseFramesContinueTrackByTrack)
         double freqStepHz;
         double matchProb;
     };
-    const Dense cases[] = {{32768, 0.0, 0.5}, {65536, 0.0, 0.5}, {65536, 0.0, 1.0}, {65536, 100.0, 1.0}};
-    for (const Dense& dense : cases) {
+    const Dense cases[] = {
+        {32768, 0.0, 0.5}, {65536, 0.0, 0.5}, {65536, 0.0, 1.0}, {65536, 100.0, 1.0}};
+    for (const Dense& dense : cases)
+    {
         SCOPED_TRACE(::testing::Message() << dense.count << " peaks " << dense.freqStepHz
                                           << " Hz apart, trackProb " << dense.matchProb);
         PartialTracking tracker;
@@ -392,8 +452,10 @@ TEST(FastMatcher, DenseFramesContinueTrackByTrack)
         params.birthLow = 0.0;
         params.birthHigh = -144.0;
         std::vector<SinePeak> peaks;
-        for (std::size_t k = 0; k < dense.count; ++k) {
-            peaks.push_back(SinePeak{440.0 + dense.freqStepHz * static_cast<double>(k), -6.0, false});
+        for (std::size_t k = 0; k < dense.count; ++k)
+        {
+            peaks.push_back(
+                SinePeak{440.0 + dense.freqStepHz * static_cast<double>(k), -6.0, false});
         }
         testing::runFrame(tracker, peaks, params);
         ASSERT_EQ(tracker.tracks().size(), dense.count);
@@ -403,7 +465,8 @@ TEST(FastMatcher, DenseFramesContinueTrackByTrack)
                              params.magRange, params.freqRange, params.matchProb,
                              TarnoDefaultAllocator());
         ASSERT_EQ(tracker.tracks().size(), dense.count); // no births, no deaths
-        for (std::size_t k = 0; k < dense.count; ++k) {
+        for (std::size_t k = 0; k < dense.count; ++k)
+        {
             ASSERT_TRUE(frame[k].assigned) << "peak " << k;
             const SineTrack& track = tracker.tracks()[k];
             ASSERT_TRUE(track.active) << "track " << k;
@@ -423,13 +486,14 @@ TEST(FastMatcher, FallsBackWhereTheWindowDoesNotHold)
         double freqRange;
         double matchProb;
     };
-    const Odd cases[] = {{15.0, 50.0, 1.5},  {15.0, 50.0, 2.0}, {15.0, 50.0, 3.0},
+    const Odd cases[] = {{15.0, 50.0, 1.5},  {15.0, 50.0, 2.0},  {15.0, 50.0, 3.0},
                          {15.0, 50.0, -1.0}, {15.0, 50.0, kNaN}, {0.0, 50.0, 0.5},
                          {15.0, 0.0, 0.5},   {-15.0, 50.0, 0.5}, {kNaN, 50.0, 0.5},
                          {kInf, 50.0, 0.5},  {15.0, kInf, 0.0}};
-    for (const Odd& odd : cases) {
-        SCOPED_TRACE(::testing::Message() << odd.magRange << " dB, " << odd.freqRange << " Hz, p "
-                                          << odd.matchProb);
+    for (const Odd& odd : cases)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << odd.magRange << " dB, " << odd.freqRange << " Hz, p " << odd.matchProb);
         StreamGenerator stream(baseSeed() + 5);
         Trio trio;
         TrackParams params;
@@ -438,7 +502,8 @@ TEST(FastMatcher, FallsBackWhereTheWindowDoesNotHold)
         params.matchProb = odd.matchProb;
         params.minTrackLength = 3;
         TrackParams shape; // the stream's own scale
-        for (int frame = 0; frame < 100; ++frame) {
+        for (int frame = 0; frame < 100; ++frame)
+        {
             const std::vector<SinePeak> peaks = stream.frame(shape);
             ASSERT_TRUE(trio.step(peaks, params, maxDbOf(peaks))) << "frame " << frame;
         }
@@ -454,13 +519,16 @@ TEST(FastMatcher, MatchesTheReferenceOnAThousandTracks)
     params.birthLow = 0.0;
     params.birthHigh = -144.0;
     std::vector<SinePeak> peaks;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
+    {
         peaks.push_back(SinePeak{hz(rng), -0.01 * static_cast<double>(i % 100), false});
     }
     Trio trio;
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 3; ++frame)
+    {
         ASSERT_TRUE(trio.step(peaks, params, 0.0)) << "frame " << frame;
-        for (SinePeak& p : peaks) {
+        for (SinePeak& p : peaks)
+        {
             p.freq += jitter(rng);
             p.logMag += 0.1 * jitter(rng);
         }
@@ -478,19 +546,21 @@ struct Placement
 std::vector<Placement> placementsOf(double dfHz, double dmDb)
 {
     return {
-        {2.0 * dfHz, dfHz, 2.0 * dmDb, dmDb},   // +df, +dm
-        {dfHz, 2.0 * dfHz, dmDb, 2.0 * dmDb},   // -df, -dm
-        {0.0, -dfHz, 0.0, -dmDb},               // from zero
+        {2.0 * dfHz, dfHz, 2.0 * dmDb, dmDb}, // +df, +dm
+        {dfHz, 2.0 * dfHz, dmDb, 2.0 * dmDb}, // -df, -dm
+        {0.0, -dfHz, 0.0, -dmDb},             // from zero
         {-dfHz, -2.0 * dfHz, -dmDb, -2.0 * dmDb},
     };
 }
 
 double stepUlps(double value, int ulps)
 {
-    for (; ulps > 0; --ulps) {
+    for (; ulps > 0; --ulps)
+    {
         value = std::nextafter(value, kInf);
     }
-    for (; ulps < 0; ++ulps) {
+    for (; ulps < 0; ++ulps)
+    {
         value = std::nextafter(value, -kInf);
     }
     return value;
@@ -498,7 +568,8 @@ double stepUlps(double value, int ulps)
 
 // One frame with a single track, one with a single peak: does the peak
 // continue the track? Both matchers must answer as the acceptance test does.
-void expectSameVerdict(const Placement& at, const TrackParams& params, bool& sawAccept, bool& sawReject)
+void expectSameVerdict(const Placement& at, const TrackParams& params, bool& sawAccept,
+                       bool& sawReject)
 {
     Trio trio;
     // The pairs reach far out (to 1e154 at trackProb 1), where the usual
@@ -537,8 +608,10 @@ const RangePair kBoundaryRanges[] = {{15.0, 50.0}, {1.0, 1.0}, {200.0, 10000.0},
 
 TEST(FastMatcher, PairsOnTheComputedLimitInFrequencyAndLevel)
 {
-    for (double p : kBoundaryProbs) {
-        for (const RangePair& ranges : kBoundaryRanges) {
+    for (double p : kBoundaryProbs)
+    {
+        for (const RangePair& ranges : kBoundaryRanges)
+        {
             TrackParams params;
             params.matchProb = p;
             params.magRange = ranges.magRange;
@@ -547,19 +620,22 @@ TEST(FastMatcher, PairsOnTheComputedLimitInFrequencyAndLevel)
             testing::runFrame(probe, {}, params);
             const MatchWindow window = probe.matchWindow();
             ASSERT_TRUE(window.usable);
-            for (int k = -4; k <= 4; ++k) {
-                SCOPED_TRACE(::testing::Message() << "p " << p << ", ranges " << ranges.magRange
-                                                  << " dB " << ranges.freqRange << " Hz, " << k
-                                                  << " ulps from the limit");
+            for (int k = -4; k <= 4; ++k)
+            {
+                SCOPED_TRACE(::testing::Message()
+                             << "p " << p << ", ranges " << ranges.magRange << " dB "
+                             << ranges.freqRange << " Hz, " << k << " ulps from the limit");
                 bool sawAccept = false;
                 bool sawReject = false;
                 const double dfHz = stepUlps(window.freqLimitHz, k);
                 const double dmDb = stepUlps(window.magLimitDb, k);
-                for (const Placement& at : placementsOf(dfHz, 0.0)) {
+                for (const Placement& at : placementsOf(dfHz, 0.0))
+                {
                     expectSameVerdict({at.lastFreq, at.peakFreq, -20.0, -20.0}, params, sawAccept,
                                       sawReject);
                 }
-                for (const Placement& at : placementsOf(0.0, dmDb)) {
+                for (const Placement& at : placementsOf(0.0, dmDb))
+                {
                     expectSameVerdict({1000.0, 1000.0, at.lastDb, at.peakDb}, params, sawAccept,
                                       sawReject);
                 }
@@ -576,17 +652,20 @@ TEST(FastMatcher, PairsOnTheComputedLimitInFrequencyAndLevel)
 // over the bit patterns of non-negative doubles.
 double levelLimitAt(double dfHz, double freqVariance, double magVariance, double p)
 {
-    const auto rejected = [&](std::uint64_t bits) {
+    const auto rejected = [&](std::uint64_t bits)
+    {
         double dm;
         std::memcpy(&dm, &bits, sizeof dm);
         return !acceptsMatch(matchCost(dfHz, dm, freqVariance, magVariance), p);
     };
     std::uint64_t lo = 0;
     std::uint64_t hi = 0x7ff0000000000000u; // +inf
-    if (rejected(lo)) {
+    if (rejected(lo))
+    {
         return 0.0;
     }
-    while (hi - lo > 1) {
+    while (hi - lo > 1)
+    {
         const std::uint64_t mid = lo + (hi - lo) / 2;
         (rejected(mid) ? hi : lo) = mid;
     }
@@ -598,25 +677,31 @@ double levelLimitAt(double dfHz, double freqVariance, double magVariance, double
 TEST(FastMatcher, PairsOnTheComputedLimitAroundTheEllipse)
 {
     const double probs[] = {0.0, 0.5, 0.9, 0.999999};
-    for (double p : probs) {
+    for (double p : probs)
+    {
         TrackParams params;
         params.matchProb = p;
         PartialTracking probe;
         testing::runFrame(probe, {}, params);
         const double fv = probe.freqVariance();
         const double mv = probe.magVariance();
-        for (int step = 0; step < 16; ++step) {
+        for (int step = 0; step < 16; ++step)
+        {
             const double angle = 1.5707963267948966 * step / 16.0;
             const double dfHz = probe.matchWindow().freqLimitHz * std::cos(angle);
             const double dmLimit = levelLimitAt(dfHz, fv, mv, p);
-            for (int k = -3; k <= 3; ++k) {
-                SCOPED_TRACE(::testing::Message() << "p " << p << ", step " << step << ", " << k << " ulps");
+            for (int k = -3; k <= 3; ++k)
+            {
+                SCOPED_TRACE(::testing::Message()
+                             << "p " << p << ", step " << step << ", " << k << " ulps");
                 bool sawAccept = false;
                 bool sawReject = false;
-                for (const Placement& at : placementsOf(dfHz, stepUlps(dmLimit, k))) {
+                for (const Placement& at : placementsOf(dfHz, stepUlps(dmLimit, k)))
+                {
                     expectSameVerdict(at, params, sawAccept, sawReject);
                 }
-                if (dmLimit > 0.0) {
+                if (dmLimit > 0.0)
+                {
                     EXPECT_EQ(sawAccept, k < 0);
                 }
             }
@@ -632,7 +717,8 @@ TEST(FastMatcher, SwitchingMatchersBetweenFramesChangesNothing)
     reference.setMatcher(Matcher::Reference);
     TrackParams params;
     params.minTrackLength = 3;
-    for (int frame = 0; frame < 500; ++frame) {
+    for (int frame = 0; frame < 500; ++frame)
+    {
         switching.setMatcher(frame % 3 == 0 ? Matcher::Reference : Matcher::Fast);
         const std::vector<SinePeak> peaks = stream.frame(params);
         const ScratchVector<VoicePeak> a = testing::runFrame(switching, peaks, params);

@@ -2,22 +2,23 @@
 // matcher's buffers, the report list and the storage of pruned histories
 // are reused from frame to frame.
 
-#include "algorithms/PartialTracking.hpp"
 #include "HeapCount.hpp"
 #include "TrackerTestSupport.hpp"
-
-#include <gtest/gtest.h>
+#include "algorithms/PartialTracking.hpp"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
-namespace tarno::algorithm {
-namespace {
+namespace tarno::algorithm
+{
+namespace
+{
 
-using testsupport::HeapCount;
-using testing::TrackParams;
 using testing::maxDbOf;
+using testing::TrackParams;
+using testsupport::HeapCount;
 
 // Twenty steady partials and ten noise peaks per frame that start tracks
 // and die in the next frame (alternate frames use bands 2 kHz apart, so
@@ -27,25 +28,28 @@ using testing::maxDbOf;
 // long tracks end and start all along too.
 class SteadyStream
 {
-public:
+  public:
     explicit SteadyStream(std::int64_t lifeFrames = 0) : mLifeFrames(lifeFrames) {}
 
     const std::vector<SinePeak>& frame(std::int64_t k)
     {
         mPeaks.clear();
-        for (int i = 0; i < 20; ++i) {
-            const double jumpHz = mLifeFrames > 0 && (k + 15 * i) / mLifeFrames % 2 == 1 ? 100.0 : 0.0;
-            mPeaks.push_back(
-                SinePeak{100.0 + 200.0 * i + jumpHz + 0.001 * static_cast<double>(k % 100), -10.0, false});
+        for (int i = 0; i < 20; ++i)
+        {
+            const double jumpHz =
+                mLifeFrames > 0 && (k + 15 * i) / mLifeFrames % 2 == 1 ? 100.0 : 0.0;
+            mPeaks.push_back(SinePeak{
+                100.0 + 200.0 * i + jumpHz + 0.001 * static_cast<double>(k % 100), -10.0, false});
         }
         const double bandHz = k % 2 == 0 ? 5000.0 : 12000.0;
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 10; ++i)
+        {
             mPeaks.push_back(SinePeak{bandHz + 5000.0 * mUnit(mRng), -30.0, false});
         }
         return mPeaks;
     }
 
-private:
+  private:
     std::int64_t mLifeFrames;
     std::mt19937_64 mRng{11};
     std::uniform_real_distribution<double> mUnit{0.0, 1.0};
@@ -60,7 +64,8 @@ struct Runner
 
     void run(SteadyStream& stream, std::int64_t from, std::int64_t to)
     {
-        for (std::int64_t k = from; k < to; ++k) {
+        for (std::int64_t k = from; k < to; ++k)
+        {
             const std::vector<SinePeak>& input = stream.frame(k);
             peaks.assign(input.begin(), input.end());
             tracker.processFrame(peaks, maxDbOf(input), params.minTrackLength, params.birthLow,
@@ -79,7 +84,8 @@ struct Runner
 
 TEST(HeapRequests, SteadyStreamMakesNoneWithTheFastMatcher)
 {
-    if (!HeapCount::available()) {
+    if (!HeapCount::available())
+    {
         GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
     }
     FallbackAllocator allocator;
@@ -97,7 +103,8 @@ TEST(HeapRequests, SteadyStreamMakesNoneWithTheFastMatcher)
 
 TEST(HeapRequests, LongTracksEndingAndStartingReuseTheirRings)
 {
-    if (!HeapCount::available()) {
+    if (!HeapCount::available())
+    {
         GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
     }
     // Tracks of 300 frames grow rings of 512 entries; a newborn must get
@@ -115,7 +122,8 @@ TEST(HeapRequests, LongTracksEndingAndStartingReuseTheirRings)
 
 TEST(HeapRequests, ReferenceMatcherAsksOncePerFrame)
 {
-    if (!HeapCount::available()) {
+    if (!HeapCount::available())
+    {
         GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
     }
     FallbackAllocator allocator;
@@ -133,7 +141,8 @@ TEST(HeapRequests, ReferenceMatcherAsksOncePerFrame)
 
 TEST(HeapRequests, FullWindowGrowsOnlyLogarithmically)
 {
-    if (!HeapCount::available()) {
+    if (!HeapCount::available())
+    {
         GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
     }
     PartialTracking tracker;

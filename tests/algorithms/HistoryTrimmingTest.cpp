@@ -3,14 +3,13 @@
 // memory must stay bounded over a long steady run, and reports must be the
 // untrimmed ones whenever minTrackLength stays within the window.
 
-#include "algorithms/PartialTracking.hpp"
 #include "OracleTracker.hpp"
 #include "TrackerTestSupport.hpp"
-
-#include <gtest/gtest.h>
+#include "algorithms/PartialTracking.hpp"
 
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
@@ -18,14 +17,16 @@
 #include <malloc.h>
 #endif
 
-namespace tarno::algorithm {
-namespace {
+namespace tarno::algorithm
+{
+namespace
+{
 
-using testing::OracleTracker;
-using testing::TrackParams;
 using testing::maxDbOf;
+using testing::OracleTracker;
 using testing::runFrame;
 using testing::sameReport;
+using testing::TrackParams;
 
 // A hum at 50 Hz and its third harmonic, each frame slightly different so
 // that a report shows which frame it was read from.
@@ -66,19 +67,23 @@ TEST(HistoryTrimming, SteadyRunStaysBoundedAndMatchesTheUntrimmedTracker)
 #if defined(__GLIBC__)
     std::size_t heapAtSteadyState = 0;
 #endif
-    for (std::int64_t frame = 0; frame < frames; ++frame) {
+    for (std::int64_t frame = 0; frame < frames; ++frame)
+    {
         runBoth(tracker, oracle, humFrame(frame), params, frame);
-        if (HasFatalFailure()) {
+        if (HasFatalFailure())
+        {
             return;
         }
 #if defined(__GLIBC__)
-        if (frame == 2 * window) {
+        if (frame == 2 * window)
+        {
             heapAtSteadyState = heapInUse();
         }
 #endif
     }
     ASSERT_EQ(tracker.tracks().size(), 2u);
-    for (const SineTrack& track : tracker.tracks()) {
+    for (const SineTrack& track : tracker.tracks())
+    {
         EXPECT_EQ(track.length(), frames);
         EXPECT_EQ(track.peaks.capacity(), static_cast<std::size_t>(window));
         EXPECT_EQ(track.peaks.retainedSize(), window);
@@ -100,10 +105,12 @@ TEST(HistoryTrimming, SteadyRunWithoutOracleUsesNoMoreHeap)
     TrackParams params;
     params.minTrackLength = 2;
     std::size_t heapAtSteadyState = 0;
-    for (std::int64_t frame = 0; frame < 4 * window; ++frame) {
+    for (std::int64_t frame = 0; frame < 4 * window; ++frame)
+    {
         runFrame(tracker, humFrame(frame), params);
         tracker.prune();
-        if (frame == window + 10) {
+        if (frame == window + 10)
+        {
             heapAtSteadyState = heapInUse();
         }
     }
@@ -124,15 +131,19 @@ TEST(HistoryTrimming, MinTrackLengthChangesWithinTheWindowReadExactly)
     PartialTracking tracker;
     OracleTracker oracle;
     TrackParams params;
-    for (std::int64_t frame = 0; frame < 2 * window + 5000; ++frame) {
-        if (frame % 4999 == 0 || frame == window + 17 || frame == 2 * window + 1) {
+    for (std::int64_t frame = 0; frame < 2 * window + 5000; ++frame)
+    {
+        if (frame % 4999 == 0 || frame == window + 17 || frame == 2 * window + 1)
+        {
             params.minTrackLength = choices[pick(rng)];
         }
-        if (frame > window + 20 && frame % 9973 == 0) {
+        if (frame > window + 20 && frame % 9973 == 0)
+        {
             params.minTrackLength = window; // the oldest entry ever held
         }
         runBoth(tracker, oracle, humFrame(frame), params, frame);
-        if (HasFatalFailure()) {
+        if (HasFatalFailure())
+        {
             return;
         }
     }
@@ -151,27 +162,34 @@ TEST(HistoryTrimming, SmallWindowMatchesTheUntrimmedTrackerOnRandomStreams)
     OracleTracker oracle;
     TrackParams params;
     std::vector<SinePeak> partials;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         partials.push_back(SinePeak{200.0 * (i + 1), -6.0 * i, false});
     }
-    for (std::int64_t frame = 0; frame < 5000; ++frame) {
-        if (unit(rng) < 0.02) {
+    for (std::int64_t frame = 0; frame < 5000; ++frame)
+    {
+        if (unit(rng) < 0.02)
+        {
             params.minTrackLength = 1 + static_cast<std::int64_t>(unit(rng) * window);
         }
         std::vector<SinePeak> peaks;
-        for (SinePeak& p : partials) {
+        for (SinePeak& p : partials)
+        {
             p.freq += jitter(rng);
             p.logMag += 0.1 * jitter(rng);
-            if (unit(rng) > 0.01) { // an occasional dropout ends a track
+            if (unit(rng) > 0.01)
+            { // an occasional dropout ends a track
                 peaks.push_back(p);
             }
         }
         runBoth(tracker, oracle, peaks, params, frame);
-        if (HasFatalFailure()) {
+        if (HasFatalFailure())
+        {
             return;
         }
     }
-    for (const SineTrack& track : tracker.tracks()) {
+    for (const SineTrack& track : tracker.tracks())
+    {
         EXPECT_LE(track.peaks.capacity(), static_cast<std::size_t>(window));
     }
 }
@@ -188,29 +206,35 @@ TEST(HistoryTrimming, MinTrackLengthBeyondTheWindowHoldsTheOldestPeak)
     TrackParams params;
     params.minTrackLength = 1;
     std::int64_t frame = 0;
-    for (; frame < 100; ++frame) {
+    for (; frame < 100; ++frame)
+    {
         runBoth(tracker, oracle, humFrame(frame), params, frame);
     }
     params.minTrackLength = 40;
     bool exactAgain = false;
-    for (; frame < 300; ++frame) {
+    for (; frame < 300; ++frame)
+    {
         std::vector<SinePeak> peaks = humFrame(frame);
         const ScratchVector<VoicePeak> report = runFrame(tracker, peaks, params);
-        oracle.processFrame(peaks, maxDbOf(peaks),
-                            params.minTrackLength, params.birthLow, params.birthHigh, params.magRange,
-                            params.freqRange, params.matchProb);
+        oracle.processFrame(peaks, maxDbOf(peaks), params.minTrackLength, params.birthLow,
+                            params.birthHigh, params.magRange, params.freqRange, params.matchProb);
         const std::vector<VoicePeak> expected = oracle.getActiveVoices();
         ASSERT_EQ(report.size(), expected.size());
-        for (std::size_t i = 0; i < report.size(); ++i) {
+        for (std::size_t i = 0; i < report.size(); ++i)
+        {
             const SineTrack& track = tracker.tracks()[i];
             const std::int64_t wanted = tracker.currentFrame() - params.minTrackLength;
             EXPECT_EQ(report[i].trackId, expected[i].trackId);
-            if (track.holdsFrame(wanted)) {
+            if (track.holdsFrame(wanted))
+            {
                 EXPECT_EQ(report[i].freq, expected[i].freq);
                 exactAgain = true;
-            } else {
+            }
+            else
+            {
                 EXPECT_FALSE(exactAgain); // once exact, it stays exact
-                EXPECT_EQ(report[i].freq, track.peakAt(track.startFrame + track.peaks.firstRetained()).freq);
+                EXPECT_EQ(report[i].freq,
+                          track.peakAt(track.startFrame + track.peaks.firstRetained()).freq);
             }
         }
         tracker.prune();

@@ -1,13 +1,15 @@
-#include "algorithms/MatchCost.hpp"
 #include "algorithms/MatchWindow.hpp"
 
-#include <gtest/gtest.h>
+#include "algorithms/MatchCost.hpp"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
-namespace tarno::algorithm {
-namespace {
+namespace tarno::algorithm
+{
+namespace
+{
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -23,9 +25,12 @@ bool acceptedAt(double dfHz, double dmDb, double freqVariance, double magVarianc
 
 TEST(MatchWindow, LimitsAreTheFirstRejectedDistances)
 {
-    for (double p : kProbs) {
-        for (double magRange : kMagRanges) {
-            for (double freqRange : kFreqRanges) {
+    for (double p : kProbs)
+    {
+        for (double magRange : kMagRanges)
+        {
+            for (double freqRange : kFreqRanges)
+            {
                 SCOPED_TRACE(::testing::Message() << "p " << p << " ranges " << magRange << " dB, "
                                                   << freqRange << " Hz");
                 const double l = matchLogRatio(p);
@@ -47,14 +52,16 @@ TEST(MatchWindow, LimitsAreTheFirstRejectedDistances)
 
                 // Monotone a good way out on both sides: nothing further out
                 // is accepted, nothing further in rejected.
-                for (int k = 1; k <= 64; ++k) {
+                for (int k = 1; k <= 64; ++k)
+                {
                     const double out = f * (1.0 + k * 0x1p-40);
                     const double in = f * (1.0 - k * 0x1p-40);
                     EXPECT_FALSE(acceptedAt(out, 0.0, fv, mv, p)) << k;
                     EXPECT_TRUE(acceptedAt(in, 0.0, fv, mv, p)) << k;
                 }
 
-                if (p < 1.0) {
+                if (p < 1.0)
+                {
                     // Close to the real-number bound range * (-L); as p
                     // approaches 1 the cost near its limit 1 / (2 - p) has
                     // few doubles left and the computed limit drifts away

@@ -15,11 +15,12 @@
 #include <cstdint>
 #include <vector>
 
-namespace tarno::algorithm::testing {
+namespace tarno::algorithm::testing
+{
 
 class OracleTracker
 {
-public:
+  public:
     struct Track
     {
         std::vector<SinePeak> peaks;
@@ -37,7 +38,8 @@ public:
         mMinTrackLength = minTrackLength;
         mBirthLow = birthLow;
         mBirthRange = birthLow - birthHigh;
-        if (magRange != mMagRange || freqRange != mFreqRange || matchProb != mMatchProb) {
+        if (magRange != mMagRange || freqRange != mFreqRange || matchProb != mMatchProb)
+        {
             mMagRange = magRange;
             mFreqRange = freqRange;
             mMatchProb = matchProb;
@@ -53,14 +55,18 @@ public:
     {
         std::vector<VoicePeak> report;
         const std::int64_t d = mCurrentFrame - mMinTrackLength;
-        if (d < 0) {
+        if (d < 0)
+        {
             return report;
         }
-        for (const Track& t : mTracks) {
-            if (d < t.startFrame) {
+        for (const Track& t : mTracks)
+        {
+            if (d < t.startFrame)
+            {
                 continue;
             }
-            if (t.endFrame >= 0 && (t.endFrame <= d || t.endFrame - t.startFrame < mMinTrackLength)) {
+            if (t.endFrame >= 0 && (t.endFrame <= d || t.endFrame - t.startFrame < mMinTrackLength))
+            {
                 continue;
             }
             const SinePeak& p = t.peaks[static_cast<std::size_t>(d - t.startFrame)];
@@ -72,8 +78,10 @@ public:
     void prune()
     {
         std::vector<Track> kept;
-        for (Track& t : mTracks) {
-            if (!(t.endFrame >= 0 && mCurrentFrame - mMinTrackLength >= t.endFrame)) {
+        for (Track& t : mTracks)
+        {
+            if (!(t.endFrame >= 0 && mCurrentFrame - mMinTrackLength >= t.endFrame))
+            {
                 kept.push_back(std::move(t));
             }
         }
@@ -83,7 +91,7 @@ public:
     const std::vector<Track>& tracks() const { return mTracks; }
     std::int64_t nextTrackId() const { return mNextTrackId; }
 
-private:
+  private:
     struct Candidate
     {
         double cost;
@@ -93,49 +101,64 @@ private:
 
     void assignGreedy(std::vector<SinePeak>& peaks, double maxDb)
     {
-        for (Track& t : mTracks) {
+        for (Track& t : mTracks)
+        {
             t.assigned = false;
         }
         std::vector<Candidate> candidates;
-        for (std::size_t t = 0; t < mTracks.size(); ++t) {
-            if (!mTracks[t].active) {
+        for (std::size_t t = 0; t < mTracks.size(); ++t)
+        {
+            if (!mTracks[t].active)
+            {
                 continue;
             }
             const SinePeak& last = mTracks[t].peaks.back();
-            for (std::size_t p = 0; p < peaks.size(); ++p) {
+            for (std::size_t p = 0; p < peaks.size(); ++p)
+            {
                 const double df = last.freq - peaks[p].freq;
                 const double dm = last.logMag - peaks[p].logMag;
-                const double cost = 1.0 - std::exp(-(df * df) / mFreqVariance - (dm * dm) / mMagVariance);
-                if (!std::isnan(cost)) { // never accepted, blocks nothing
+                const double cost =
+                    1.0 - std::exp(-(df * df) / mFreqVariance - (dm * dm) / mMagVariance);
+                if (!std::isnan(cost))
+                { // never accepted, blocks nothing
                     candidates.push_back(Candidate{cost, t, p});
                 }
             }
         }
-        std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-            if (a.cost != b.cost) {
-                return a.cost < b.cost;
-            }
-            return a.track != b.track ? a.track < b.track : a.peak < b.peak;
-        });
-        for (const Candidate& c : candidates) {
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate& a, const Candidate& b)
+                  {
+                      if (a.cost != b.cost)
+                      {
+                          return a.cost < b.cost;
+                      }
+                      return a.track != b.track ? a.track < b.track : a.peak < b.peak;
+                  });
+        for (const Candidate& c : candidates)
+        {
             Track& t = mTracks[c.track];
             SinePeak& p = peaks[c.peak];
-            if (t.assigned || p.assigned) {
+            if (t.assigned || p.assigned)
+            {
                 continue;
             }
-            if (1.0 - (1.0 - mMatchProb) * c.cost > c.cost) {
+            if (1.0 - (1.0 - mMatchProb) * c.cost > c.cost)
+            {
                 t.peaks.push_back(p);
                 t.assigned = true;
                 p.assigned = true;
             }
         }
-        for (const SinePeak& p : peaks) {
-            if (p.assigned) {
+        for (const SinePeak& p : peaks)
+        {
+            if (p.assigned)
+            {
                 continue;
             }
-            const double threshold = std::pow(0.0075, p.freq / 20000.0) * mBirthRange
-                                     + ((mBirthLow + maxDb) - mBirthRange);
-            if (p.logMag > threshold) {
+            const double threshold = std::pow(0.0075, p.freq / 20000.0) * mBirthRange +
+                                     ((mBirthLow + maxDb) - mBirthRange);
+            if (p.logMag > threshold)
+            {
                 Track t;
                 t.peaks.push_back(p);
                 t.startFrame = mCurrentFrame;
@@ -143,8 +166,10 @@ private:
                 mTracks.push_back(std::move(t));
             }
         }
-        for (Track& t : mTracks) {
-            if (t.active && !t.assigned) {
+        for (Track& t : mTracks)
+        {
+            if (t.active && !t.assigned)
+            {
                 t.active = false;
                 t.endFrame = mCurrentFrame;
             }

@@ -1,25 +1,27 @@
-#include "algorithms/MatchCost.hpp"
 #include "algorithms/PartialTracking.hpp"
-#include "TrackerTestSupport.hpp"
 
-#include <gtest/gtest.h>
+#include "TrackerTestSupport.hpp"
+#include "algorithms/MatchCost.hpp"
 
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <type_traits>
 #include <vector>
 
-namespace tarno::algorithm {
-namespace {
+namespace tarno::algorithm
+{
+namespace
+{
 
-using testing::TrackParams;
 using testing::maxDbOf;
 using testing::peaksOf;
 using testing::runFrame;
 using testing::sameReport;
 using testing::scratchPeaks;
+using testing::TrackParams;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -27,7 +29,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // The tracker's behaviour holds whichever matcher runs.
 class PartialTrackingBothMatchers : public ::testing::TestWithParam<PartialTracking::Matcher>
 {
-protected:
+  protected:
     PartialTracking makeTracker() const
     {
         PartialTracking tracker;
@@ -40,13 +42,16 @@ INSTANTIATE_TEST_SUITE_P(, PartialTrackingBothMatchers,
                          ::testing::Values(PartialTracking::Matcher::Reference,
                                            PartialTracking::Matcher::Fast),
                          [](const ::testing::TestParamInfo<PartialTracking::Matcher>& info) {
-                             return info.param == PartialTracking::Matcher::Fast ? "Fast" : "Reference";
+                             return info.param == PartialTracking::Matcher::Fast ? "Fast"
+                                                                                 : "Reference";
                          });
 
 const SineTrack* findTrack(const PartialTracking& tracker, std::int64_t trackId)
 {
-    for (const SineTrack& track : tracker.tracks()) {
-        if (track.trackId == trackId) {
+    for (const SineTrack& track : tracker.tracks())
+    {
+        if (track.trackId == trackId)
+        {
             return &track;
         }
     }
@@ -95,10 +100,11 @@ TEST(PartialTracking, BirthThresholdRowOfThePart)
         {0.0, -34.0},     {100.0, -34.87},   {1000.0, -41.81},
         {5000.0, -59.41}, {10000.0, -66.88}, {20000.0, -69.73},
     };
-    for (const ThresholdRow& row : rows) {
+    for (const ThresholdRow& row : rows)
+    {
         SCOPED_TRACE(row.freqHz);
-        EXPECT_NEAR(PartialTracking::birthThresholdDb(row.freqHz, -10.0, -24.0, 36.0), row.thresholdDb,
-                    0.005);
+        EXPECT_NEAR(PartialTracking::birthThresholdDb(row.freqHz, -10.0, -24.0, 36.0),
+                    row.thresholdDb, 0.005);
     }
     EXPECT_EQ(PartialTracking::birthThresholdDb(0.0, -10.0, -24.0, 36.0), -34.0);
 }
@@ -109,7 +115,8 @@ TEST_P(PartialTrackingBothMatchers, BirthThresholdComparisonIsStrict)
     const double maxDb = 0.0;
     const double range = params.birthLow - params.birthHigh;
     const double atHz = 3000.0;
-    const double thresholdDb = PartialTracking::birthThresholdDb(atHz, maxDb, params.birthLow, range);
+    const double thresholdDb =
+        PartialTracking::birthThresholdDb(atHz, maxDb, params.birthLow, range);
 
     {
         PartialTracking tracker = makeTracker();
@@ -133,7 +140,8 @@ TEST_P(PartialTrackingBothMatchers, FirstFrameNumbersTracksInInputOrder)
     runFrame(tracker, peaksOf({{880.0, -6.0}, {2000.0, -80.0}, {440.0, 0.0}, {660.0, -20.0}}));
     ASSERT_EQ(tracker.tracks().size(), 3u);
     const double expectedHz[] = {880.0, 440.0, 660.0};
-    for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i)
+    {
         const SineTrack& track = tracker.tracks()[i];
         EXPECT_EQ(track.trackId, static_cast<std::int64_t>(i) + 1);
         EXPECT_EQ(track.peaks.back().freq, expectedHz[i]);
@@ -237,7 +245,8 @@ struct LimitCase
 TEST(PartialTracking, AcceptanceLimitFollowsTrackProb)
 {
     const LimitCase cases[] = {{0.0, 0.5}, {0.5, 2.0 / 3.0}, {0.9, 1.0 / 1.1}, {1.0, 1.0}};
-    for (const LimitCase& c : cases) {
+    for (const LimitCase& c : cases)
+    {
         SCOPED_TRACE(c.matchProb);
         EXPECT_TRUE(acceptsMatch(c.limit * (1.0 - 1e-9), c.matchProb));
         EXPECT_FALSE(acceptsMatch(c.limit * (1.0 + 1e-9), c.matchProb));
@@ -273,7 +282,8 @@ TEST_P(PartialTrackingBothMatchers, TrackProbOneAcceptsEveryFinitePair)
     runFrame(tracker, peaksOf({{100.0, -6.0}, {5000.0, -12.0}}), params);
     runFrame(tracker, peaksOf({{9000.0, -40.0}, {3000.0, 0.0}}), params);
     ASSERT_EQ(tracker.tracks().size(), 2u);
-    for (const SineTrack& track : tracker.tracks()) {
+    for (const SineTrack& track : tracker.tracks())
+    {
         EXPECT_TRUE(track.active);
         EXPECT_EQ(track.length(), 2);
     }
@@ -310,7 +320,8 @@ TEST_P(PartialTrackingBothMatchers, FrameWithoutPeaksKillsEveryActiveTrack)
     runFrame(tracker, peaksOf({{441.0, 0.0}, {881.0, -6.0}}));
     runFrame(tracker, {});
     ASSERT_EQ(tracker.tracks().size(), 2u);
-    for (const SineTrack& track : tracker.tracks()) {
+    for (const SineTrack& track : tracker.tracks())
+    {
         EXPECT_FALSE(track.active);
         EXPECT_EQ(track.endFrame, 2);
         EXPECT_EQ(track.length(), track.endFrame - track.startFrame);
@@ -337,18 +348,23 @@ TEST_P(PartialTrackingBothMatchers, MinTrackLengthThreeTimeline)
     TrackParams params;
     params.minTrackLength = 3;
     PartialTracking tracker = makeTracker();
-    for (std::int64_t frame = 0; frame <= 9; ++frame) {
+    for (std::int64_t frame = 0; frame <= 9; ++frame)
+    {
         SCOPED_TRACE(frame);
         const std::vector<SinePeak> peaks =
-            frame <= 4 ? peaksOf({{1000.0 + static_cast<double>(frame), -10.0}}) : std::vector<SinePeak>{};
+            frame <= 4 ? peaksOf({{1000.0 + static_cast<double>(frame), -10.0}})
+                       : std::vector<SinePeak>{};
         const ScratchVector<VoicePeak> report = runFrame(tracker, peaks, params);
-        if (frame >= 2 && frame <= 6) {
+        if (frame >= 2 && frame <= 6)
+        {
             ASSERT_EQ(report.size(), 1u);
             EXPECT_EQ(report[0].trackId, 1);
             EXPECT_EQ(report[0].freq, 1000.0 + static_cast<double>(frame - 2));
             EXPECT_DOUBLE_EQ(report[0].mag, std::pow(10.0, -0.5));
             EXPECT_EQ(report[0].state, 1);
-        } else {
+        }
+        else
+        {
             EXPECT_TRUE(report.empty());
         }
         tracker.prune();
@@ -367,19 +383,22 @@ TEST(PartialTracking, LevelReportConvertsToTheMagnitudeReport)
     params.birthLow = 0.0;
     params.birthHigh = -144.0;
     std::vector<SinePeak> peaks;
-    for (std::size_t i = 0; i < std::size(levels); ++i) {
+    for (std::size_t i = 0; i < std::size(levels); ++i)
+    {
         peaks.push_back(SinePeak{100.0 * static_cast<double>(i + 1), levels[i], false});
     }
     ScratchVector<VoicePeak> fromLevels{ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 3; ++frame)
+    {
         // A threshold near -1e300 lets every finite or infinite level start a track.
         ScratchVector<SinePeak> input = scratchPeaks(peaks);
-        tracker.processFrame(input, -1e300, params.minTrackLength, params.birthLow, params.birthHigh,
-                             params.magRange, params.freqRange, params.matchProb,
+        tracker.processFrame(input, -1e300, params.minTrackLength, params.birthLow,
+                             params.birthHigh, params.magRange, params.freqRange, params.matchProb,
                              TarnoDefaultAllocator());
         const ScratchVector<VoicePeak> voices = tracker.getActiveVoices(TarnoDefaultAllocator());
         tracker.collectActiveLevels(fromLevels);
-        for (VoicePeak& entry : fromLevels) {
+        for (VoicePeak& entry : fromLevels)
+        {
             entry.mag = PartialTracking::magnitudeOfLevel(entry.mag);
         }
         ASSERT_TRUE(sameReport(voices, fromLevels)) << "frame " << frame;
@@ -396,16 +415,21 @@ TEST_P(PartialTrackingBothMatchers, MinTrackLengthFifteen)
     params.minTrackLength = 15;
     PartialTracking tracker = makeTracker();
     // Track 1 lives from frame 0 on; track 2 lives 14 frames (1 to 14).
-    for (std::int64_t frame = 0; frame <= 30; ++frame) {
+    for (std::int64_t frame = 0; frame <= 30; ++frame)
+    {
         SCOPED_TRACE(frame);
         std::vector<SinePeak> peaks = peaksOf({{500.0 + static_cast<double>(frame), 0.0}});
-        if (frame >= 1 && frame <= 14) {
+        if (frame >= 1 && frame <= 14)
+        {
             peaks.push_back(SinePeak{4000.0, -10.0, false});
         }
         const ScratchVector<VoicePeak> report = runFrame(tracker, peaks, params);
-        if (frame < 14) {
+        if (frame < 14)
+        {
             EXPECT_TRUE(report.empty());
-        } else {
+        }
+        else
+        {
             ASSERT_EQ(report.size(), 1u);
             EXPECT_EQ(report[0].trackId, 1);
             EXPECT_EQ(report[0].freq, 500.0 + static_cast<double>(frame - 14));
@@ -439,7 +463,8 @@ TEST_P(PartialTrackingBothMatchers, RaisingMinTrackLengthHidesYoungTracksLowerin
     PartialTracking tracker = makeTracker();
     TrackParams params;
     params.minTrackLength = 2;
-    for (std::int64_t frame = 0; frame < 6; ++frame) {
+    for (std::int64_t frame = 0; frame < 6; ++frame)
+    {
         runFrame(tracker, peaksOf({{1000.0 + static_cast<double>(frame), 0.0}}), params);
         tracker.prune();
     }
@@ -509,15 +534,18 @@ TEST_P(PartialTrackingBothMatchers, NaNPeaksAreInEffectIgnored)
 
     PartialTracking clean = makeTracker();
     PartialTracking noisy = makeTracker();
-    for (int frame = 0; frame < 300; ++frame) {
+    for (int frame = 0; frame < 300; ++frame)
+    {
         SCOPED_TRACE(frame);
         std::vector<SinePeak> peaks;
         const int n = count(rng);
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
             peaks.push_back(SinePeak{hz(rng), db(rng), false});
         }
         std::vector<SinePeak> withNaN;
-        for (const SinePeak& p : peaks) {
+        for (const SinePeak& p : peaks)
+        {
             // Quieter than every real peak, so that maxDb stays the same.
             withNaN.push_back(SinePeak{kNaN, -100.0, false});
             withNaN.push_back(p);
@@ -541,30 +569,37 @@ TEST_P(PartialTrackingBothMatchers, FramesFullOfNaNAndInfinities)
     std::mt19937_64 rng(7);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(values) - 1);
     const double probs[] = {0.0, 0.5, 1.0};
-    for (double prob : probs) {
+    for (double prob : probs)
+    {
         SCOPED_TRACE(prob);
         TrackParams params;
         params.matchProb = prob;
         params.minTrackLength = 2;
         PartialTracking tracker = makeTracker();
-        for (int frame = 0; frame < 200; ++frame) {
+        for (int frame = 0; frame < 200; ++frame)
+        {
             std::vector<SinePeak> peaks;
-            for (int i = 0; i < 64; ++i) {
+            for (int i = 0; i < 64; ++i)
+            {
                 peaks.push_back(SinePeak{values[pick(rng)], values[pick(rng)], false});
             }
             // Also hand it a NaN maxDb now and then: nothing is born then.
             const double maxDb = frame % 7 == 0 ? kNaN : maxDbOf(peaks);
             ScratchVector<SinePeak> scratch = scratchPeaks(peaks);
             tracker.processFrame(scratch, maxDb, params.minTrackLength, params.birthLow,
-                                 params.birthHigh, params.magRange, params.freqRange, params.matchProb,
-                                 TarnoDefaultAllocator());
-            for (const SinePeak& p : scratch) {
-                if (std::isnan(p.freq) || std::isnan(p.logMag)) {
+                                 params.birthHigh, params.magRange, params.freqRange,
+                                 params.matchProb, TarnoDefaultAllocator());
+            for (const SinePeak& p : scratch)
+            {
+                if (std::isnan(p.freq) || std::isnan(p.logMag))
+                {
                     EXPECT_FALSE(p.assigned);
                 }
             }
-            for (const SineTrack& track : tracker.tracks()) {
-                for (std::int64_t k = track.peaks.firstRetained(); k < track.peaks.size(); ++k) {
+            for (const SineTrack& track : tracker.tracks())
+            {
+                for (std::int64_t k = track.peaks.firstRetained(); k < track.peaks.size(); ++k)
+                {
                     EXPECT_FALSE(std::isnan(track.peaks[k].freq));
                     EXPECT_FALSE(std::isnan(track.peaks[k].logMag));
                 }

@@ -1,12 +1,13 @@
 #include "algorithms/TrackHistory.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <utility>
 
-namespace tarno::algorithm {
-namespace {
+namespace tarno::algorithm
+{
+namespace
+{
 
 SinePeak peakOf(std::int64_t k)
 {
@@ -25,12 +26,14 @@ TEST(TrackHistory, StartsEmpty)
 TEST(TrackHistory, KeepsEverythingBelowTheWindow)
 {
     TrackHistory history;
-    for (std::int64_t k = 0; k < 1000; ++k) {
+    for (std::int64_t k = 0; k < 1000; ++k)
+    {
         history.pushBack(peakOf(k), 5000);
     }
     EXPECT_EQ(history.size(), 1000);
     EXPECT_EQ(history.firstRetained(), 0);
-    for (std::int64_t k = 0; k < 1000; ++k) {
+    for (std::int64_t k = 0; k < 1000; ++k)
+    {
         EXPECT_EQ(history[k].freq, peakOf(k).freq);
         EXPECT_EQ(history[k].logMag, peakOf(k).logMag);
         // The flag describes a peak in its own frame and is not kept.
@@ -43,7 +46,8 @@ TEST(TrackHistory, TrimsToTheWindowAndKeepsIndicesAbsolute)
 {
     TrackHistory history;
     const std::int64_t keep = 100;
-    for (std::int64_t k = 0; k < 10000; ++k) {
+    for (std::int64_t k = 0; k < 10000; ++k)
+    {
         history.pushBack(peakOf(k), keep);
         ASSERT_EQ(history.size(), k + 1);
         ASSERT_GE(history.retainedSize(), std::min<std::int64_t>(k + 1, keep));
@@ -51,7 +55,8 @@ TEST(TrackHistory, TrimsToTheWindowAndKeepsIndicesAbsolute)
         ASSERT_EQ(history.back().freq, peakOf(k).freq);
     }
     EXPECT_EQ(history.firstRetained(), 10000 - keep);
-    for (std::int64_t k = history.firstRetained(); k < history.size(); ++k) {
+    for (std::int64_t k = history.firstRetained(); k < history.size(); ++k)
+    {
         EXPECT_EQ(history[k].freq, peakOf(k).freq);
     }
 }
@@ -59,17 +64,20 @@ TEST(TrackHistory, TrimsToTheWindowAndKeepsIndicesAbsolute)
 TEST(TrackHistory, GrowsWhenTheWindowWidensAndKeepsWhatItHeld)
 {
     TrackHistory history;
-    for (std::int64_t k = 0; k < 500; ++k) {
+    for (std::int64_t k = 0; k < 500; ++k)
+    {
         history.pushBack(peakOf(k), 64);
     }
     const std::int64_t heldBefore = history.firstRetained();
     EXPECT_EQ(heldBefore, 500 - 64);
-    for (std::int64_t k = 500; k < 1000; ++k) {
+    for (std::int64_t k = 500; k < 1000; ++k)
+    {
         history.pushBack(peakOf(k), 300);
     }
     // Nothing is dropped until 300 entries are held, and the old ones stay.
     EXPECT_EQ(history.firstRetained(), 1000 - 300);
-    for (std::int64_t k = history.firstRetained(); k < 1000; ++k) {
+    for (std::int64_t k = history.firstRetained(); k < 1000; ++k)
+    {
         EXPECT_EQ(history[k].logMag, peakOf(k).logMag);
     }
     EXPECT_EQ(history.capacity(), 300u);
@@ -78,10 +86,12 @@ TEST(TrackHistory, GrowsWhenTheWindowWidensAndKeepsWhatItHeld)
 TEST(TrackHistory, NarrowerWindowKeepsTheMemoryItHas)
 {
     TrackHistory history;
-    for (std::int64_t k = 0; k < 400; ++k) {
+    for (std::int64_t k = 0; k < 400; ++k)
+    {
         history.pushBack(peakOf(k), 256);
     }
-    for (std::int64_t k = 400; k < 2000; ++k) {
+    for (std::int64_t k = 400; k < 2000; ++k)
+    {
         history.pushBack(peakOf(k), 8);
     }
     // "At least keep" entries: the ring does not shrink, so more are held.
@@ -93,12 +103,14 @@ TEST(TrackHistory, NarrowerWindowKeepsTheMemoryItHas)
 TEST(TrackHistory, CopiesAndMovesKeepTheContent)
 {
     TrackHistory history;
-    for (std::int64_t k = 0; k < 77; ++k) {
+    for (std::int64_t k = 0; k < 77; ++k)
+    {
         history.pushBack(peakOf(k), 20);
     }
     TrackHistory copy = history;
     TrackHistory moved = std::move(history);
-    for (std::int64_t k = copy.firstRetained(); k < copy.size(); ++k) {
+    for (std::int64_t k = copy.firstRetained(); k < copy.size(); ++k)
+    {
         EXPECT_EQ(copy[k].freq, peakOf(k).freq);
         EXPECT_EQ(moved[k].freq, peakOf(k).freq);
     }
@@ -108,7 +120,8 @@ TEST(TrackHistory, CopiesAndMovesKeepTheContent)
 TEST(TrackHistory, MovedFromIsEmptyAndUsable)
 {
     TrackHistory history;
-    for (std::int64_t k = 0; k < 50; ++k) {
+    for (std::int64_t k = 0; k < 50; ++k)
+    {
         history.pushBack(peakOf(k), 20);
     }
     TrackHistory target;
@@ -123,7 +136,8 @@ TEST(TrackHistory, MovedFromIsEmptyAndUsable)
 TEST(TrackHistory, ClearKeepsTheStorage)
 {
     TrackHistory history;
-    for (std::int64_t k = 0; k < 100; ++k) {
+    for (std::int64_t k = 0; k < 100; ++k)
+    {
         history.pushBack(peakOf(k), 64);
     }
     const std::size_t capacity = history.capacity();

@@ -10,16 +10,16 @@
 #include "core/FallbackAllocator.hpp"
 #include "core/ScratchContainers.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
-namespace tarno::algorithm::testing {
+namespace tarno::algorithm::testing
+{
 
 struct TrackParams
 {
@@ -41,7 +41,8 @@ inline ScratchVector<SinePeak> scratchPeaks(const std::vector<SinePeak>& peaks)
 inline std::vector<SinePeak> peaksOf(std::initializer_list<std::pair<double, double>> freqDb)
 {
     std::vector<SinePeak> peaks;
-    for (const auto& [freq, db] : freqDb) {
+    for (const auto& [freq, db] : freqDb)
+    {
         peaks.push_back(SinePeak{freq, db, false});
     }
     return peaks;
@@ -52,8 +53,10 @@ inline std::vector<SinePeak> peaksOf(std::initializer_list<std::pair<double, dou
 inline double maxDbOf(const std::vector<SinePeak>& peaks)
 {
     double maxDb = -144.0;
-    for (const SinePeak& p : peaks) {
-        if (p.logMag > maxDb) {
+    for (const SinePeak& p : peaks)
+    {
+        if (p.logMag > maxDb)
+        {
             maxDb = p.logMag;
         }
     }
@@ -62,7 +65,8 @@ inline double maxDbOf(const std::vector<SinePeak>& peaks)
 
 // One frame as the client runs it, up to the report; prune is left to the
 // caller so that tests can look at the tracks before it.
-inline ScratchVector<VoicePeak> runFrame(PartialTracking& tracker, const std::vector<SinePeak>& peaks,
+inline ScratchVector<VoicePeak> runFrame(PartialTracking& tracker,
+                                         const std::vector<SinePeak>& peaks,
                                          const TrackParams& params = {})
 {
     ScratchVector<SinePeak> frame = scratchPeaks(peaks);
@@ -80,16 +84,19 @@ inline bool sameBits(double a, double b)
 template <typename ReportA, typename ReportB>
 ::testing::AssertionResult sameReport(const ReportA& a, const ReportB& b)
 {
-    if (a.size() != b.size()) {
+    if (a.size() != b.size())
+    {
         return ::testing::AssertionFailure() << "report sizes " << a.size() << " and " << b.size();
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].trackId != b[i].trackId || !sameBits(a[i].freq, b[i].freq)
-            || !sameBits(a[i].mag, b[i].mag) || a[i].state != b[i].state) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        if (a[i].trackId != b[i].trackId || !sameBits(a[i].freq, b[i].freq) ||
+            !sameBits(a[i].mag, b[i].mag) || a[i].state != b[i].state)
+        {
             return ::testing::AssertionFailure()
                    << "entry " << i << ": track " << a[i].trackId << " (" << a[i].freq << " Hz, "
-                   << a[i].mag << ") against track " << b[i].trackId << " (" << b[i].freq
-                   << " Hz, " << b[i].mag << ")";
+                   << a[i].mag << ") against track " << b[i].trackId << " (" << b[i].freq << " Hz, "
+                   << b[i].mag << ")";
         }
     }
     return ::testing::AssertionSuccess();

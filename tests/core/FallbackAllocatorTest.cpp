@@ -1,15 +1,17 @@
 #include "core/FallbackAllocator.hpp"
+
 #include "core/ScratchContainers.hpp"
 #include "core/TarnoContext.hpp"
 
+#include <cstdint>
 #include <foonathan/memory/error.hpp>
 #include <gtest/gtest.h>
-
-#include <cstdint>
 #include <stdexcept>
 
-namespace tarno {
-namespace {
+namespace tarno
+{
+namespace
+{
 
 TEST(FallbackAllocator, DefaultIsOneProcessWideObject)
 {

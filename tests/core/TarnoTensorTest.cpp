@@ -1,11 +1,12 @@
 #include "core/TarnoTensor.hpp"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
-namespace tarno {
-namespace {
+namespace tarno
+{
+namespace
+{
 
 TEST(TarnoTensor, DefaultIsEmpty)
 {
@@ -114,7 +115,7 @@ TEST(TarnoTensorView, MovedFromViewIsEmpty)
     std::vector<TarnoTensorView<double, 1>> views;
     auto row = t.row(1);
     views.push_back(std::move(row));
-    EXPECT_EQ(row.size(), 0);   // NOLINT(bugprone-use-after-move): the contract under test
+    EXPECT_EQ(row.size(), 0); // NOLINT(bugprone-use-after-move): the contract under test
     EXPECT_EQ(row.data(), nullptr);
     EXPECT_EQ(views[0].size(), 4);
     EXPECT_EQ(views[0].start(), 4);

@@ -24,7 +24,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using tarno::hostsim::Atom;
 using tarno::hostsim::Atoms;
@@ -45,7 +46,7 @@ constexpr std::size_t kAtomBudget = 300000;
 
 class ByteScript
 {
-public:
+  public:
     ByteScript(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
 
     bool done() const noexcept { return mPos >= mSize; }
@@ -60,13 +61,12 @@ public:
         return bits;
     }
 
-    template <typename T, std::size_t N>
-    const T& pick(const T (&table)[N]) noexcept
+    template <typename T, std::size_t N> const T& pick(const T (&table)[N]) noexcept
     {
         return table[byte() % N];
     }
 
-private:
+  private:
     const std::uint8_t* mData;
     std::size_t mSize;
     std::size_t mPos = 0;
@@ -144,17 +144,35 @@ const char* const kSymbols[] = {"",
                                 "nan",
                                 "-"};
 
-const char* const kSelectors[] = {"clear",      "reset",     "version",       "list",
-                                  "numvoices",  "maxnumvoices", "mintracklen", "trackprob",
-                                  "warnings",   "latency",   "prioritisedvoices", "dumpout",
-                                  "notify",     "assist",    "dsp64",         "inletinfo",
-                                  "bang",       "int",       "float",         "%s%n%s",
-                                  "nosuch",     "Clear",     "anything",      "set"};
+const char* const kSelectors[] = {"clear",
+                                  "reset",
+                                  "version",
+                                  "list",
+                                  "numvoices",
+                                  "maxnumvoices",
+                                  "mintracklen",
+                                  "trackprob",
+                                  "warnings",
+                                  "latency",
+                                  "prioritisedvoices",
+                                  "dumpout",
+                                  "notify",
+                                  "assist",
+                                  "dsp64",
+                                  "inletinfo",
+                                  "bang",
+                                  "int",
+                                  "float",
+                                  "%s%n%s",
+                                  "nosuch",
+                                  "Clear",
+                                  "anything",
+                                  "set"};
 
-const char* const kAttributes[] = {"numvoices",      "maxnumvoices",      "prioritisedvoices",
-                                   "birthlowthreshold", "birthhighthreshold", "mintracklen",
-                                   "trackmagrange",  "trackfreqrange",    "trackprob",
-                                   "warnings",       "latency",           "nosuch"};
+const char* const kAttributes[] = {
+    "numvoices",          "maxnumvoices", "prioritisedvoices", "birthlowthreshold",
+    "birthhighthreshold", "mintracklen",  "trackmagrange",     "trackfreqrange",
+    "trackprob",          "warnings",     "latency",           "nosuch"};
 
 Atom readAtom(ByteScript& s)
 {
@@ -166,7 +184,8 @@ Atom readAtom(ByteScript& s)
         return Atom{static_cast<std::int64_t>(s.raw64())};
     case 2:
         return Atom{s.pick(kDoubles)};
-    case 3: {
+    case 3:
+    {
         const std::uint64_t bits = s.raw64();
         double d;
         std::memcpy(&d, &bits, sizeof d);
@@ -217,7 +236,8 @@ Atoms readList(ByteScript& s)
 
 // Peaks a tracker can follow: count partials of a base frequency, drifting
 // a little per frame.
-void framePeaks(int partials, double baseHz, double driftHz, double magnitude, Atoms& freqs, Atoms& mags)
+void framePeaks(int partials, double baseHz, double driftHz, double magnitude, Atoms& freqs,
+                Atoms& mags)
 {
     freqs.clear();
     mags.clear();
@@ -233,7 +253,7 @@ std::size_t gSentAtoms = 0;
 
 class Session
 {
-public:
+  public:
     explicit Session(Host& host) : mHost(host) {}
 
     void run(ByteScript& s)
@@ -252,7 +272,7 @@ public:
         }
     }
 
-private:
+  private:
     int object(ByteScript& s) const
     {
         const std::vector<int> live = mHost.objects();
@@ -282,20 +302,24 @@ private:
         case 1:
             mHost.destroy(x);
             break;
-        case 2: {
+        case 2:
+        {
             const int inlet = s.byte() % 2;
             const Atoms list = readList(s);
             if (spend(x, list.size()))
                 mHost.send(x, inlet, "list", list);
             break;
         }
-        case 3: {
+        case 3:
+        {
             const int partials = s.byte() % 70;
             const double baseHz = 20.0 + s.byte() * 4.0;
             const int frames = 1 + s.byte() % 64;
             const double magnitude = (s.byte() + 1) / 256.0;
             Atoms freqs, mags;
-            for (int f = 0; f < frames && mHost.exists(x) && spend(x, 2 * static_cast<std::size_t>(partials)); ++f)
+            for (int f = 0;
+                 f < frames && mHost.exists(x) && spend(x, 2 * static_cast<std::size_t>(partials));
+                 ++f)
             {
                 framePeaks(partials, baseHz, 0.05 * f, magnitude, freqs, mags);
                 mHost.send(x, 1, "list", mags);
@@ -318,7 +342,8 @@ private:
             else
                 mHost.getAttributeInto(x, s.pick(kAttributes), readAtom(s));
             break;
-        case 8: {
+        case 8:
+        {
             const int to = object(s);
             mHost.connect(x, s.byte() % 4, to, s.byte() % 2);
             break;
@@ -328,7 +353,8 @@ private:
             mHost.inletIsCold(x, s.byte() % 2);
             mHost.notify(x, s.pick(kSelectors));
             break;
-        case 10: {
+        case 10:
+        {
             std::string text;
             const std::size_t length = s.byte() % 48;
             for (std::size_t i = 0; i < length; ++i)
@@ -371,7 +397,6 @@ private:
 // frequencies that follow it must be as long.
 std::map<int, std::size_t> gStateListLength;
 
-
 [[noreturn]] void fail(const OutletEvent& sent, const char* what)
 {
     std::fprintf(stderr, "outlet %d of object %d sent %zu atoms: %s\n", sent.outlet, sent.object,
@@ -401,7 +426,8 @@ void checkEvent(const HostEvent& event)
     for (const Atom& atom : sent->atoms)
     {
         const double* state = std::get_if<double>(&atom);
-        if (state == nullptr || !(*state == 0 || *state == 1 || *state == 2 || *state == 3 || *state == 4))
+        if (state == nullptr ||
+            !(*state == 0 || *state == 1 || *state == 2 || *state == 3 || *state == 4))
         {
             std::fprintf(stderr, "object %d sent a state that is not 0 to 4\n", sent->object);
             std::abort();

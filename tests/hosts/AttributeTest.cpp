@@ -3,12 +3,14 @@
 
 #include "ModuleFixture.hpp"
 
-namespace tarno::hosttest {
-namespace {
+namespace tarno::hosttest
+{
+namespace
+{
 
 class Attributes : public ModuleTest
 {
-protected:
+  protected:
     static Atoms longs(std::initializer_list<std::int64_t> values)
     {
         Atoms atoms;
@@ -20,7 +22,8 @@ protected:
 
 TEST_F(Attributes, EmptySetStoresTheDefault)
 {
-    const int object = make("4 @trackprob 0.9 @mintracklen 5 @prioritisedvoices 1 @trackmagrange 30");
+    const int object =
+        make("4 @trackprob 0.9 @mintracklen 5 @prioritisedvoices 1 @trackmagrange 30");
     host.setAttribute(object, "trackprob", {});
     host.setAttribute(object, "mintracklen", {});
     host.setAttribute(object, "prioritisedvoices", {});
@@ -52,18 +55,30 @@ TEST_F(Attributes, ClampingAndWhenItIsReported)
         {"8", "numvoices", longs({12}), 8, "numVoices value, 12, above user defined maximum 8"},
         {"8", "numvoices", longs({0}), 1, "numVoices value, 0, below absolute minimum 1"},
         {"", "trackprob", {Atom{1.5}}, 1, "trackProb value (1.5) above absolute maximum (1)"},
-        {"", "birthlowthreshold", {Atom{5.0}}, 0, "birthLowThreshold value (5) above absolute maximum (0)"},
-        {"", "trackfreqrange", {Atom{std::int64_t{20000}}}, 10000,
+        {"",
+         "birthlowthreshold",
+         {Atom{5.0}},
+         0,
+         "birthLowThreshold value (5) above absolute maximum (0)"},
+        {"",
+         "trackfreqrange",
+         {Atom{std::int64_t{20000}}},
+         10000,
          "trackFreqRange value (20000) above absolute maximum (10000)"},
         {"", "mintracklen", longs({0}), 1, "minTrackLen value, 0, below absolute minimum 1"},
-        {"", "mintracklen", {Atom{std::string("%n%s")}}, 1, "minTrackLen value, 0, below absolute minimum 1"},
+        {"",
+         "mintracklen",
+         {Atom{std::string("%n%s")}},
+         1,
+         "minTrackLen value, 0, below absolute minimum 1"},
         {"", "trackprob", {Atom{0.7}, Atom{0.9}}, 0.7, nullptr},
     };
     for (const long warnings : {0L, 1L})
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(::testing::Message() << "warnings " << warnings << ", box \"" << c.box << "\", "
-                                              << c.attribute << " " << hostsim::formatAtoms(c.value));
+            SCOPED_TRACE(::testing::Message()
+                         << "warnings " << warnings << ", box \"" << c.box << "\", " << c.attribute
+                         << " " << hostsim::formatAtoms(c.value));
             const int object = make(c.box);
             host.setAttribute(object, "warnings", longs({warnings}));
             host.clearEvents();

@@ -1,13 +1,15 @@
 // The binding's text helpers: host names from client names, and Results on
 // the console. printResult is driven against a real object of the module.
 
-#include "ModuleFixture.hpp"
-
-#include "clients/common/Result.hpp"
 #include "hosts/max/HostText.hpp"
 
-namespace tarno::hosttest {
-namespace {
+#include "ModuleFixture.hpp"
+#include "clients/common/Result.hpp"
+
+namespace tarno::hosttest
+{
+namespace
+{
 
 using client::Result;
 
@@ -40,11 +42,13 @@ TEST_F(PrintResultTest, ShowsErrorsAlwaysAndWarningsWhenAskedVerbatim)
         long warnings;
         bool shown;
     };
-    for (const Case c : {Case{Result::kWarning, false, 0, false}, Case{Result::kWarning, false, 1, true},
-                         Case{Result::kWarning, true, 0, true}, Case{Result::kError, false, 0, true},
-                         Case{Result::kOk, true, 1, false}, Case{Result::kCancelled, true, 1, false}})
+    for (const Case c :
+         {Case{Result::kWarning, false, 0, false}, Case{Result::kWarning, false, 1, true},
+          Case{Result::kWarning, true, 0, true}, Case{Result::kError, false, 0, true},
+          Case{Result::kOk, true, 1, false}, Case{Result::kCancelled, true, 1, false}})
     {
-        SCOPED_TRACE(::testing::Message() << c.status << " force " << c.force << " warnings " << c.warnings);
+        SCOPED_TRACE(::testing::Message()
+                     << c.status << " force " << c.force << " warnings " << c.warnings);
         host.clearEvents();
         client::printResult(record, Result(c.status, "100% sure: %s %d %n"), c.force, c.warnings);
         const auto lines = console();
@@ -53,7 +57,8 @@ TEST_F(PrintResultTest, ShowsErrorsAlwaysAndWarningsWhenAskedVerbatim)
         {
             EXPECT_EQ(lines[0].text, "100% sure: %s %d %n");
             EXPECT_EQ(lines[0].object, object);
-            EXPECT_EQ(lines[0].level, c.status == Result::kError ? ConsoleLevel::error : ConsoleLevel::warning);
+            EXPECT_EQ(lines[0].level,
+                      c.status == Result::kError ? ConsoleLevel::error : ConsoleLevel::warning);
         }
     }
     client::printResult(nullptr, Result(Result::kError, "x"), true, 1);

@@ -5,8 +5,10 @@
 
 #include <cmath>
 
-namespace tarno::hosttest {
-namespace {
+namespace tarno::hosttest
+{
+namespace
+{
 
 class Lifecycle : public ModuleTest
 {
@@ -27,9 +29,12 @@ TEST_F(Lifecycle, CreationArgumentsAndTheirConsoleLines)
         {"4 7", 4, 4, {"Too many arguments. Got 2, expect at most 1"}},
         {"4 @trackprob 0.7", 4, 4, {}},
         {"4 7 @trackprob 0.7", 4, 4, {"Too many arguments. Got 4, expect at most 1"}},
-        {"0", 1, 1,
+        {"0",
+         1,
+         1,
          {"numVoices value, 0, below absolute minimum 1",
-          "numVoices value, 1, above user defined maximum 0numVoices value, 0, below absolute minimum 1"}},
+          "numVoices value, 1, above user defined maximum 0numVoices value, 0, below absolute "
+          "minimum 1"}},
         {"@numvoices 4 16", 4, 16, {}},
         {"@numvoices 4", 4, 4, {}},
         {"@maxnumvoices 16", 1, 16, {}},
@@ -37,10 +42,15 @@ TEST_F(Lifecycle, CreationArgumentsAndTheirConsoleLines)
         {"8 @maxnumvoices -3", 8, 8, {}},
         {"32 @maxnumvoices 16", 32, 32, {}},
         {"2.9", 2, 2, {}},
-        {"foo", 1, 1,
+        {"foo",
+         1,
+         1,
          {"numVoices value, 0, below absolute minimum 1",
-          "numVoices value, 1, above user defined maximum 0numVoices value, 0, below absolute minimum 1"}},
-        {"40000", 32767, 32767,
+          "numVoices value, 1, above user defined maximum 0numVoices value, 0, below absolute "
+          "minimum 1"}},
+        {"40000",
+         32767,
+         32767,
          {"numVoices maximum, 40000, above the longest list an outlet can send; using 32767"}},
     };
     for (const Case& c : cases)
@@ -59,9 +69,10 @@ TEST_F(Lifecycle, CreationArgumentsAndTheirConsoleLines)
 TEST_F(Lifecycle, OutOfRangeAttributeArgumentIsConstrainedAndReportedWithWarningsOff)
 {
     const int object = make("@trackprob 2 @birthlowthreshold -200");
-    EXPECT_EQ(consoleTexts(ConsoleLevel::warning),
-              (std::vector<std::string>{"birthLowThreshold value, -200, below absolute minimum -144",
-                                        "trackProb value (2) above absolute maximum (1)"}));
+    EXPECT_EQ(
+        consoleTexts(ConsoleLevel::warning),
+        (std::vector<std::string>{"birthLowThreshold value, -200, below absolute minimum -144",
+                                  "trackProb value (2) above absolute maximum (1)"}));
     EXPECT_EQ(floatAttr(object, "trackprob"), 1.0);
     EXPECT_EQ(floatAttr(object, "birthlowthreshold"), -144.0);
     EXPECT_EQ(longAttr(object, "warnings"), 0);

@@ -5,12 +5,14 @@
 
 #include <cmath>
 
-namespace tarno::hosttest {
-namespace {
+namespace tarno::hosttest
+{
+namespace
+{
 
 class ListInput : public ModuleTest
 {
-protected:
+  protected:
     struct Sent
     {
         std::vector<double> freqs, mags, states;
@@ -99,10 +101,15 @@ TEST_F(ListInput, ListsOfDifferentLengthsPairIndexByIndex)
         std::vector<double> mags, freqs;
         std::vector<double> outFreqs, outMags;
     };
-    for (const Case& c : {Case{{0.5, 0.25, 0.125}, {100, 200, 300, 400, 500}, {100, 200, 300, 0}, {0.5, 0.25, 0.125, 0}},
-                          Case{{0.5, 0.25, 0.125, 0.1, 0.05}, {100, 200}, {100, 200, 0, 0}, {0.5, 0.25, 0, 0}}})
+    for (const Case& c :
+         {Case{{0.5, 0.25, 0.125},
+               {100, 200, 300, 400, 500},
+               {100, 200, 300, 0},
+               {0.5, 0.25, 0.125, 0}},
+          Case{{0.5, 0.25, 0.125, 0.1, 0.05}, {100, 200}, {100, 200, 0, 0}, {0.5, 0.25, 0, 0}}})
     {
-        SCOPED_TRACE(::testing::Message() << c.mags.size() << " magnitudes, " << c.freqs.size() << " frequencies");
+        SCOPED_TRACE(::testing::Message()
+                     << c.mags.size() << " magnitudes, " << c.freqs.size() << " frequencies");
         const int object = make("4");
         host.clearEvents();
         frame(object, c.freqs, c.mags);
@@ -128,8 +135,10 @@ TEST_F(ListInput, NonNumericAtomsAreReadAsZero)
 {
     const int object = make("2");
     host.clearEvents();
-    host.send(object, 1, "list", Atoms{Atom{0.5}, Atom{std::string("loud")}, Atom{std::int64_t{1}}});
-    host.send(object, 0, "list", Atoms{Atom{std::int64_t{440}}, Atom{880.0}, Atom{std::string("%s%n")}});
+    host.send(object, 1, "list",
+              Atoms{Atom{0.5}, Atom{std::string("loud")}, Atom{std::int64_t{1}}});
+    host.send(object, 0, "list",
+              Atoms{Atom{std::int64_t{440}}, Atom{880.0}, Atom{std::string("%s%n")}});
     const Sent s = lastFrame();
     expectNear(s.freqs, {440, 0});
     EXPECT_EQ(s.states, (std::vector<double>{1, 0}));

@@ -1,11 +1,12 @@
 // "clear", "reset", "version" and "notify" as a patch sends them.
 
 #include "ModuleFixture.hpp"
-
 #include "clients/common/TarnoVersion.hpp"
 
-namespace tarno::hosttest {
-namespace {
+namespace tarno::hosttest
+{
+namespace
+{
 
 class Messages : public ModuleTest
 {
@@ -54,9 +55,10 @@ TEST_F(Messages, ResetRestoresTheValuesOfCreation)
         std::vector<std::string> touched;
         for (const auto& t : touches())
             touched.push_back(t.attribute);
-        EXPECT_EQ(touched, (std::vector<std::string>{"numvoices", "prioritisedvoices", "birthlowthreshold",
-                                                     "birthhighthreshold", "mintracklen", "trackmagrange",
-                                                     "trackfreqrange", "trackprob", "latency"}));
+        EXPECT_EQ(touched,
+                  (std::vector<std::string>{"numvoices", "prioritisedvoices", "birthlowthreshold",
+                                            "birthhighthreshold", "mintracklen", "trackmagrange",
+                                            "trackfreqrange", "trackprob", "latency"}));
         host.destroy(object);
     }
 }
@@ -114,14 +116,16 @@ TEST_F(Messages, FeedbackIntoTheObjectIsRefusedNotRepeated)
     EXPECT_EQ(outlets().size(), 1u);
     auto errors = consoleTexts(ConsoleLevel::error);
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], "clear: arrived while the object was still sending its output (a feedback connection?); ignored");
+    EXPECT_EQ(errors[0], "clear: arrived while the object was still sending its output (a feedback "
+                         "connection?); ignored");
 
     host.clearEvents();
     frame(object, {440}, {0.5});
     EXPECT_EQ(outlets().size(), 3u);
     errors = consoleTexts(ConsoleLevel::error);
     ASSERT_EQ(errors.size(), 2u); // the state list into inlet 0, the frequencies into inlet 0
-    EXPECT_EQ(errors[0], "list: arrived while the object was still sending its output (a feedback connection?); ignored");
+    EXPECT_EQ(errors[0], "list: arrived while the object was still sending its output (a feedback "
+                         "connection?); ignored");
 
     // The object goes on working.
     host.clearEvents();

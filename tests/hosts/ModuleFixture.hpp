@@ -6,11 +6,11 @@
 #include "hostsim/Host.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-namespace tarno::hosttest {
+namespace tarno::hosttest
+{
 
 using hostsim::Atom;
 using hostsim::Atoms;
@@ -22,12 +22,13 @@ using hostsim::TouchEvent;
 
 class ModuleTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { host.loadModule(TARNO_MODULE_PATH); }
 
     int make(const std::string& arguments = "")
     {
-        const int object = host.create("tarno.voiceallocator" + (arguments.empty() ? "" : " " + arguments));
+        const int object =
+            host.create("tarno.voiceallocator" + (arguments.empty() ? "" : " " + arguments));
         return object;
     }
 

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <vector>
 
-namespace tarno::hosttest {
-namespace {
+namespace tarno::hosttest
+{
+namespace
+{
 
 using testsupport::HeapCount;
 
@@ -24,7 +26,8 @@ TEST_F(ModuleTest, SteadyFramesMakeNoHeapRequestsFromTheModule)
     const int object = make("16");
     host.setRecording(false);
     constexpr int kPartials = 64;
-    const auto steadyFrame = [&](int n) {
+    const auto steadyFrame = [&](int n)
+    {
         std::vector<double> freqs, mags;
         for (int k = 0; k < kPartials; ++k)
         {

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 
-namespace tarno::hosttest {
-namespace {
+namespace tarno::hosttest
+{
+namespace
+{
 
 // The host's method type codes.
 constexpr int A_GIMME = 8;
@@ -22,16 +24,17 @@ TEST_F(Registration, MethodsInRegistrationOrder)
     std::vector<std::string> names;
     for (const auto& m : info.methods)
         names.push_back(m.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"assist", "dsp64", "list", "notify", "dumpout", "reset",
-                                               "clear", "version", "inletinfo"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"assist", "dsp64", "list", "notify", "dumpout",
+                                               "reset", "clear", "version", "inletinfo"}));
     struct Case
     {
         const char* name;
         std::vector<int> types;
     };
-    for (const Case& c : {Case{"assist", {A_CANT}}, Case{"dsp64", {A_CANT}}, Case{"list", {A_GIMME}},
-                          Case{"notify", {A_CANT}}, Case{"dumpout", {A_CANT}}, Case{"reset", {}},
-                          Case{"clear", {A_GIMME}}, Case{"version", {}}, Case{"inletinfo", {A_CANT}}})
+    for (const Case& c :
+         {Case{"assist", {A_CANT}}, Case{"dsp64", {A_CANT}}, Case{"list", {A_GIMME}},
+          Case{"notify", {A_CANT}}, Case{"dumpout", {A_CANT}}, Case{"reset", {}},
+          Case{"clear", {A_GIMME}}, Case{"version", {}}, Case{"inletinfo", {A_CANT}}})
     {
         const auto* m = info.method(c.name);
         ASSERT_NE(m, nullptr) << c.name;
@@ -76,7 +79,8 @@ TEST_F(Registration, ElevenAttributesWithTypesAndLabels)
         EXPECT_TRUE(a.hasGetter);
         EXPECT_EQ(a.hasSetter, expected[i].settable);
         EXPECT_EQ(a.hasClip, a.name == "warnings");
-        EXPECT_TRUE(std::none_of(a.name.begin(), a.name.end(), [](char ch) { return std::isupper(ch); }));
+        EXPECT_TRUE(
+            std::none_of(a.name.begin(), a.name.end(), [](char ch) { return std::isupper(ch); }));
     }
     const auto* warnings = info.attribute("warnings");
     EXPECT_EQ(warnings->style(), "onoff");

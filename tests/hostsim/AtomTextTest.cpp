@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using tarno::hostsim::Atom;
 using tarno::hostsim::Atoms;
@@ -13,9 +14,18 @@ using tarno::hostsim::formatAtom;
 using tarno::hostsim::formatAtoms;
 using tarno::hostsim::parseAtoms;
 
-Atom L(std::int64_t v) { return Atom(v); }
-Atom F(double v) { return Atom(v); }
-Atom S(const char* v) { return Atom(std::string(v)); }
+Atom L(std::int64_t v)
+{
+    return Atom(v);
+}
+Atom F(double v)
+{
+    return Atom(v);
+}
+Atom S(const char* v)
+{
+    return Atom(std::string(v));
+}
 
 TEST(ParseAtoms, ClassifiesTokensAsMessagesDo)
 {
@@ -31,8 +41,10 @@ TEST(ParseAtoms, ClassifiesTokensAsMessagesDo)
         {"-3 +7", {L(-3), L(7)}},
         {"0.5 2. .25 -1.5", {F(0.5), F(2.0), F(0.25), F(-1.5)}},
         {"1e3 2E-2 5e+1", {F(1000.0), F(0.02), F(50.0)}},
-        {"1e 1.2.3 - . e5 0x10 4a", {S("1e"), S("1.2.3"), S("-"), S("."), S("e5"), S("0x10"), S("4a")}},
-        {"tarno.voiceallocator 4 @trackprob 0.7", {S("tarno.voiceallocator"), L(4), S("@trackprob"), F(0.7)}},
+        {"1e 1.2.3 - . e5 0x10 4a",
+         {S("1e"), S("1.2.3"), S("-"), S("."), S("e5"), S("0x10"), S("4a")}},
+        {"tarno.voiceallocator 4 @trackprob 0.7",
+         {S("tarno.voiceallocator"), L(4), S("@trackprob"), F(0.7)}},
         {"\"hello world\" x", {S("hello world"), S("x")}},
         {"\"4\" \"\"", {S("4"), S("")}},
         {"a\"b c\"d", {S("ab cd")}},
@@ -40,7 +52,8 @@ TEST(ParseAtoms, ClassifiesTokensAsMessagesDo)
         {"99999999999999999999", {F(1e20)}},
         {"  1\n\t2  ", {L(1), L(2)}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseAtoms(c.text), c.atoms);
     }
@@ -73,7 +86,8 @@ TEST(FormatAtom, FloatsKeepAPointAndSymbolsReadBack)
         {S(""), "\"\""},
         {S("say \"x\""), "\"say \\\"x\\\"\""},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(formatAtom(c.atom), c.text);
     }

@@ -3,16 +3,16 @@
 
 #include "maxapi/maxapi.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 t_atom longAtom(t_atom_long v)
 {
@@ -54,7 +54,8 @@ TEST(AtomConversion, ReadsEveryTypeAsLongAndFloat)
         {floatAtom(std::nan("")), 0, std::nan("")},
         {symAtom("12"), 0, 0.0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.asFloat);
         EXPECT_EQ(atom_getlong(&c.atom), c.asLong);
         if (std::isnan(c.asFloat))
@@ -141,10 +142,12 @@ TEST(Symbols, OnePointerPerTextFromEveryThread)
     std::vector<std::set<t_symbol*>> seen(4);
     std::vector<std::thread> threads;
     for (size_t t = 0; t < seen.size(); ++t)
-        threads.emplace_back([&seen, t] {
-            for (int i = 0; i < 500; ++i)
-                seen[t].insert(gensym(("threaded" + std::to_string(i)).c_str()));
-        });
+        threads.emplace_back(
+            [&seen, t]
+            {
+                for (int i = 0; i < 500; ++i)
+                    seen[t].insert(gensym(("threaded" + std::to_string(i)).c_str()));
+            });
     for (auto& th : threads)
         th.join();
     for (size_t t = 1; t < seen.size(); ++t)
@@ -153,7 +156,8 @@ TEST(Symbols, OnePointerPerTextFromEveryThread)
 
 TEST(AttributeArguments, CountsTheAtomsBeforeTheFirstAtName)
 {
-    t_atom av[5] = {longAtom(4), symAtom("x"), symAtom("@trackprob"), floatAtom(0.7), symAtom("@gain")};
+    t_atom av[5] = {longAtom(4), symAtom("x"), symAtom("@trackprob"), floatAtom(0.7),
+                    symAtom("@gain")};
     EXPECT_EQ(attr_args_offset(5, av), 2);
     EXPECT_EQ(attr_args_offset(2, av), 2);
     EXPECT_EQ(attr_args_offset(3, av + 2), 0);

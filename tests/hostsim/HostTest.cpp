@@ -6,23 +6,32 @@
 #include "TestEcho.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace tarno::hostsim;
 
-Atom L(std::int64_t v) { return Atom(v); }
-Atom F(double v) { return Atom(v); }
-Atom S(const char* v) { return Atom(std::string(v)); }
+Atom L(std::int64_t v)
+{
+    return Atom(v);
+}
+Atom F(double v)
+{
+    return Atom(v);
+}
+Atom S(const char* v)
+{
+    return Atom(std::string(v));
+}
 
 class HostTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { host.loadModule(TARNO_TEST_ECHO_MODULE); }
 
     t_echo& echo(int object) { return *static_cast<t_echo*>(host.record(object)); }
@@ -48,17 +57,23 @@ std::pair<int, Atoms> outletAndAtoms(const OutletEvent& e)
 TEST(HostLoading, MissingFilesAndEntryPointsAreClearErrors)
 {
     Host host;
-    try {
+    try
+    {
         host.loadModule("/nonexistent/test.missing.so");
         FAIL() << "loaded a missing file";
-    } catch (const HostError& e) {
+    }
+    catch (const HostError& e)
+    {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/test.missing.so"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("no such file"), std::string::npos);
     }
-    try {
+    try
+    {
         host.loadModule(TARNO_TEST_NOENTRY_MODULE);
         FAIL() << "loaded a module without ext_main";
-    } catch (const HostError& e) {
+    }
+    catch (const HostError& e)
+    {
         EXPECT_NE(std::string(e.what()).find("ext_main"), std::string::npos);
     }
 }
@@ -87,7 +102,8 @@ TEST_F(HostTest, ClassTableHoldsMethodsAndAttributesAsRegistered)
     std::vector<std::string> names;
     for (const auto& a : info.attributes)
         names.push_back(a.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"gain", "ratio", "stamp", "version", "mode", "keepproxy"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"gain", "ratio", "stamp", "version", "mode", "keepproxy"}));
 
     const AttributeInfo* gain = info.attribute("gain");
     EXPECT_EQ(gain->type, "long");
@@ -186,7 +202,8 @@ TEST_F(HostTest, SelectorsReachMethodsAttributesOrAnError)
                                   "test.echo: attribute \"version\" is read-only",
                                   "test.echo: doesn't understand \"Gain\"",
                               }));
-    for (const auto& line : host.eventsOf<ConsoleEvent>()) {
+    for (const auto& line : host.eventsOf<ConsoleEvent>())
+    {
         EXPECT_EQ(line.object, a);
         EXPECT_EQ(line.level, ConsoleLevel::error);
     }
@@ -206,10 +223,13 @@ TEST_F(HostTest, InletsThatDoNotExistAreRefused)
 {
     const int a = host.create("test.echo");
     EXPECT_EQ(host.inletCount(a), 2);
-    try {
+    try
+    {
         host.send(a, 2, {L(1)});
         FAIL() << "sent to inlet 2";
-    } catch (const HostError& e) {
+    }
+    catch (const HostError& e)
+    {
         EXPECT_STREQ(e.what(), "inlet 2 does not exist: the object has 2 inlets");
     }
     EXPECT_THROW(host.send(a, -1, {L(1)}), HostError);
@@ -271,12 +291,14 @@ TEST_F(HostTest, AFeedbackLoopStopsWithAnError)
     host.setRecording(false);
     int sends = 0;
     std::string lastError;
-    host.setListener([&](const HostEvent& e) {
-        if (std::holds_alternative<OutletEvent>(e))
-            ++sends;
-        else if (const auto* c = std::get_if<ConsoleEvent>(&e))
-            lastError = c->text;
-    });
+    host.setListener(
+        [&](const HostEvent& e)
+        {
+            if (std::holds_alternative<OutletEvent>(e))
+                ++sends;
+            else if (const auto* c = std::get_if<ConsoleEvent>(&e))
+                lastError = c->text;
+        });
     host.send(a, 0, {L(1)});
     EXPECT_GT(sends, 10);
     EXPECT_NE(lastError.find("stack overflow"), std::string::npos);
@@ -292,12 +314,14 @@ TEST_F(HostTest, AFanningFeedbackLoopStopsAsAWhole)
     host.setRecording(false);
     long sends = 0;
     int errors = 0;
-    host.setListener([&](const HostEvent& e) {
-        if (std::holds_alternative<OutletEvent>(e))
-            ++sends;
-        else if (std::holds_alternative<ConsoleEvent>(e))
-            ++errors;
-    });
+    host.setListener(
+        [&](const HostEvent& e)
+        {
+            if (std::holds_alternative<OutletEvent>(e))
+                ++sends;
+            else if (std::holds_alternative<ConsoleEvent>(e))
+                ++errors;
+        });
     host.send(a, 0, {L(1)});
     EXPECT_LT(sends, 1000);
     EXPECT_EQ(errors, 1);
@@ -400,10 +424,12 @@ TEST_F(HostTest, EventLogAndListenerSeeTheSameOrder)
 TEST_F(HostTest, AListenerExceptionComesOutOfTheFacadeCall)
 {
     const int a = host.create("test.echo");
-    host.setListener([](const HostEvent& e) {
-        if (std::holds_alternative<OutletEvent>(e))
-            throw std::runtime_error("listener gave up");
-    });
+    host.setListener(
+        [](const HostEvent& e)
+        {
+            if (std::holds_alternative<OutletEvent>(e))
+                throw std::runtime_error("listener gave up");
+        });
     EXPECT_THROW(host.send(a, 0, {L(1)}), std::runtime_error);
     host.setListener(nullptr);
     // The module finished its handler: nothing was left half done.
@@ -448,7 +474,8 @@ TEST_F(HostTest, HostCallsReachTheirPrivateMethods)
     EXPECT_EQ(host.notify(q, "attr_modified"), 0);
 
     host.startAudio();
-    EXPECT_EQ(consoleTexts(), (std::vector<std::string>{"notified by hostsim: attr_modified", "dsp 44100 64 0 ok"}));
+    EXPECT_EQ(consoleTexts(), (std::vector<std::string>{"notified by hostsim: attr_modified",
+                                                        "dsp 44100 64 0 ok"}));
 }
 
 } // namespace

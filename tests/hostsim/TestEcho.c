@@ -14,12 +14,12 @@
 #include <stddef.h>
 #include <string.h>
 
-static t_class *echo_class = NULL;
-static t_class *quiet_class = NULL;
+static t_class* echo_class = NULL;
+static t_class* quiet_class = NULL;
 
-static int record_is_zero(const t_echo *x)
+static int record_is_zero(const t_echo* x)
 {
-    const unsigned char *p = (const unsigned char *)x + sizeof(t_object);
+    const unsigned char* p = (const unsigned char*)x + sizeof(t_object);
     size_t i;
     for (i = 0; i < sizeof(t_echo) - sizeof(t_object); ++i)
         if (p[i] != 0)
@@ -27,10 +27,10 @@ static int record_is_zero(const t_echo *x)
     return 1;
 }
 
-static void *echo_new(t_symbol *s, long argc, t_atom *argv)
+static void* echo_new(t_symbol* s, long argc, t_atom* argv)
 {
-    t_echo *x = (t_echo *)object_alloc(echo_class);
-    void *dumpout;
+    t_echo* x = (t_echo*)object_alloc(echo_class);
+    void* dumpout;
     (void)s;
     if (x == NULL)
         return NULL;
@@ -38,7 +38,7 @@ static void *echo_new(t_symbol *s, long argc, t_atom *argv)
     x->ratio = 1.0;
     x->proxy = proxy_new(x, 1, &x->inletnum);
     dumpout = outlet_new(x, NULL);
-    object_obex_store(x, gensym("dumpout"), (t_object *)dumpout);
+    object_obex_store(x, gensym("dumpout"), (t_object*)dumpout);
     x->outlets[1] = outlet_new(x, NULL);
     x->outlets[0] = outlet_new(x, NULL);
     x->positional = attr_args_offset((short)argc, argv);
@@ -46,14 +46,14 @@ static void *echo_new(t_symbol *s, long argc, t_atom *argv)
     return x;
 }
 
-static void echo_free(t_echo *x)
+static void echo_free(t_echo* x)
 {
     if (!x->keepproxy)
         object_free(x->proxy);
     object_post(&x->ob, "freed");
 }
 
-static void echo_list(t_echo *x, t_symbol *s, long argc, t_atom *argv)
+static void echo_list(t_echo* x, t_symbol* s, long argc, t_atom* argv)
 {
     long inlet = proxy_getinlet(&x->ob);
     (void)s;
@@ -65,11 +65,12 @@ static void echo_list(t_echo *x, t_symbol *s, long argc, t_atom *argv)
         object_error(&x->ob, "inlet changed under me");
 }
 
-static void join_symbols(long argc, t_atom *argv, char *text, size_t size)
+static void join_symbols(long argc, t_atom* argv, char* text, size_t size)
 {
     long i;
     text[0] = '\0';
-    for (i = 0; i < argc; ++i) {
+    for (i = 0; i < argc; ++i)
+    {
         if (argv[i].a_type != A_SYM)
             continue;
         if (text[0] != '\0')
@@ -78,7 +79,7 @@ static void join_symbols(long argc, t_atom *argv, char *text, size_t size)
     }
 }
 
-static void echo_say(t_echo *x, t_symbol *s, long argc, t_atom *argv)
+static void echo_say(t_echo* x, t_symbol* s, long argc, t_atom* argv)
 {
     char text[4096];
     join_symbols(argc, argv, text, sizeof text);
@@ -92,49 +93,50 @@ static void echo_say(t_echo *x, t_symbol *s, long argc, t_atom *argv)
         object_post(&x->ob, "%s", text);
 }
 
-static void echo_sayf(t_echo *x, t_symbol *s, long argc, t_atom *argv)
+static void echo_sayf(t_echo* x, t_symbol* s, long argc, t_atom* argv)
 {
     object_post(&x->ob, "%s got %ld atoms, %d%% done, first %.2f", s->s_name, argc, 50,
                 argc > 0 ? atom_getfloat(argv) : 0.0);
 }
 
-static void echo_bang(t_echo *x)
+static void echo_bang(t_echo* x)
 {
     outlet_anything(x->outlets[0], gensym("bang"), 0, NULL);
 }
 
-static void echo_touch(t_echo *x, t_symbol *s, long argc, t_atom *argv)
+static void echo_touch(t_echo* x, t_symbol* s, long argc, t_atom* argv)
 {
     (void)s;
-    if (argc > 0 && argv[0].a_type == A_SYM && object_attr_touch(&x->ob, argv[0].a_w.w_sym) != MAX_ERR_NONE)
+    if (argc > 0 && argv[0].a_type == A_SYM &&
+        object_attr_touch(&x->ob, argv[0].a_w.w_sym) != MAX_ERR_NONE)
         object_warn(&x->ob, "touch refused");
 }
 
-static void echo_dump(t_echo *x, t_symbol *s, long argc, t_atom *argv)
+static void echo_dump(t_echo* x, t_symbol* s, long argc, t_atom* argv)
 {
     object_obex_dumpout(x, s, argc, argv);
 }
 
-static void echo_secret(t_echo *x)
+static void echo_secret(t_echo* x)
 {
     object_post(&x->ob, "secret called");
 }
 
-static void echo_assist(t_echo *x, void *b, long m, long a, char *s)
+static void echo_assist(t_echo* x, void* b, long m, long a, char* s)
 {
     (void)x;
     (void)b;
     snprintf_zero(s, 512, "%s %ld", m == 1 ? "inlet" : "outlet", a);
 }
 
-static void echo_dsp64(t_echo *x, t_object *dsp64, short *count, double samplerate, long maxvectorsize,
-                       long flags)
+static void echo_dsp64(t_echo* x, t_object* dsp64, short* count, double samplerate,
+                       long maxvectorsize, long flags)
 {
     object_post(&x->ob, "dsp %g %ld %ld %s", samplerate, maxvectorsize, flags,
                 dsp64 != NULL && count != NULL ? "ok" : "null");
 }
 
-static t_max_err echo_notify(t_echo *x, t_symbol *s, t_symbol *msg, void *sender, void *data)
+static t_max_err echo_notify(t_echo* x, t_symbol* s, t_symbol* msg, void* sender, void* data)
 {
     (void)sender;
     (void)data;
@@ -142,7 +144,7 @@ static t_max_err echo_notify(t_echo *x, t_symbol *s, t_symbol *msg, void *sender
     return 7;
 }
 
-static t_max_err ratio_get(t_echo *x, t_object *attr, long *ac, t_atom **av)
+static t_max_err ratio_get(t_echo* x, t_object* attr, long* ac, t_atom** av)
 {
     char alloc;
     (void)attr;
@@ -151,17 +153,18 @@ static t_max_err ratio_get(t_echo *x, t_object *attr, long *ac, t_atom **av)
     return MAX_ERR_NONE;
 }
 
-static t_max_err ratio_set(t_echo *x, t_object *attr, long ac, t_atom *av)
+static t_max_err ratio_set(t_echo* x, t_object* attr, long ac, t_atom* av)
 {
     (void)attr;
-    if (ac >= 1 && av != NULL) {
+    if (ac >= 1 && av != NULL)
+    {
         x->ratio = atom_getfloat(av);
         object_attr_touch(&x->ob, gensym("ratio"));
     }
     return MAX_ERR_NONE;
 }
 
-static t_max_err stamp_get(t_echo *x, t_object *attr, long *ac, t_atom **av)
+static t_max_err stamp_get(t_echo* x, t_object* attr, long* ac, t_atom** av)
 {
     char alloc = 0;
     (void)x;
@@ -172,7 +175,7 @@ static t_max_err stamp_get(t_echo *x, t_object *attr, long *ac, t_atom **av)
     return MAX_ERR_NONE;
 }
 
-static t_max_err version_get(t_echo *x, t_object *attr, long *ac, t_atom **av)
+static t_max_err version_get(t_echo* x, t_object* attr, long* ac, t_atom** av)
 {
     char alloc;
     (void)x;
@@ -182,25 +185,27 @@ static t_max_err version_get(t_echo *x, t_object *attr, long *ac, t_atom **av)
     return MAX_ERR_NONE;
 }
 
-static void *quiet_new(t_symbol *s, long argc, t_atom *argv)
+static void* quiet_new(t_symbol* s, long argc, t_atom* argv)
 {
-    void *x = object_alloc(quiet_class);
+    void* x = object_alloc(quiet_class);
     (void)s;
-    if (argc > 0 && argv[0].a_type == A_SYM && strcmp(argv[0].a_w.w_sym->s_name, "refuse") == 0) {
+    if (argc > 0 && argv[0].a_type == A_SYM && strcmp(argv[0].a_w.w_sym->s_name, "refuse") == 0)
+    {
         object_free(x);
         return NULL;
     }
     return x;
 }
 
-TARNO_MAXAPI_EXPORT void ext_main(void *r)
+TARNO_MAXAPI_EXPORT void ext_main(void* r)
 {
-    t_class *c;
-    t_object *attr;
+    t_class* c;
+    t_object* attr;
     (void)r;
     common_symbols_init();
 
-    c = class_new("test.echo", (method)echo_new, (method)echo_free, (long)sizeof(t_echo), (method)NULL, A_GIMME, 0);
+    c = class_new("test.echo", (method)echo_new, (method)echo_free, (long)sizeof(t_echo),
+                  (method)NULL, A_GIMME, 0);
     class_addmethod(c, (method)echo_list, "list", A_GIMME, 0);
     class_addmethod(c, (method)echo_say, "say", A_GIMME, 0);
     class_addmethod(c, (method)echo_say, "warn", A_GIMME, 0);
@@ -218,17 +223,20 @@ TARNO_MAXAPI_EXPORT void ext_main(void *r)
     class_addmethod(c, (method)stdinletinfo, "inletinfo", A_CANT, 0);
     class_dspinit(c);
 
-    attr = attr_offset_new("gain", gensym("long"), 0, (method)NULL, (method)NULL, (long)offsetof(t_echo, gain));
+    attr = attr_offset_new("gain", gensym("long"), 0, (method)NULL, (method)NULL,
+                           (long)offsetof(t_echo, gain));
     class_addattr(c, attr);
     attr_addfilter_clip(class_attr_get(c, gensym("gain")), 0.0, 10.0, 1, 1);
-    class_attr_addattr_format(c, "gain", "label", gensym("symbol"), 0, "s", gensym_tr("Gain Amount"));
+    class_attr_addattr_format(c, "gain", "label", gensym("symbol"), 0, "s",
+                              gensym_tr("Gain Amount"));
 
     attr = attribute_new("ratio", gensym("float64"), 0, (method)ratio_get, (method)ratio_set);
     class_addattr(c, attr);
     attr_addfilter_clip(attr, 0.0, 0.0, 1, 0);
 
     class_addattr(c, attribute_new("stamp", gensym("atom"), 0, (method)stamp_get, (method)NULL));
-    class_addattr(c, attribute_new("version", gensym("long"), 0, (method)version_get, (method)NULL));
+    class_addattr(c,
+                  attribute_new("version", gensym("long"), 0, (method)version_get, (method)NULL));
 
     class_addattr(c, attr_offset_new("mode", gensym("atom_long"), 0, (method)NULL, (method)NULL,
                                      (long)offsetof(t_echo, mode)));
@@ -242,7 +250,8 @@ TARNO_MAXAPI_EXPORT void ext_main(void *r)
     class_register(gensym("box"), c);
     echo_class = c;
 
-    c = class_new("test.quiet", (method)quiet_new, (method)NULL, (long)sizeof(t_object), (method)NULL, A_GIMME, 0);
+    c = class_new("test.quiet", (method)quiet_new, (method)NULL, (long)sizeof(t_object),
+                  (method)NULL, A_GIMME, 0);
     class_register(gensym("box"), c);
     quiet_class = c;
 }

@@ -8,8 +8,8 @@ typedef struct echo
 {
     t_object ob;
     long inletnum;
-    void *proxy;
-    void *outlets[2];
+    void* proxy;
+    void* outlets[2];
     long gain;
     double ratio;
     long mode;

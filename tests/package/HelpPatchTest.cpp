@@ -9,19 +9,22 @@
 #include <set>
 #include <sstream>
 
-namespace tarno::packagetest {
-namespace {
+namespace tarno::packagetest
+{
+namespace
+{
 
 using hosttest::ConsoleLevel;
 using hosttest::ModuleTest;
 using nlohmann::json;
 
 // Box kinds that are not objects typed into a box.
-const std::set<std::string> kStandardBoxes{"message", "comment", "button", "toggle", "flonum",
-                                           "number",  "attrui",  "panel"};
+const std::set<std::string> kStandardBoxes{"message", "comment", "button", "toggle",
+                                           "flonum",  "number",  "attrui", "panel"};
 // Objects of the host that a help patch of ours may use.
-const std::set<std::string> kStandardObjects{"unpack", "pack",   "route", "t",     "trigger", "print",
-                                             "prepend", "loadbang", "sel", "select", "poly~",  "pfft~"};
+const std::set<std::string> kStandardObjects{"unpack",  "pack",   "route",   "t",
+                                             "trigger", "print",  "prepend", "loadbang",
+                                             "sel",     "select", "poly~",   "pfft~"};
 
 std::vector<std::string> words(const std::string& text)
 {
@@ -57,7 +60,7 @@ struct Cord
 
 class HelpPatch : public ModuleTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
@@ -81,7 +84,8 @@ protected:
         for (const auto& l : patcher.at("lines"))
         {
             const auto& line = l.at("patchline");
-            cords.push_back({line.at("source").at(0).get<std::string>(), line.at("source").at(1).get<int>(),
+            cords.push_back({line.at("source").at(0).get<std::string>(),
+                             line.at("source").at(1).get<int>(),
                              line.at("destination").at(0).get<std::string>(),
                              line.at("destination").at(1).get<int>()});
         }

@@ -3,19 +3,18 @@
 // Readers for the package's hand-written files, for tests that hold them
 // against the class the built module registers.
 
-#include <nlohmann/json.hpp>
-#include <tinyxml2.h>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tinyxml2.h>
 #include <vector>
 
-namespace tarno::packagetest {
+namespace tarno::packagetest
+{
 
 inline std::string readFile(const std::string& path)
 {
@@ -36,7 +35,8 @@ inline nlohmann::json readJson(const std::string& path)
 inline std::string textOf(const tinyxml2::XMLNode* node)
 {
     std::string text;
-    for (const auto* child = node ? node->FirstChild() : nullptr; child; child = child->NextSibling())
+    for (const auto* child = node ? node->FirstChild() : nullptr; child;
+         child = child->NextSibling())
     {
         if (const auto* t = child->ToText())
             text += t->Value();
@@ -58,7 +58,8 @@ inline std::vector<const tinyxml2::XMLElement*> childrenOf(const tinyxml2::XMLEl
 {
     std::vector<const tinyxml2::XMLElement*> found;
     const auto* l = parent ? parent->FirstChildElement(list) : nullptr;
-    for (const auto* e = l ? l->FirstChildElement(name) : nullptr; e; e = e->NextSiblingElement(name))
+    for (const auto* e = l ? l->FirstChildElement(name) : nullptr; e;
+         e = e->NextSiblingElement(name))
         found.push_back(e);
     return found;
 }
@@ -99,9 +100,13 @@ inline std::vector<DocumentedAttribute> documentedAttributes(const tinyxml2::XML
     std::vector<DocumentedAttribute> documented;
     for (const auto* a : childrenOf(root, "attributelist", "attribute"))
     {
-        DocumentedAttribute d{attributeOf(a, "name"), attributeOf(a, "type"), attributeOf(a, "get"),
-                              attributeOf(a, "set"), textOf(a->FirstChildElement("digest")),
-                              textOf(a->FirstChildElement("description")), {}};
+        DocumentedAttribute d{attributeOf(a, "name"),
+                              attributeOf(a, "type"),
+                              attributeOf(a, "get"),
+                              attributeOf(a, "set"),
+                              textOf(a->FirstChildElement("digest")),
+                              textOf(a->FirstChildElement("description")),
+                              {}};
         for (const auto* p : childrenOf(a, "attributelist", "attribute"))
         {
             const std::string key = attributeOf(p, "name");

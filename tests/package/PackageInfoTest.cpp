@@ -4,8 +4,10 @@
 #include "ModuleFixture.hpp"
 #include "PackageFiles.hpp"
 
-namespace tarno::packagetest {
-namespace {
+namespace tarno::packagetest
+{
+namespace
+{
 
 using hosttest::ConsoleLevel;
 using hosttest::ModuleTest;

@@ -3,7 +3,6 @@
 
 #include "ModuleFixture.hpp"
 #include "PackageFiles.hpp"
-
 #include "clients/voiceallocator/VoiceState.hpp"
 
 #include <algorithm>
@@ -11,8 +10,10 @@
 #include <cstdlib>
 #include <set>
 
-namespace tarno::packagetest {
-namespace {
+namespace tarno::packagetest
+{
+namespace
+{
 
 using hosttest::Atom;
 using hosttest::ModuleTest;
@@ -37,7 +38,7 @@ bool isNumber(const std::string& text)
 
 class ReferencePage : public ModuleTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
@@ -88,7 +89,8 @@ TEST_F(ReferencePage, NamesTheObjectAndDescribesItsInletsAndOutlets)
             EXPECT_EQ(attributeOf(ports[static_cast<std::size_t>(i)], "id"), std::to_string(i));
             const std::string assist = host.assist(object, p.kind, i);
             const std::string topic = assist.substr(assist.find(' ') + 1); // after "(list) "
-            const std::string digest = textOf(ports[static_cast<std::size_t>(i)]->FirstChildElement("digest"));
+            const std::string digest =
+                textOf(ports[static_cast<std::size_t>(i)]->FirstChildElement("digest"));
             EXPECT_NE(lower(digest).find(topic), std::string::npos) << digest << " / " << assist;
         }
     }
@@ -214,15 +216,16 @@ TEST_F(ReferencePage, RangesAreWhereTheObjectClampsValues)
                 ASSERT_NE(info.attribute(*bound), nullptr) << *bound;
                 const int object = make("3");
                 const double limit = number(object, *bound);
-                host.setAttribute(object, d.name, {Atom{static_cast<std::int64_t>(limit + b.step)}});
+                host.setAttribute(object, d.name,
+                                  {Atom{static_cast<std::int64_t>(limit + b.step)}});
                 EXPECT_DOUBLE_EQ(number(object, d.name), limit);
                 continue;
             }
             const double limit = std::strtod(bound->c_str(), nullptr);
             const bool integral = d.type != "float64";
             const double past = limit + b.step;
-            const std::string text = integral ? std::to_string(static_cast<long long>(past))
-                                              : std::to_string(past);
+            const std::string text =
+                integral ? std::to_string(static_cast<long long>(past)) : std::to_string(past);
             const int object = make("@" + d.name + " " + text);
             EXPECT_DOUBLE_EQ(number(object, d.name), limit) << "created with " << text;
         }

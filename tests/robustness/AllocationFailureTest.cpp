@@ -14,17 +14,18 @@
 #include "ModuleFixture.hpp"
 #include "Sanitizers.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-
-namespace tarno::hosttest {
-namespace {
+namespace tarno::hosttest
+{
+namespace
+{
 
 // Exit codes of a child.
 constexpr int kReportedOutOfMemory = 0;
@@ -48,7 +49,7 @@ std::size_t addressSpaceBytes()
 // slackBytes, and the heap's free space is held in a chain of blocks.
 class AddressSpaceSqueeze
 {
-public:
+  public:
     explicit AddressSpaceSqueeze(std::size_t slackBytes)
     {
         getrlimit(RLIMIT_AS, &mSaved);
@@ -76,7 +77,7 @@ public:
     AddressSpaceSqueeze(const AddressSpaceSqueeze&) = delete;
     AddressSpaceSqueeze& operator=(const AddressSpaceSqueeze&) = delete;
 
-private:
+  private:
     void setLimit(std::size_t bytes)
     {
         rlimit limit = mSaved;
@@ -90,7 +91,7 @@ private:
 
 class AllocationFailure : public ModuleTest
 {
-protected:
+  protected:
     static constexpr int kVoices = 64;
 
     struct Step
@@ -204,8 +205,8 @@ protected:
                 _exit(runChild(step, slackKb * 1024));
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal "
-                                           << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            ASSERT_TRUE(WIFEXITED(status))
+                << "the child died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
             ASSERT_NE(WEXITSTATUS(status), kBroken);
             reached += WEXITSTATUS(status) == kReportedOutOfMemory ? 1 : 0;
         }
@@ -217,7 +218,8 @@ protected:
 };
 
 #ifdef TARNO_ADDRESS_SANITIZER
-#define TARNO_SKIP_UNDER_ASAN() GTEST_SKIP() << "address-space limits do not apply under the address sanitizer"
+#define TARNO_SKIP_UNDER_ASAN()                                                                    \
+    GTEST_SKIP() << "address-space limits do not apply under the address sanitizer"
 #else
 #define TARNO_SKIP_UNDER_ASAN() (void)0
 #endif
@@ -226,20 +228,21 @@ TEST_F(AllocationFailure, AtCreation)
 {
     TARNO_SKIP_UNDER_ASAN();
     // The largest voice count sizes output buffers of about a megabyte.
-    sweep({"creation", [] { return 0; }, [this](int) { make("32767 @mintracklen 3"); }},
-          true);
+    sweep({"creation", [] { return 0; }, [this](int) { make("32767 @mintracklen 3"); }}, true);
 }
 
 TEST_F(AllocationFailure, OnAttributeSets)
 {
     TARNO_SKIP_UNDER_ASAN();
     sweep({"attribute sets",
-           [this] {
+           [this]
+           {
                const int object = make(std::to_string(kVoices) + " @warnings 1");
                frame(object, {440}, {0.5});
                return object;
            },
-           [this](int object) {
+           [this](int object)
+           {
                host.setAttribute(object, "numvoices", {Atom{std::int64_t{100000}}});
                host.setAttribute(object, "trackprob", {Atom{-3.0}});
                host.setAttribute(object, "birthlowthreshold", {Atom{std::string("%s%n")}});
@@ -256,12 +259,14 @@ TEST_F(AllocationFailure, OnFrames)
     static const Atoms freqs = spread(8192, 100.0);
     static const Atoms moved = spread(8192, 110.0);
     sweep({"frames",
-           [this] {
+           [this]
+           {
                const int object = make(std::to_string(kVoices) + " @mintracklen 2");
                frame(object, {440, 880}, {0.5, 0.25});
                return object;
            },
-           [this](int object) {
+           [this](int object)
+           {
                // A long list grows the input rows; the tracker then takes
                // thousands of new tracks, and matches them on the next frame.
                host.send(object, 1, "list", mags);
@@ -278,7 +283,8 @@ TEST_F(AllocationFailure, OnAudioStart)
     // (its slots are sized by its first frame), so which allocation fails
     // first is left open; the object must come through whichever it is.
     sweep({"audio start",
-           [this] {
+           [this]
+           {
                const int object = make("32767");
                frame(object, {440, 880}, {0.5, 0.25});
                return object;

@@ -11,12 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace tarno::hosttest {
-namespace {
+namespace tarno::hosttest
+{
+namespace
+{
 
 class DenseFrames : public ModuleTest, public ::testing::WithParamInterface<int>
 {
-protected:
+  protected:
     // Two frames of the given lists in a child capped at 2 GiB of address
     // space; true when both frames were sent.
     bool twoFrames(const std::string& box, const Atoms& freqs, const Atoms& mags)
@@ -37,7 +39,8 @@ protected:
             _exit(outlets().size() == 6 ? 0 : 1);
         }
         int status = 0;
-        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
     }
 };
 

@@ -2,8 +2,10 @@
 
 #include "ModuleFixture.hpp"
 
-namespace tarno::hosttest {
-namespace {
+namespace tarno::hosttest
+{
+namespace
+{
 
 using Feedback = ModuleTest;
 

@@ -20,8 +20,10 @@
 #include <random>
 #include <sstream>
 
-namespace tarno::hosttest {
-namespace {
+namespace tarno::hosttest
+{
+namespace
+{
 
 using hostsim::HostEvent;
 
@@ -43,8 +45,11 @@ struct Partial
 
 class PartialScene
 {
-public:
-    PartialScene(int lanes, std::uint64_t seed) : mLanes(static_cast<std::size_t>(lanes)), mRng(seed) {}
+  public:
+    PartialScene(int lanes, std::uint64_t seed)
+        : mLanes(static_cast<std::size_t>(lanes)), mRng(seed)
+    {
+    }
 
     // Advances one frame; returns the two lists to send (one entry per lane,
     // zeros where a lane is silent).
@@ -85,7 +90,7 @@ public:
 
     const std::vector<Partial>& partials() const noexcept { return mPartials; }
 
-private:
+  private:
     struct Lane
     {
         std::int64_t partial = -1;
@@ -120,7 +125,8 @@ struct Candidate
 // in frame frame + 1 - minTrackLen that live (or lived) at least minTrackLen
 // frames, with their peak of that frame; magnitudes as the dB round trip
 // gives them back.
-std::vector<Candidate> reported(const std::vector<Partial>& partials, std::int64_t frame, std::int64_t minTrackLen)
+std::vector<Candidate> reported(const std::vector<Partial>& partials, std::int64_t frame,
+                                std::int64_t minTrackLen)
 {
     std::vector<Candidate> out;
     const std::int64_t d = frame + 1 - minTrackLen;
@@ -142,7 +148,7 @@ std::vector<Candidate> reported(const std::vector<Partial>& partials, std::int64
 // First-in first-out slot assignment, restated plainly.
 class SlotModel
 {
-public:
+  public:
     explicit SlotModel(int n) : mSlots(static_cast<std::size_t>(n))
     {
         for (int i = 0; i < n; ++i)
@@ -188,7 +194,7 @@ public:
 
     const std::vector<Slot>& slots() const noexcept { return mSlots; }
 
-private:
+  private:
     std::vector<Slot> mSlots;
     std::deque<int> mFree;
     std::vector<int> mActive;
@@ -205,8 +211,8 @@ struct GridCase
 std::string describe(const GridCase& c)
 {
     std::ostringstream s;
-    s << "numVoices" << c.numVoices << "_minTrackLen" << c.minTrackLen << (c.priority ? "_loudest" : "_lowest")
-      << "_peaks" << c.peaks;
+    s << "numVoices" << c.numVoices << "_minTrackLen" << c.minTrackLen
+      << (c.priority ? "_loudest" : "_lowest") << "_peaks" << c.peaks;
     return s.str();
 }
 
@@ -228,7 +234,7 @@ std::vector<GridCase> grid()
 
 class FrameProperties : public ModuleTest, public ::testing::WithParamInterface<GridCase>
 {
-protected:
+  protected:
     // The three lists of the frame just sent, state first.
     struct Sent
     {
@@ -239,14 +245,18 @@ protected:
     void listen(int object)
     {
         host.setRecording(false);
-        host.setListener([this, object](const HostEvent& event) {
-            const auto* e = std::get_if<OutletEvent>(&event);
-            if (e == nullptr || e->object != object || e->outlet > 2)
-                return;
-            ++mSent.lists;
-            std::vector<double>& row = e->outlet == 0 ? mSent.freqs : e->outlet == 1 ? mSent.mags : mSent.states;
-            row = numbers(e->atoms);
-        });
+        host.setListener(
+            [this, object](const HostEvent& event)
+            {
+                const auto* e = std::get_if<OutletEvent>(&event);
+                if (e == nullptr || e->object != object || e->outlet > 2)
+                    return;
+                ++mSent.lists;
+                std::vector<double>& row = e->outlet == 0   ? mSent.freqs
+                                           : e->outlet == 1 ? mSent.mags
+                                                            : mSent.states;
+                row = numbers(e->atoms);
+            });
     }
 
     Sent take()
@@ -262,8 +272,10 @@ protected:
 TEST_P(FrameProperties, EveryFrameIsTheAllocationOfTheDelayedTracks)
 {
     const GridCase c = GetParam();
-    const std::uint64_t seed = 0x9e3779b97f4a7c15ULL ^ static_cast<std::uint64_t>(
-                                   c.numVoices * 1000003 + c.minTrackLen * 1009 + c.priority * 17 + c.peaks);
+    const std::uint64_t seed =
+        0x9e3779b97f4a7c15ULL ^
+        static_cast<std::uint64_t>(c.numVoices * 1000003 + c.minTrackLen * 1009 + c.priority * 17 +
+                                   c.peaks);
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
     const int frames = c.peaks >= 4096 ? 90 : c.peaks >= 256 ? 240 : 600;
     const std::size_t n = static_cast<std::size_t>(c.numVoices);
@@ -304,8 +316,8 @@ TEST_P(FrameProperties, EveryFrameIsTheAllocationOfTheDelayedTracks)
         for (std::size_t i = 0; i < n; ++i)
         {
             SCOPED_TRACE(::testing::Message() << "slot " << i);
-            ASSERT_TRUE(s.states[i] == 0 || s.states[i] == 1 || s.states[i] == 2 || s.states[i] == 3 ||
-                        s.states[i] == 4)
+            ASSERT_TRUE(s.states[i] == 0 || s.states[i] == 1 || s.states[i] == 2 ||
+                        s.states[i] == 3 || s.states[i] == 4)
                 << s.states[i];
             ASSERT_TRUE(std::isfinite(s.freqs[i]) && std::isfinite(s.mags[i]));
             if (s.states[i] == 1 || s.states[i] == 2 || s.states[i] == 4)
@@ -313,8 +325,9 @@ TEST_P(FrameProperties, EveryFrameIsTheAllocationOfTheDelayedTracks)
 
             // A track among the first numVoices candidates that sounded on
             // this slot goes on sounding here.
-            const bool kept = std::any_of(candidates.begin(), candidates.end(),
-                                          [&](const Candidate& k) { return k.track == before[i].track; });
+            const bool kept =
+                std::any_of(candidates.begin(), candidates.end(),
+                            [&](const Candidate& k) { return k.track == before[i].track; });
             if ((before[i].state == 1 || before[i].state == 2 || before[i].state == 4) && kept)
             {
                 ASSERT_EQ(s.states[i], 2) << "the slot's track moved";
@@ -327,13 +340,15 @@ TEST_P(FrameProperties, EveryFrameIsTheAllocationOfTheDelayedTracks)
         // Peaks of one frame are distinct, so two slots sounding the same
         // frequency carry one track.
         std::sort(sounding.begin(), sounding.end());
-        ASSERT_EQ(std::adjacent_find(sounding.begin(), sounding.end()), sounding.end()) << "a track on two slots";
+        ASSERT_EQ(std::adjacent_find(sounding.begin(), sounding.end()), sounding.end())
+            << "a track on two slots";
         before = expected;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, FrameProperties, ::testing::ValuesIn(grid()),
-                         [](const ::testing::TestParamInfo<GridCase>& info) { return describe(info.param); });
+                         [](const ::testing::TestParamInfo<GridCase>& info)
+                         { return describe(info.param); });
 
 } // namespace
 } // namespace tarno::hosttest

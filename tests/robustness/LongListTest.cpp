@@ -3,12 +3,14 @@
 
 #include "ModuleFixture.hpp"
 
-namespace tarno::hosttest {
-namespace {
+namespace tarno::hosttest
+{
+namespace
+{
 
 class LongLists : public ModuleTest
 {
-protected:
+  protected:
     // The three lists of the last frame: frequencies, magnitudes, states.
     std::vector<std::vector<double>> lastFrame()
     {
@@ -21,7 +23,8 @@ protected:
     }
 
     // A list of `length` zeros with the given entries set.
-    static Atoms sparse(std::size_t length, const std::vector<std::pair<std::size_t, double>>& entries)
+    static Atoms sparse(std::size_t length,
+                        const std::vector<std::pair<std::size_t, double>>& entries)
     {
         Atoms atoms(length, Atom{0.0});
         for (const auto& [index, value] : entries)
@@ -62,7 +65,8 @@ TEST_F(LongLists, LengthsThatDifferPairEntriesIndexByIndex)
     for (const Case& c : {Case{longLength, 3, {100, 0}}, Case{3, longLength, {100, 0}},
                           Case{longLength, longLength, {100, 20000}}})
     {
-        SCOPED_TRACE(::testing::Message() << c.magLength << " magnitudes, " << c.freqLength << " frequencies");
+        SCOPED_TRACE(::testing::Message()
+                     << c.magLength << " magnitudes, " << c.freqLength << " frequencies");
         const int object = make("2");
         host.clearEvents();
         std::vector<std::pair<std::size_t, double>> mags{{0, 0.5}};

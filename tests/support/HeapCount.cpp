@@ -1,4 +1,5 @@
 #include "HeapCount.hpp"
+
 #include "Sanitizers.hpp"
 
 #include <atomic>
@@ -11,7 +12,8 @@
 #include <link.h>
 #endif
 
-namespace {
+namespace
+{
 
 struct CodeRange
 {
@@ -30,10 +32,12 @@ void countRequest(const void* caller) noexcept
     gRequests.fetch_add(1, std::memory_order_relaxed);
     const auto address = reinterpret_cast<std::uintptr_t>(caller);
     const int watched = gWatched.load(std::memory_order_acquire);
-    for (int i = 0; i < watched; ++i) {
+    for (int i = 0; i < watched; ++i)
+    {
         CodeRange& range = gRanges[i];
-        if (address >= range.begin.load(std::memory_order_relaxed)
-            && address < range.end.load(std::memory_order_relaxed)) {
+        if (address >= range.begin.load(std::memory_order_relaxed) &&
+            address < range.end.load(std::memory_order_relaxed))
+        {
             range.requests.fetch_add(1, std::memory_order_relaxed);
             return;
         }
@@ -50,21 +54,25 @@ struct Search
 int findObject(dl_phdr_info* info, std::size_t, void* data)
 {
     auto& search = *static_cast<Search*>(data);
-    if (info->dlpi_name == nullptr || std::strstr(info->dlpi_name, search.fragment) == nullptr) {
+    if (info->dlpi_name == nullptr || std::strstr(info->dlpi_name, search.fragment) == nullptr)
+    {
         return 0;
     }
     std::uintptr_t begin = UINTPTR_MAX;
     std::uintptr_t end = 0;
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+    {
         const auto& header = info->dlpi_phdr[i];
-        if (header.p_type != PT_LOAD || (header.p_flags & static_cast<ElfW(Word)>(PF_X)) == 0) {
+        if (header.p_type != PT_LOAD || (header.p_flags & static_cast<ElfW(Word)>(PF_X)) == 0)
+        {
             continue;
         }
         const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
         begin = start < begin ? start : begin;
         end = start + header.p_memsz > end ? start + header.p_memsz : end;
     }
-    if (end == 0) {
+    if (end == 0)
+    {
         return 0;
     }
     search.begin = begin;
@@ -76,71 +84,78 @@ int findObject(dl_phdr_info* info, std::size_t, void* data)
 } // namespace
 
 #if defined(TARNO_HEAP_COUNT)
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* pointer, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-
-void* malloc(std::size_t size)
+extern "C"
 {
-    countRequest(__builtin_return_address(0));
-    return __libc_malloc(size);
-}
+    void* __libc_malloc(std::size_t size);
+    void* __libc_calloc(std::size_t count, std::size_t size);
+    void* __libc_realloc(void* pointer, std::size_t size);
+    void* __libc_memalign(std::size_t alignment, std::size_t size);
 
-void* calloc(std::size_t count, std::size_t size)
-{
-    countRequest(__builtin_return_address(0));
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* pointer, std::size_t size)
-{
-    countRequest(__builtin_return_address(0));
-    return __libc_realloc(pointer, size);
-}
-
-void* memalign(std::size_t alignment, std::size_t size)
-{
-    countRequest(__builtin_return_address(0));
-    return __libc_memalign(alignment, size);
-}
-
-void* aligned_alloc(std::size_t alignment, std::size_t size)
-{
-    countRequest(__builtin_return_address(0));
-    return __libc_memalign(alignment, size);
-}
-
-int posix_memalign(void** pointer, std::size_t alignment, std::size_t size)
-{
-    countRequest(__builtin_return_address(0));
-    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) {
-        return 22; // EINVAL
+    void* malloc(std::size_t size)
+    {
+        countRequest(__builtin_return_address(0));
+        return __libc_malloc(size);
     }
-    void* p = __libc_memalign(alignment, size);
-    if (p == nullptr) {
-        return 12; // ENOMEM
+
+    void* calloc(std::size_t count, std::size_t size)
+    {
+        countRequest(__builtin_return_address(0));
+        return __libc_calloc(count, size);
     }
-    *pointer = p;
-    return 0;
-}
+
+    void* realloc(void* pointer, std::size_t size)
+    {
+        countRequest(__builtin_return_address(0));
+        return __libc_realloc(pointer, size);
+    }
+
+    void* memalign(std::size_t alignment, std::size_t size)
+    {
+        countRequest(__builtin_return_address(0));
+        return __libc_memalign(alignment, size);
+    }
+
+    void* aligned_alloc(std::size_t alignment, std::size_t size)
+    {
+        countRequest(__builtin_return_address(0));
+        return __libc_memalign(alignment, size);
+    }
+
+    int posix_memalign(void** pointer, std::size_t alignment, std::size_t size)
+    {
+        countRequest(__builtin_return_address(0));
+        if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
+        {
+            return 22; // EINVAL
+        }
+        void* p = __libc_memalign(alignment, size);
+        if (p == nullptr)
+        {
+            return 12; // ENOMEM
+        }
+        *pointer = p;
+        return 0;
+    }
 }
 
 // operator new is replaced too, so that the caller seen is the code asking
 // for the object, not the standard library's operator new. Memory from here
 // is malloc's, which the standard operator delete hands back to free.
-namespace {
+namespace
+{
 
 void* newFor(std::size_t size, const void* caller)
 {
     countRequest(caller);
-    for (;;) {
-        if (void* p = __libc_malloc(size == 0 ? 1 : size)) {
+    for (;;)
+    {
+        if (void* p = __libc_malloc(size == 0 ? 1 : size))
+        {
             return p;
         }
         std::new_handler handler = std::get_new_handler();
-        if (handler == nullptr) {
+        if (handler == nullptr)
+        {
             throw std::bad_alloc();
         }
         handler();
@@ -149,17 +164,26 @@ void* newFor(std::size_t size, const void* caller)
 
 void* newFor(std::size_t size, const void* caller, const std::nothrow_t&) noexcept
 {
-    try {
+    try
+    {
         return newFor(size, caller);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return nullptr;
     }
 }
 
 } // namespace
 
-void* operator new(std::size_t size) { return newFor(size, __builtin_return_address(0)); }
-void* operator new[](std::size_t size) { return newFor(size, __builtin_return_address(0)); }
+void* operator new(std::size_t size)
+{
+    return newFor(size, __builtin_return_address(0));
+}
+void* operator new[](std::size_t size)
+{
+    return newFor(size, __builtin_return_address(0));
+}
 void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept
 {
     return newFor(size, __builtin_return_address(0), tag);
@@ -170,7 +194,8 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
 }
 #endif
 
-namespace tarno::testsupport {
+namespace tarno::testsupport
+{
 
 bool HeapCount::available() noexcept
 {
@@ -190,11 +215,13 @@ int HeapCount::watch(const char* nameFragment) noexcept
 {
 #if defined(TARNO_HEAP_COUNT)
     const int index = gWatched.load();
-    if (index >= kMaxWatched) {
+    if (index >= kMaxWatched)
+    {
         return -1;
     }
     Search search{nameFragment, 0, 0};
-    if (dl_iterate_phdr(findObject, &search) == 0) {
+    if (dl_iterate_phdr(findObject, &search) == 0)
+    {
         return -1;
     }
     gRanges[index].begin.store(search.begin);
@@ -210,7 +237,8 @@ int HeapCount::watch(const char* nameFragment) noexcept
 
 std::int64_t HeapCount::requestsFrom(int index) noexcept
 {
-    if (index < 0 || index >= gWatched.load()) {
+    if (index < 0 || index >= gWatched.load())
+    {
         return 0;
     }
     return gRanges[index].requests.load(std::memory_order_relaxed);

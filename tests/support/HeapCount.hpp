@@ -17,7 +17,8 @@
 
 #include <cstdint>
 
-namespace tarno::testsupport {
+namespace tarno::testsupport
+{
 
 struct HeapCount
 {

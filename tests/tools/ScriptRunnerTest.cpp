@@ -3,13 +3,13 @@
 
 #include "tools/tarnomax/ScriptRunner.hpp"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 using tarno::hostsim::Host;
 using tarno::tools::EventWriter;
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 class ScriptRunnerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { host.loadModule(TARNO_TEST_ECHO_MODULE); }
 
     void run(const std::string& script, const fs::path& folder = fs::path())
@@ -88,7 +88,8 @@ TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirLineAndTheRunGoesOn)
     };
     run("new test.echo\n");
     int lineNumber = 1;
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.line);
         err.str("");
         EXPECT_FALSE(runner.runLine(c.line, "s.txt", ++lineNumber, fs::path()));
@@ -104,7 +105,8 @@ TEST_F(ScriptRunnerTest, CommandsThatNeedAnObjectSaySo)
 {
     run("0 1\nget gain\nfree\nframes f.txt\nnew test.echo\nfree\n0 1\n");
     const std::string none = ": no current object: create one with new, or choose one with use\n";
-    EXPECT_EQ(err.str(), "s.txt:1" + none + "s.txt:2" + none + "s.txt:3" + none + "s.txt:4" + none + "s.txt:7" + none);
+    EXPECT_EQ(err.str(), "s.txt:1" + none + "s.txt:2" + none + "s.txt:3" + none + "s.txt:4" + none +
+                             "s.txt:7" + none);
 }
 
 TEST_F(ScriptRunnerTest, StrictModeStopsAtTheFirstFailure)
@@ -121,17 +123,22 @@ TEST_F(ScriptRunnerTest, StrictModeStopsAtTheFirstFailure)
 
 class FramesTest : public ScriptRunnerTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ScriptRunnerTest::SetUp();
-        folder = fs::temp_directory_path() / ("tarno-max-frames-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() /
+                 ("tarno-max-frames-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    void file(const std::string& name, const std::string& content) { std::ofstream(folder / name) << content; }
+    void file(const std::string& name, const std::string& content)
+    {
+        std::ofstream(folder / name) << content;
+    }
 
     fs::path folder;
 };
@@ -160,7 +167,8 @@ TEST_F(FramesTest, BadFramesFilesAreLineErrors)
         {"1 | 2 | 3\n", "f.txt:1: not a number: |"},
     };
     run("new test.echo\n", folder);
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.content);
         err.str("");
         file("f.txt", c.content);
@@ -170,7 +178,8 @@ TEST_F(FramesTest, BadFramesFilesAreLineErrors)
 
     err.str("");
     EXPECT_FALSE(runner.runLine("frames missing.txt", "s.txt", 3, folder));
-    EXPECT_EQ(err.str(), "s.txt:3: cannot read the frames file " + (folder / "missing.txt").string() + "\n");
+    EXPECT_EQ(err.str(),
+              "s.txt:3: cannot read the frames file " + (folder / "missing.txt").string() + "\n");
 
     file("ok.txt", "1 | 2\n");
     run("new test.quiet\n", folder);

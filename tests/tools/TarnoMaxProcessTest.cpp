@@ -1,16 +1,15 @@
 // The built tarno-max: exit statuses, streams, script files and options.
 
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -23,11 +22,12 @@ struct ToolRun
 
 class TarnoMaxProcess : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         folder = fs::temp_directory_path() /
-                 ("tarno-max-process-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("tarno-max-process-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
@@ -50,8 +50,8 @@ protected:
     ToolRun tool(const std::string& arguments, const std::string& input = "")
     {
         const fs::path in = file("stdin.txt", input);
-        const std::string command = std::string("'") + TARNO_MAX_TOOL + "' " + arguments + " <'" + in.string() +
-                                    "' >'" + (folder / "out.txt").string() + "' 2>'" +
+        const std::string command = std::string("'") + TARNO_MAX_TOOL + "' " + arguments + " <'" +
+                                    in.string() + "' >'" + (folder / "out.txt").string() + "' 2>'" +
                                     (folder / "err.txt").string() + "'";
         const int raw = std::system(command.c_str());
         ToolRun r;
@@ -86,11 +86,12 @@ TEST_F(TarnoMaxProcess, RunsScriptsInOrderInJson)
 TEST_F(TarnoMaxProcess, AFailedLineGivesStatusOneAndStrictStops)
 {
     const fs::path s = file("s.txt", "new test.echo\nnope\n0 say after\n");
-    const ToolRun lenient = tool(module + "'" + s.string() + "' '" + (folder / "missing.txt").string() + "'");
+    const ToolRun lenient =
+        tool(module + "'" + s.string() + "' '" + (folder / "missing.txt").string() + "'");
     EXPECT_EQ(lenient.status, 1);
     EXPECT_EQ(lenient.out, "post: after\n");
-    EXPECT_EQ(lenient.err, s.string() + ":2: unknown command: nope\n" + (folder / "missing.txt").string() +
-                               ":0: cannot read the script\n");
+    EXPECT_EQ(lenient.err, s.string() + ":2: unknown command: nope\n" +
+                               (folder / "missing.txt").string() + ":0: cannot read the script\n");
 
     const ToolRun strict = tool(module + "--strict '" + s.string() + "'");
     EXPECT_EQ(strict.status, 1);
@@ -110,7 +111,8 @@ TEST_F(TarnoMaxProcess, UsageErrorsAndUnloadableModulesGiveStatusTwo)
         {"--module '" + (folder / "none.so").string() + "'", "cannot load module"},
         {"--module '" + file("fake.so", "not a module").string() + "'", "cannot load module"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.arguments);
         const ToolRun r = tool(c.arguments, "new test.echo\n");
         EXPECT_EQ(r.status, 2);
@@ -123,7 +125,8 @@ TEST_F(TarnoMaxProcess, HelpDocumentsTheScriptLanguage)
 {
     const ToolRun r = tool("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* part : {"--module", "--format", "--strict", "frames FILE", "Exit status", "Example"})
+    for (const char* part :
+         {"--module", "--format", "--strict", "frames FILE", "Exit status", "Example"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 

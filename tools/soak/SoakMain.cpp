@@ -22,7 +22,8 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 using tarno::hostsim::Atom;
 using tarno::hostsim::Atoms;
@@ -89,19 +90,22 @@ int run(const Options& o)
     long lists = 0;
     long badLists = 0;
     const std::size_t voices = static_cast<std::size_t>(o.voices);
-    host.setListener([&](const HostEvent& event) {
-        const auto* e = std::get_if<OutletEvent>(&event);
-        if (e == nullptr || e->outlet > 2)
-            return;
-        ++lists;
-        badLists += e->atoms.size() == voices ? 0 : 1;
-    });
+    host.setListener(
+        [&](const HostEvent& event)
+        {
+            const auto* e = std::get_if<OutletEvent>(&event);
+            if (e == nullptr || e->outlet > 2)
+                return;
+            ++lists;
+            badLists += e->atoms.size() == voices ? 0 : 1;
+        });
 
     Atoms freqs(static_cast<std::size_t>(o.partials), Atom{0.0});
     Atoms mags(freqs.size(), Atom{0.0});
     const auto start = std::chrono::steady_clock::now();
     long windowPeakKb = -1;
-    std::printf("%10s %10s %12s %10s %10s\n", "frames", "seconds", "frames/s", "rss KiB", "peak KiB");
+    std::printf("%10s %10s %12s %10s %10s\n", "frames", "seconds", "frames/s", "rss KiB",
+                "peak KiB");
     for (long f = 1; f <= o.frames; ++f)
     {
         const double t = static_cast<double>(f);
@@ -123,15 +127,16 @@ int run(const Options& o)
             const long peakKb = statusKb("VmHWM");
             if (windowPeakKb < 0 && f >= 2 * kRetainedWindowFrames)
                 windowPeakKb = peakKb;
-            std::printf("%10ld %10.1f %12.0f %10ld %10ld\n", f, seconds, static_cast<double>(f) / seconds,
-                        statusKb("VmRSS"), peakKb);
+            std::printf("%10ld %10.1f %12.0f %10ld %10ld\n", f, seconds,
+                        static_cast<double>(f) / seconds, statusKb("VmRSS"), peakKb);
             std::fflush(stdout);
         }
     }
     const long endPeakKb = statusKb("VmHWM");
     std::printf("lists sent: %ld (%ld not %d atoms long)\n", lists, badLists, o.voices);
     if (windowPeakKb >= 0)
-        std::printf("peak growth after the retained window filled: %ld KiB\n", endPeakKb - windowPeakKb);
+        std::printf("peak growth after the retained window filled: %ld KiB\n",
+                    endPeakKb - windowPeakKb);
     host.destroy(object);
     return badLists == 0 && lists == 3 * o.frames ? 0 : 1;
 }
@@ -143,7 +148,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
     {
-        std::fputs("usage: tarno-soak [--frames N] [--partials P] [--voices V] [--every K] [--module PATH]\n",
+        std::fputs("usage: tarno-soak [--frames N] [--partials P] [--voices V] [--every K] "
+                   "[--module PATH]\n",
                    stderr);
         return 2;
     }

@@ -1,13 +1,14 @@
 #include "tools/tarnomax/EventWriter.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <variant>
 
-namespace tarno::tools {
+namespace tarno::tools
+{
 
-namespace {
+namespace
+{
 
 using Json = nlohmann::ordered_json;
 
@@ -41,7 +42,8 @@ std::string quoted(const std::string& s)
 
 const char* typeName(int code)
 {
-    switch (code) {
+    switch (code)
+    {
     case 1:
         return "A_LONG";
     case 2:
@@ -66,7 +68,8 @@ std::string typeNames(const std::vector<int>& types)
     if (types.empty())
         return "none";
     std::string text;
-    for (int t : types) {
+    for (int t : types)
+    {
         if (!text.empty())
             text += ' ';
         const char* name = typeName(t);
@@ -77,8 +80,10 @@ std::string typeNames(const std::vector<int>& types)
 
 void EventWriter::event(const hostsim::HostEvent& e)
 {
-    if (const auto* o = std::get_if<hostsim::OutletEvent>(&e)) {
-        if (mFormat == OutputFormat::json) {
+    if (const auto* o = std::get_if<hostsim::OutletEvent>(&e))
+    {
+        if (mFormat == OutputFormat::json)
+        {
             writeJson(mOut, Json{{"event", "outlet"},
                                  {"object", o->object},
                                  {"outlet", o->outlet},
@@ -92,7 +97,9 @@ void EventWriter::event(const hostsim::HostEvent& e)
         if (!o->atoms.empty())
             text += " " + hostsim::formatAtoms(o->atoms);
         mOut << text << '\n';
-    } else if (const auto* c = std::get_if<hostsim::ConsoleEvent>(&e)) {
+    }
+    else if (const auto* c = std::get_if<hostsim::ConsoleEvent>(&e))
+    {
         if (mFormat == OutputFormat::json)
             writeJson(mOut, Json{{"event", "console"},
                                  {"object", c->object},
@@ -100,16 +107,23 @@ void EventWriter::event(const hostsim::HostEvent& e)
                                  {"text", c->text}});
         else
             mOut << hostsim::levelName(c->level) << ": " << c->text << '\n';
-    } else if (const auto* t = std::get_if<hostsim::TouchEvent>(&e)) {
+    }
+    else if (const auto* t = std::get_if<hostsim::TouchEvent>(&e))
+    {
         if (mFormat == OutputFormat::json)
-            writeJson(mOut, Json{{"event", "touch"}, {"object", t->object}, {"name", t->attribute}});
+            writeJson(mOut,
+                      Json{{"event", "touch"}, {"object", t->object}, {"name", t->attribute}});
     }
 }
 
 void EventWriter::attribute(int object, const std::string& name, const hostsim::Atoms& atoms)
 {
-    if (mFormat == OutputFormat::json) {
-        writeJson(mOut, Json{{"event", "attr"}, {"object", object}, {"name", name}, {"atoms", atomsJson(atoms)}});
+    if (mFormat == OutputFormat::json)
+    {
+        writeJson(mOut, Json{{"event", "attr"},
+                             {"object", object},
+                             {"name", name},
+                             {"atoms", atomsJson(atoms)}});
         return;
     }
     mOut << "attr " << name << ":";
@@ -120,8 +134,10 @@ void EventWriter::attribute(int object, const std::string& name, const hostsim::
 
 void EventWriter::scriptError(const std::string& script, int line, const std::string& text)
 {
-    if (mFormat == OutputFormat::json) {
-        writeJson(mOut, Json{{"event", "error"}, {"script", script}, {"line", line}, {"text", text}});
+    if (mFormat == OutputFormat::json)
+    {
+        writeJson(mOut,
+                  Json{{"event", "error"}, {"script", script}, {"line", line}, {"text", text}});
         return;
     }
     mOut.flush();
@@ -130,23 +146,26 @@ void EventWriter::scriptError(const std::string& script, int line, const std::st
 
 void EventWriter::classListing(const hostsim::ClassInfo& info)
 {
-    if (mFormat == OutputFormat::json) {
+    if (mFormat == OutputFormat::json)
+    {
         writeJson(mOut, Json{{"event", "class"}, {"name", info.name}});
-        for (const auto& m : info.methods) {
+        for (const auto& m : info.methods)
+        {
             Json types = Json::array();
-            for (int t : m.types) {
+            for (int t : m.types)
+            {
                 const char* name = typeName(t);
                 types.push_back(name ? Json(name) : Json(t));
             }
-            writeJson(mOut, Json{{"event", "method"}, {"class", info.name}, {"name", m.name}, {"types", types}});
+            writeJson(mOut, Json{{"event", "method"},
+                                 {"class", info.name},
+                                 {"name", m.name},
+                                 {"types", types}});
         }
-        for (const auto& a : info.attributes) {
-            Json j{{"event", "attribute"},
-                   {"class", info.name},
-                   {"name", a.name},
-                   {"type", a.type},
-                   {"readable", a.hasGetter},
-                   {"settable", a.hasSetter}};
+        for (const auto& a : info.attributes)
+        {
+            Json j{{"event", "attribute"}, {"class", info.name},      {"name", a.name},
+                   {"type", a.type},       {"readable", a.hasGetter}, {"settable", a.hasSetter}};
             Json properties = Json::object();
             for (const auto& p : a.properties)
                 properties[p.first] = p.second;
@@ -161,12 +180,12 @@ void EventWriter::classListing(const hostsim::ClassInfo& info)
     mOut << "class " << info.name << '\n';
     for (const auto& m : info.methods)
         mOut << "method " << m.name << ": " << typeNames(m.types) << '\n';
-    for (const auto& a : info.attributes) {
+    for (const auto& a : info.attributes)
+    {
         mOut << "attribute " << a.name << ": " << a.type;
         // The editor's usual reading order, then anything else by name.
-        auto property = [this](const std::string& key, const std::string& value) {
-            mOut << ", " << key << ' ' << (key == "enumvals" ? value : quoted(value));
-        };
+        auto property = [this](const std::string& key, const std::string& value)
+        { mOut << ", " << key << ' ' << (key == "enumvals" ? value : quoted(value)); };
         const char* const first[] = {"label", "style", "enumvals"};
         for (const char* key : first)
             if (a.properties.count(key) != 0)
@@ -174,7 +193,8 @@ void EventWriter::classListing(const hostsim::ClassInfo& info)
         for (const auto& p : a.properties)
             if (p.first != "label" && p.first != "style" && p.first != "enumvals")
                 property(p.first, p.second);
-        if (a.hasClip) {
+        if (a.hasClip)
+        {
             mOut << ", clip";
             mOut << ' ' << (a.clip.useMin ? hostsim::formatAtom(a.clip.min) : std::string("-"));
             mOut << ' ' << (a.clip.useMax ? hostsim::formatAtom(a.clip.max) : std::string("-"));

@@ -24,7 +24,8 @@
 #include <ostream>
 #include <string>
 
-namespace tarno::tools {
+namespace tarno::tools
+{
 
 enum class OutputFormat
 {
@@ -34,7 +35,7 @@ enum class OutputFormat
 
 class EventWriter
 {
-public:
+  public:
     EventWriter(std::ostream& out, std::ostream& err, OutputFormat format) noexcept
         : mOut(out), mErr(err), mFormat(format)
     {
@@ -48,7 +49,7 @@ public:
     // JSON events "class", "method" and "attribute".
     void classListing(const hostsim::ClassInfo& info);
 
-private:
+  private:
     std::ostream& mOut;
     std::ostream& mErr;
     OutputFormat mFormat;

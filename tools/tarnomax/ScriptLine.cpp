@@ -1,17 +1,24 @@
 #include "tools/tarnomax/ScriptLine.hpp"
 
-namespace tarno::tools {
+namespace tarno::tools
+{
 
 std::string stripComment(const std::string& line)
 {
     bool inQuotes = false;
-    for (size_t i = 0; i < line.size(); ++i) {
+    for (size_t i = 0; i < line.size(); ++i)
+    {
         const char c = line[i];
-        if (c == '\\') {
+        if (c == '\\')
+        {
             ++i;
-        } else if (c == '"') {
+        }
+        else if (c == '"')
+        {
             inQuotes = !inQuotes;
-        } else if (c == '#' && !inQuotes) {
+        }
+        else if (c == '#' && !inQuotes)
+        {
             return line.substr(0, i);
         }
     }

@@ -8,7 +8,8 @@
 
 #include <string>
 
-namespace tarno::tools {
+namespace tarno::tools
+{
 
 // The line with its comment removed (quotes and escapes kept as written).
 std::string stripComment(const std::string& line);

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace tarno::tools {
+namespace tarno::tools
+{
 
-namespace {
+namespace
+{
 
 using hostsim::Atom;
 using hostsim::Atoms;
@@ -17,7 +19,7 @@ using hostsim::HostError;
 // A failed command; its text is the report.
 class LineError : public std::runtime_error
 {
-public:
+  public:
     explicit LineError(const std::string& what) : std::runtime_error(what) {}
 };
 
@@ -56,19 +58,23 @@ ScriptRunner::~ScriptRunner()
 bool ScriptRunner::runLine(const std::string& line, const std::string& script, int lineNumber,
                            const std::filesystem::path& folder)
 {
-    try {
+    try
+    {
         const Atoms atoms = parseScriptLine(line);
         if (!atoms.empty())
             execute(atoms, folder);
         return true;
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         mWriter.scriptError(script, lineNumber, e.what());
     }
     mFailed = true;
     return false;
 }
 
-void ScriptRunner::runStream(std::istream& in, const std::string& script, const std::filesystem::path& folder)
+void ScriptRunner::runStream(std::istream& in, const std::string& script,
+                             const std::filesystem::path& folder)
 {
     std::string line;
     int number = 0;
@@ -79,7 +85,8 @@ void ScriptRunner::runStream(std::istream& in, const std::string& script, const 
 void ScriptRunner::runFile(const std::string& path)
 {
     std::ifstream in(path);
-    if (!in) {
+    if (!in)
+    {
         mWriter.scriptError(path, 0, "cannot read the script");
         mFailed = true;
         return;
@@ -96,7 +103,8 @@ int ScriptRunner::requireCurrent() const
 
 void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& folder)
 {
-    if (const auto* inlet = std::get_if<std::int64_t>(&atoms[0])) {
+    if (const auto* inlet = std::get_if<std::int64_t>(&atoms[0]))
+    {
         const int object = requireCurrent();
         if (atoms.size() < 2)
             throw LineError("no message after inlet " + std::to_string(*inlet));
@@ -111,29 +119,40 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
     if (command == nullptr)
         throw LineError("unknown command: " + hostsim::formatAtom(atoms[0]));
 
-    if (*command == "new") {
+    if (*command == "new")
+    {
         if (atoms.size() < 2 || symbolOf(atoms[1]) == nullptr)
             throw LineError("new needs a class name");
         mCurrent = mHost.create(*symbolOf(atoms[1]), Atoms(atoms.begin() + 2, atoms.end()));
-    } else if (*command == "use") {
+    }
+    else if (*command == "use")
+    {
         const std::int64_t n = objectNumber(atoms, "use");
         if (n <= 0 || n > INT32_MAX || !mHost.exists(static_cast<int>(n)))
             throw LineError("object " + std::to_string(n) + " does not exist");
         mCurrent = static_cast<int>(n);
-    } else if (*command == "get") {
+    }
+    else if (*command == "get")
+    {
         if (atoms.size() != 2 || symbolOf(atoms[1]) == nullptr)
             throw LineError("get needs one attribute name");
         const int object = requireCurrent();
         const std::string& name = *symbolOf(atoms[1]);
         mWriter.attribute(object, name, mHost.getAttribute(object, name));
-    } else if (*command == "dsp") {
+    }
+    else if (*command == "dsp")
+    {
         expectNoArguments(atoms, "dsp");
         mHost.startAudio();
-    } else if (*command == "free") {
+    }
+    else if (*command == "free")
+    {
         expectNoArguments(atoms, "free");
         mHost.destroy(requireCurrent());
         mCurrent = 0;
-    } else if (*command == "frames") {
+    }
+    else if (*command == "frames")
+    {
         if (atoms.size() != 2 || symbolOf(atoms[1]) == nullptr)
             throw LineError("frames needs one file name");
         requireCurrent();
@@ -141,15 +160,22 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
         if (file.is_relative())
             file = folder / file;
         sendFrames(file);
-    } else if (*command == "class") {
+    }
+    else if (*command == "class")
+    {
         expectNoArguments(atoms, "class");
-        if (mCurrent != 0 && mHost.exists(mCurrent)) {
+        if (mCurrent != 0 && mHost.exists(mCurrent))
+        {
             mWriter.classListing(mHost.classInfo(mHost.className(mCurrent)));
-        } else {
+        }
+        else
+        {
             for (const auto& name : mHost.classNames())
                 mWriter.classListing(mHost.classInfo(name));
         }
-    } else {
+    }
+    else
+    {
         throw LineError("unknown command: " + *command);
     }
 }
@@ -165,13 +191,17 @@ void ScriptRunner::sendFrames(const std::filesystem::path& file)
 
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         ++number;
         const std::string where = file.string() + ":" + std::to_string(number) + ": ";
         Atoms atoms;
-        try {
+        try
+        {
             atoms = parseScriptLine(line);
-        } catch (const HostError& e) {
+        }
+        catch (const HostError& e)
+        {
             throw LineError(where + e.what());
         }
         if (atoms.empty())
@@ -179,13 +209,19 @@ void ScriptRunner::sendFrames(const std::filesystem::path& file)
         Atoms freqs;
         Atoms mags;
         bool seenBar = false;
-        for (const auto& a : atoms) {
+        for (const auto& a : atoms)
+        {
             const std::string* s = symbolOf(a);
-            if (s != nullptr && *s == "|" && !seenBar) {
+            if (s != nullptr && *s == "|" && !seenBar)
+            {
                 seenBar = true;
-            } else if (s != nullptr) {
+            }
+            else if (s != nullptr)
+            {
                 throw LineError(where + "not a number: " + hostsim::formatAtom(a));
-            } else {
+            }
+            else
+            {
                 (seenBar ? mags : freqs).push_back(a);
             }
         }

@@ -28,11 +28,12 @@
 #include <istream>
 #include <string>
 
-namespace tarno::tools {
+namespace tarno::tools
+{
 
 class ScriptRunner
 {
-public:
+  public:
     // Installs itself as the host's listener (recording off) for its life.
     ScriptRunner(hostsim::Host& host, EventWriter& writer, bool strict);
     ~ScriptRunner();
@@ -43,7 +44,8 @@ public:
     bool runLine(const std::string& line, const std::string& script, int lineNumber,
                  const std::filesystem::path& folder);
     // Every line of the stream, or up to the first failure in strict mode.
-    void runStream(std::istream& in, const std::string& script, const std::filesystem::path& folder);
+    void runStream(std::istream& in, const std::string& script,
+                   const std::filesystem::path& folder);
     // A script that cannot be opened counts as a failed line 0.
     void runFile(const std::string& path);
 
@@ -52,7 +54,7 @@ public:
     bool stopped() const noexcept { return mStrict && mFailed; }
     int currentObject() const noexcept { return mCurrent; }
 
-private:
+  private:
     void execute(const hostsim::Atoms& atoms, const std::filesystem::path& folder);
     void sendFrames(const std::filesystem::path& file);
     int requireCurrent() const;

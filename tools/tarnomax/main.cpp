@@ -6,16 +6,16 @@
 #include "tools/tarnomax/ScriptRunner.hpp"
 
 #include <CLI/CLI.hpp>
-#include <editline/readline.h>
-#include <unistd.h>
-
 #include <cstdlib>
+#include <editline/readline.h>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 #ifndef TARNO_MAX_MODULE_FILE
 #define TARNO_MAX_MODULE_FILE "tarno.voiceallocator.so"
@@ -33,7 +33,8 @@ std::string defaultModule()
         return TARNO_MAX_DEFAULT_MODULE;
 #endif
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::path(TARNO_MAX_MODULE_FILE) : exe.parent_path() / TARNO_MAX_MODULE_FILE).string();
+    return (ec ? fs::path(TARNO_MAX_MODULE_FILE) : exe.parent_path() / TARNO_MAX_MODULE_FILE)
+        .string();
 }
 
 const char* kFooter = R"(Script lines (one message per line, the host's message syntax: atoms split
@@ -81,9 +82,10 @@ Example:
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Runs scripts of messages against the tarno.voiceallocator module, loaded into the "
-                 "substitute host; reads standard input when no script is given.",
-                 "tarno-max"};
+    CLI::App app{
+        "Runs scripts of messages against the tarno.voiceallocator module, loaded into the "
+        "substitute host; reads standard input when no script is given.",
+        "tarno-max"};
     std::string module = defaultModule();
     std::string format = "text";
     bool strict = false;
@@ -95,9 +97,12 @@ int main(int argc, char** argv)
     app.add_flag("--strict", strict, "stop at the first line that fails");
     app.add_option("SCRIPT", scripts, "script files, run in order (default: standard input)");
     app.footer(kFooter);
-    try {
+    try
+    {
         app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    }
+    catch (const CLI::ParseError& e)
+    {
         const int code = app.exit(e);
         return code == 0 ? 0 : kUsageOrModuleError;
     }
@@ -107,23 +112,31 @@ int main(int argc, char** argv)
                                                       : tarno::tools::OutputFormat::text);
     tarno::hostsim::Host host;
     tarno::tools::ScriptRunner runner(host, writer, strict);
-    try {
+    try
+    {
         host.loadModule(module);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         std::cout.flush();
         std::cerr << "tarno-max: " << e.what() << '\n';
         return kUsageOrModuleError;
     }
 
-    if (!scripts.empty()) {
-        for (const auto& script : scripts) {
+    if (!scripts.empty())
+    {
+        for (const auto& script : scripts)
+        {
             if (runner.stopped())
                 break;
             runner.runFile(script);
         }
-    } else if (isatty(STDIN_FILENO)) {
+    }
+    else if (isatty(STDIN_FILENO))
+    {
         int number = 0;
-        while (!runner.stopped()) {
+        while (!runner.stopped())
+        {
             char* line = readline("tarno-max> ");
             if (line == nullptr)
                 break;
@@ -133,7 +146,9 @@ int main(int argc, char** argv)
             std::free(line);
             std::cout.flush();
         }
-    } else {
+    }
+    else
+    {
         runner.runStream(std::cin, "<stdin>", std::filesystem::path());
     }
     std::cout.flush();

@@ -1,12 +1,13 @@
 #include "clients/common/Message.hpp"
 
 #include <gtest/gtest.h>
-
 #include <tuple>
 #include <type_traits>
 
-namespace tarno::client {
-namespace {
+namespace tarno::client
+{
+namespace
+{
 
 struct Counter
 {

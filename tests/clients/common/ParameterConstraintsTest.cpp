@@ -1,14 +1,15 @@
 #include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
-namespace tarno::client {
-namespace {
+namespace tarno::client
+{
+namespace
+{
 
 using namespace voiceallocator;
 
@@ -31,7 +32,7 @@ TEST(LongRuntimeMaxParam, CeilingIsUserMaxWhenSetElseTheInitialCount)
 
 class VoiceAllocatorConstraints : public ::testing::Test
 {
-protected:
+  protected:
     VoiceAllocatorParameterSet mSet{voiceAllocatorParameters};
     VoiceAllocatorParameterView& mView = mSet.view();
 };
@@ -47,39 +48,42 @@ TEST_F(VoiceAllocatorConstraints, ClampsAndReportsEachStepVerbatim)
         std::string expectedValue;
         const char* expectedText;
     };
-    const auto number = [](double v) { Result r; r.append(v); return r.message(); };
+    const auto number = [](double v)
+    {
+        Result r;
+        r.append(v);
+        return r.message();
+    };
     const Case cases[] = {
         {"trackProb above its maximum",
          [&](auto& v, Result& r) { return number(v.template constrainImpl<kTrackProb>(1.5, &r)); },
          "1", "trackProb value (1.5) above absolute maximum (1)"},
         {"birthLowThreshold below its integer minimum",
-         [&](auto& v, Result& r) {
-             return number(v.template constrainImpl<kBirthLowThreshold>(-200.0, &r));
-         },
+         [&](auto& v, Result& r)
+         { return number(v.template constrainImpl<kBirthLowThreshold>(-200.0, &r)); },
          "-144", "birthLowThreshold value, -200, below absolute minimum -144"},
         {"birthLowThreshold above its integer maximum",
-         [&](auto& v, Result& r) {
-             return number(v.template constrainImpl<kBirthLowThreshold>(5.0, &r));
-         },
+         [&](auto& v, Result& r)
+         { return number(v.template constrainImpl<kBirthLowThreshold>(5.0, &r)); },
          "0", "birthLowThreshold value (5) above absolute maximum (0)"},
         {"trackFreqRange above its maximum",
-         [&](auto& v, Result& r) {
-             return number(v.template constrainImpl<kTrackFreqRange>(20000.0, &r));
-         },
+         [&](auto& v, Result& r)
+         { return number(v.template constrainImpl<kTrackFreqRange>(20000.0, &r)); },
          "10000", "trackFreqRange value (20000) above absolute maximum (10000)"},
         {"minTrackLen below its minimum",
-         [](auto& v, Result& r) {
-             return std::to_string(v.template constrainImpl<kMinTrackLen>(0, &r));
-         },
+         [](auto& v, Result& r)
+         { return std::to_string(v.template constrainImpl<kMinTrackLen>(0, &r)); },
          "1", "minTrackLen value, 0, below absolute minimum 1"},
         {"numVoices above its user maximum",
-         [](auto& v, Result& r) {
+         [](auto& v, Result& r)
+         {
              return std::to_string(
                  v.template constrainImpl<kNumVoices>(LongRuntimeMaxParam(10, 8), &r).value);
          },
          "8", "numVoices value, 10, above user defined maximum 8"},
         {"numVoices above a ceiling below the floor: both steps back to back",
-         [](auto& v, Result& r) {
+         [](auto& v, Result& r)
+         {
              LongRuntimeMaxParam p(0, 0);
              p.value = 1;
              return std::to_string(v.template constrainImpl<kNumVoices>(p, &r).value);
@@ -88,7 +92,8 @@ TEST_F(VoiceAllocatorConstraints, ClampsAndReportsEachStepVerbatim)
          "numVoices value, 1, above user defined maximum 0"
          "numVoices value, 0, below absolute minimum 1"},
         {"numVoices 0 with userMax 0: only the floor reports",
-         [](auto& v, Result& r) {
+         [](auto& v, Result& r)
+         {
              return std::to_string(
                  v.template constrainImpl<kNumVoices>(LongRuntimeMaxParam(0, 0), &r).value);
          },
@@ -97,7 +102,8 @@ TEST_F(VoiceAllocatorConstraints, ClampsAndReportsEachStepVerbatim)
          [&](auto& v, Result& r) { return number(v.template constrainImpl<kTrackProb>(-1.0, &r)); },
          "0", "trackProb value, -1, below absolute minimum 0"},
         {"NaN passes both double steps but both report",
-         [&](auto& v, Result& r) {
+         [&](auto& v, Result& r)
+         {
              return number(v.template constrainImpl<kTrackProb>(
                  std::numeric_limits<double>::quiet_NaN(), &r));
          },

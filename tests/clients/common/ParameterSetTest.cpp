@@ -1,17 +1,18 @@
 #include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-namespace tarno::client {
-namespace {
+namespace tarno::client
+{
+namespace
+{
 
 using namespace voiceallocator;
 
@@ -19,7 +20,8 @@ using namespace voiceallocator;
 // fetch does.
 auto fetchFrom(const std::vector<std::int64_t>& arguments)
 {
-    return [&arguments, next = std::size_t{0}]() mutable -> std::optional<std::int64_t> {
+    return [&arguments, next = std::size_t{0}]() mutable -> std::optional<std::int64_t>
+    {
         if (next == arguments.size())
             return std::nullopt;
         return arguments[next++];
@@ -52,11 +54,10 @@ TEST(VoiceAllocatorParameterSet, StartsAtTheTableDefaultsWithConstraintsOff)
     static_assert(std::is_same_v<decltype(view.get<kTrackProb>()), double&>);
     static_assert(std::is_same_v<decltype(view.get<kMinTrackLen>()), std::int64_t&>);
     static_assert(std::is_same_v<decltype(view.get<kPrioritisedVoices>()), std::int64_t&>);
-    static_assert(std::is_same_v<VoiceAllocatorDescriptorSet::KindType<kNumVoices>,
-                                 LongRuntimeMaxT>);
+    static_assert(
+        std::is_same_v<VoiceAllocatorDescriptorSet::KindType<kNumVoices>, LongRuntimeMaxT>);
     static_assert(std::is_same_v<VoiceAllocatorDescriptorSet::TraitType<kNumVoices>, Primary>);
-    static_assert(std::is_same_v<VoiceAllocatorDescriptorSet::TraitType<kTrackProb>,
-                                 Fixed<false>>);
+    static_assert(std::is_same_v<VoiceAllocatorDescriptorSet::TraitType<kTrackProb>, Fixed<false>>);
     static_assert(VoiceAllocatorDescriptorSet::numPrimary == 1);
     static_assert(std::is_same_v<VoiceAllocatorParameterView::KindType<kPrioritisedVoices>, EnumT>);
 }
@@ -105,7 +106,8 @@ TEST(VoiceAllocatorParameterSet, CreationReportsEveryStepVerbatim)
         LongRuntimeMaxParam numVoices;
         double trackProb;
     };
-    const auto with = [](std::string first, std::vector<std::string> rest) {
+    const auto with = [](std::string first, std::vector<std::string> rest)
+    {
         rest.insert(rest.begin(), std::move(first));
         return rest;
     };
@@ -119,12 +121,19 @@ TEST(VoiceAllocatorParameterSet, CreationReportsEveryStepVerbatim)
 
     const Case cases[] = {
         {"no arguments", {}, nullptr, eightOk, LongRuntimeMaxParam(1, -1), 0.5},
-        {"argument 0", {0}, nullptr,
-         with("numVoices value, 0, below absolute minimum 1", zeroVoices), zeroConstrained, 0.5},
+        {"argument 0",
+         {0},
+         nullptr,
+         with("numVoices value, 0, below absolute minimum 1", zeroVoices),
+         zeroConstrained,
+         0.5},
         {"argument 4", {4}, nullptr, with("", eightOk), LongRuntimeMaxParam(4, 4), 0.5},
-        {"only the attribute argument trackprob 2", {},
-         [](auto& v) { v.template set<kTrackProb>(2.0); }, trackProb2,
-         LongRuntimeMaxParam(1, -1), 1.0},
+        {"only the attribute argument trackprob 2",
+         {},
+         [](auto& v) { v.template set<kTrackProb>(2.0); },
+         trackProb2,
+         LongRuntimeMaxParam(1, -1),
+         1.0},
     };
     for (const auto& c : cases)
     {
@@ -233,8 +242,7 @@ struct NameCollector
     }
 };
 
-template <std::size_t I, typename Kind>
-struct KindNamer
+template <std::size_t I, typename Kind> struct KindNamer
 {
     void operator()(const Kind& record, std::string& out) const
     {
@@ -252,30 +260,32 @@ TEST(VoiceAllocatorParameterSet, WalksEntriesInIndexOrder)
     VoiceAllocatorParameterSet set(voiceAllocatorParameters);
     std::vector<std::string> names;
     set.view().forEachParamImpl(NameCollector{}, names);
-    EXPECT_EQ(names, (std::vector<std::string>{"0numVoices", "1prioritisedVoices",
-                                               "2birthLowThreshold", "3birthHighThreshold",
-                                               "4minTrackLen", "5trackMagRange",
-                                               "6trackFreqRange", "7trackProb"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"0numVoices", "1prioritisedVoices", "2birthLowThreshold",
+                                        "3birthHighThreshold", "4minTrackLen", "5trackMagRange",
+                                        "6trackFreqRange", "7trackProb"}));
 
     std::string kinds;
     voiceAllocatorParameters.iterateImpl<KindNamer>(kinds);
     EXPECT_EQ(kinds, "0Rn1Ep2Fb3Fb4Lm5Ft6Ft7Ft");
 
     std::size_t primaries = 0;
-    voiceAllocatorParameters.iterateImpl([&](const auto& entry, auto index) {
-        primaries += entry.isPrimary ? 1 : 0;
-        EXPECT_EQ(entry.isPrimary, decltype(index)::value == kNumVoices);
-    });
+    voiceAllocatorParameters.iterateImpl(
+        [&](const auto& entry, auto index)
+        {
+            primaries += entry.isPrimary ? 1 : 0;
+            EXPECT_EQ(entry.isPrimary, decltype(index)::value == kNumVoices);
+        });
     EXPECT_EQ(primaries, 1u);
 }
 
 // Two primary entries share one run of positional arguments; once they
 // run out, an entry falls back to its default.
-inline constexpr auto twoPrimaries = ParameterDescriptorSet(
-    makeParameter<Primary>(LongRuntimeMaxT("voices", "Voices", 3), RuntimeMaxConstraint{},
-                           MinImpl<int>{1}),
-    makeParameter(FloatT("gain", "Gain", 0.0), MaxImpl<int>{1}),
-    makeParameter<Primary>(LongT("order", "Order", 2), MinImpl<int>{0}));
+inline constexpr auto twoPrimaries =
+    ParameterDescriptorSet(makeParameter<Primary>(LongRuntimeMaxT("voices", "Voices", 3),
+                                                  RuntimeMaxConstraint{}, MinImpl<int>{1}),
+                           makeParameter(FloatT("gain", "Gain", 0.0), MaxImpl<int>{1}),
+                           makeParameter<Primary>(LongT("order", "Order", 2), MinImpl<int>{0}));
 using TwoPrimaries = std::remove_cv_t<decltype(twoPrimaries)>;
 
 TEST(ParameterSetView, PrimaryEntriesTakeArgumentsInOrderThenTheirDefaults)
@@ -291,8 +301,16 @@ TEST(ParameterSetView, PrimaryEntriesTakeArgumentsInOrderThenTheirDefaults)
         {{5, 7}, LongRuntimeMaxParam(5, 5), 7, {"", ""}},
         {{5}, LongRuntimeMaxParam(5, 5), 2, {"", ""}},
         {{}, LongRuntimeMaxParam(3, 3), 2, {"", ""}},
-        {{-2, -1}, [] { LongRuntimeMaxParam p(-2, -2); p.value = 1; return p; }(), 0,
-         {"voices value, -2, below absolute minimum 1", "order value, -1, below absolute minimum 0"}},
+        {{-2, -1},
+         []
+         {
+             LongRuntimeMaxParam p(-2, -2);
+             p.value = 1;
+             return p;
+         }(),
+         0,
+         {"voices value, -2, below absolute minimum 1",
+          "order value, -1, below absolute minimum 0"}},
     };
     for (const auto& c : cases)
     {
@@ -300,10 +318,12 @@ TEST(ParameterSetView, PrimaryEntriesTakeArgumentsInOrderThenTheirDefaults)
         ParameterSet<TwoPrimaries> set(twoPrimaries);
         int fetched = 0;
         auto fetch = fetchFrom(c.arguments);
-        const auto results = set.view().setPrimaryParameterValues(false, [&] {
-            ++fetched;
-            return fetch();
-        });
+        const auto results = set.view().setPrimaryParameterValues(false,
+                                                                  [&]
+                                                                  {
+                                                                      ++fetched;
+                                                                      return fetch();
+                                                                  });
         EXPECT_EQ(fetched, 2);
         EXPECT_EQ(messagesOf({results.begin(), results.end()}), c.expected);
         EXPECT_EQ(set.view().get<0>(), c.voices);

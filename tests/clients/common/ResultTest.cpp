@@ -1,11 +1,11 @@
 #include "clients/common/Result.hpp"
-#include "clients/common/TarnoVersion.hpp"
 
-#include <gtest/gtest.h>
+#include "clients/common/TarnoVersion.hpp"
 
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 #include <locale>
 #include <regex>
@@ -13,14 +13,16 @@
 #include <string>
 #include <utility>
 
-namespace tarno::client {
-namespace {
+namespace tarno::client
+{
+namespace
+{
 
 // Installs a locale with a decimal comma and digit grouping for the C and
 // the C++ side, as a host may do, and restores both afterwards.
 class GermanLocale : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         mPreviousC = std::setlocale(LC_ALL, nullptr);
@@ -50,7 +52,7 @@ protected:
         }
     }
 
-private:
+  private:
     std::string mPreviousC;
     std::locale mPreviousCpp;
     bool mInstalled = false;

@@ -15,7 +15,8 @@
 #include <optional>
 #include <vector>
 
-namespace tarno::client::voiceallocator::testing {
+namespace tarno::client::voiceallocator::testing
+{
 
 constexpr double kSentinel = -98765.25;
 
@@ -29,7 +30,7 @@ struct FrameOutput
 
 class ClientHarness
 {
-public:
+  public:
     // numVoices sets the count and its maximum, as the creation argument does.
     explicit ClientHarness(std::int64_t numVoices, std::int64_t outputRoom = 0)
         : mSet(voiceAllocatorParameters)
@@ -43,10 +44,7 @@ public:
     VoiceAllocatorParameterView& view() { return mSet.view(); }
     VoiceAllocatorClient& client() { return *mClient; }
 
-    void rebuild()
-    {
-        mClient.emplace(view(), mContext);
-    }
+    void rebuild() { mClient.emplace(view(), mContext); }
 
     FrameOutput run(const std::vector<double>& freqs, const std::vector<double>& mags)
     {
@@ -55,7 +53,9 @@ public:
         for (std::int64_t i = 0; i < length; ++i)
         {
             mInputs.row(0)[i] = freqs[static_cast<std::size_t>(i)];
-            mInputs.row(1)[i] = i < static_cast<std::int64_t>(mags.size()) ? mags[static_cast<std::size_t>(i)] : 0.0;
+            mInputs.row(1)[i] = i < static_cast<std::int64_t>(mags.size())
+                                    ? mags[static_cast<std::size_t>(i)]
+                                    : 0.0;
         }
         mOutputs.resize(3, mOutputRoom);
         for (std::int64_t i = 0; i < mOutputs.size(); ++i)
@@ -86,7 +86,7 @@ public:
         return out;
     }
 
-private:
+  private:
     VoiceAllocatorParameterSet mSet;
     TarnoContext mContext;
     std::optional<VoiceAllocatorClient> mClient;

@@ -5,15 +5,16 @@
 
 #include "ClientHarness.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <deque>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
-namespace tarno::client::voiceallocator {
-namespace {
+namespace tarno::client::voiceallocator
+{
+namespace
+{
 
 using algorithm::VoicePeak;
 
@@ -40,8 +41,9 @@ struct ReferenceSlots
         for (std::size_t i = 0; i < activeVoices.size();)
         {
             auto& slot = voices[static_cast<std::size_t>(activeVoices[i])];
-            auto match = std::find_if(candidates.begin(), candidates.end(),
-                                      [&](const VoicePeak& c) { return c.trackId == slot.trackId; });
+            auto match =
+                std::find_if(candidates.begin(), candidates.end(),
+                             [&](const VoicePeak& c) { return c.trackId == slot.trackId; });
             if (match != candidates.end())
             {
                 slot = *match;
@@ -110,11 +112,13 @@ TEST(SlotAssignment, AgreesWithTheLiteralAlgorithm)
             if (static_cast<std::int64_t>(next.size()) > n)
                 next.resize(static_cast<std::size_t>(n));
 
-            ScratchVector<VoicePeak> candidates{ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
+            ScratchVector<VoicePeak> candidates{
+                ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
             std::vector<VoicePeak> copy;
             for (auto id : next)
             {
-                const VoicePeak c{100.0 + static_cast<double>(id), 0.001 * static_cast<double>(rng() % 1000), id, 1};
+                const VoicePeak c{100.0 + static_cast<double>(id),
+                                  0.001 * static_cast<double>(rng() % 1000), id, 1};
                 candidates.push_back(c);
                 copy.push_back(c);
             }
@@ -130,8 +134,10 @@ TEST(SlotAssignment, AgreesWithTheLiteralAlgorithm)
             ASSERT_EQ(client.voices().size(), reference.voices.size());
             for (std::size_t v = 0; v < reference.voices.size(); ++v)
             {
-                ASSERT_TRUE(sameSlot(client.voices()[v], reference.voices[v])) << "frame " << frame << " slot " << v;
-                ASSERT_TRUE(sameSlot(returned[v], reference.voices[v])) << "frame " << frame << " slot " << v;
+                ASSERT_TRUE(sameSlot(client.voices()[v], reference.voices[v]))
+                    << "frame " << frame << " slot " << v;
+                ASSERT_TRUE(sameSlot(returned[v], reference.voices[v]))
+                    << "frame " << frame << " slot " << v;
             }
             ASSERT_TRUE(std::equal(client.activeVoices().begin(), client.activeVoices().end(),
                                    reference.activeVoices.begin(), reference.activeVoices.end()))

@@ -2,17 +2,18 @@
 
 #include "ClientHarness.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <map>
 #include <random>
 #include <set>
 #include <vector>
 
-namespace tarno::client::voiceallocator {
-namespace {
+namespace tarno::client::voiceallocator
+{
+namespace
+{
 
 using testing::ClientHarness;
 using testing::FrameOutput;
@@ -107,7 +108,8 @@ TEST(VoiceAllocation, NewTrackTakesAFreeSlotWhenOneIsLeft)
     h.run({500, 1000}, {0.5, 0.5}); // slots 0, 1; slot 2 free
     h.run({500, 1000}, {0.5, 0.5});
     // Three tracks fit, so nothing is pushed out: the new one takes slot 2.
-    expectSlots(h.run({500, 1000, 100}, {0.5, 0.5, 0.5}), {500, 1000, 100}, {0.5, 0.5, 0.5}, {2, 2, 1});
+    expectSlots(h.run({500, 1000, 100}, {0.5, 0.5, 0.5}), {500, 1000, 100}, {0.5, 0.5, 0.5},
+                {2, 2, 1});
 }
 
 TEST(VoiceAllocation, LoudestMagnitudeKeepsTheLoudest)
@@ -199,7 +201,8 @@ TEST(VoiceAllocation, RandomRunKeepsSlotInvariants)
                 }
             }
             if (frame % 50 == 49)
-                h.view().set<kNumVoices>(LongRuntimeMaxParam(1 + static_cast<std::int64_t>(unit(rng) * 6), 6));
+                h.view().set<kNumVoices>(
+                    LongRuntimeMaxParam(1 + static_cast<std::int64_t>(unit(rng) * 6), 6));
 
             const FrameOutput out = h.run(freqs, mags);
             const auto& c = h.client();

@@ -2,16 +2,16 @@
 // frame, the "clear" message, and replacement by move assignment.
 
 #include "ClientHarness.hpp"
-
 #include "clients/common/ClientWrapper.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <tuple>
 
-namespace tarno::client::voiceallocator {
-namespace {
+namespace tarno::client::voiceallocator
+{
+namespace
+{
 
 using testing::ClientHarness;
 using testing::FrameOutput;
@@ -56,9 +56,9 @@ TEST(VoiceAllocatorClient, VoiceCountIsHeldWithinItsMaximum)
         std::int64_t requested, stored;
         const char* message;
     };
-    for (const Case c : {Case{12, 8, "numVoices value, 12, above user defined maximum 8"},
-                         Case{0, 1, "numVoices value, 0, below absolute minimum 1"},
-                         Case{5, 5, ""}})
+    for (const Case c :
+         {Case{12, 8, "numVoices value, 12, above user defined maximum 8"},
+          Case{0, 1, "numVoices value, 0, below absolute minimum 1"}, Case{5, 5, ""}})
     {
         SCOPED_TRACE(c.requested);
         Result report;
