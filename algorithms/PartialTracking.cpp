@@ -21,8 +21,7 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
       mTracks(ScratchAllocator<SineTrack>(allocator)), mMatching(allocator),
       mTrackEnds(ScratchAllocator<SinePeak>(allocator)),
       mActiveTracks(ScratchAllocator<std::size_t>(allocator)),
-      mAccepted(ScratchAllocator<MatchPair>(allocator)),
-      mSpareHistories(ScratchAllocator<TrackHistory>(allocator))
+      mAccepted(ScratchAllocator<MatchPair>(allocator)), mHistoryPool(allocator)
 {
 }
 
@@ -89,7 +88,7 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
 
 void PartialTracking::accept(SineTrack& track, SinePeak& peak)
 {
-    track.peaks.pushBack(peak, historyKeep());
+    track.peaks.pushBack(peak, historyKeep(), &mHistoryPool);
     track.assigned = true;
     peak.assigned = true;
 }
@@ -119,12 +118,9 @@ void PartialTracking::births(const ScratchVector<SinePeak>& peaks, double maxDb)
             continue;
         }
         SineTrack& track = mTracks.emplace_back(*mAllocator);
-        if (!mSpareHistories.empty())
-        {
-            track.peaks = std::move(mSpareHistories.back());
-            mSpareHistories.pop_back();
-        }
-        track.peaks.pushBack(peak, historyKeep());
+        // Tracks born together grow their histories in different frames.
+        track.peaks.setStagger(static_cast<std::uint32_t>(mNextTrackId) * 0x9e3779b9u);
+        track.peaks.pushBack(peak, historyKeep(), &mHistoryPool);
         track.startFrame = mCurrentFrame;
         track.endFrame = -1;
         track.active = true;
@@ -221,13 +217,7 @@ void PartialTracking::prune()
     }
     for (std::size_t i = kept; i < mTracks.size(); ++i)
     {
-        TrackHistory& history = mTracks[i].peaks;
-        if (mSpareHistories.size() < kMaxSpareHistories && history.capacity() > 0 &&
-            history.capacity() <= kMaxSpareCapacity)
-        {
-            history.clear();
-            mSpareHistories.push_back(std::move(history));
-        }
+        mTracks[i].peaks.release(mHistoryPool);
     }
     mTracks.erase(mTracks.begin() + static_cast<std::ptrdiff_t>(kept), mTracks.end());
 }

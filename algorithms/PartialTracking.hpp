@@ -32,6 +32,7 @@
 // The tracker knows nothing of voices, hosts or parameter objects; the
 // client hands it plain numbers every frame. One thread at a time.
 
+#include "algorithms/HistoryPool.hpp"
 #include "algorithms/MatchTypes.hpp"
 #include "algorithms/MatchWindow.hpp"
 #include "algorithms/SinePeak.hpp"
@@ -52,11 +53,13 @@ class PartialTracking
 {
   public:
     // Every history keeps at least its newest max(kRetainedHistoryFrames,
-    // minTrackLength) peaks. Any minTrackLength up to this many frames, set
-    // at any time, reads exactly what the untrimmed history would give.
-    // 65536 frames is over 12 minutes at a hop of 512 samples at 44.1 kHz;
-    // a history at full window costs 1 MiB.
-    static constexpr std::int64_t kRetainedHistoryFrames = 65536;
+    // minTrackLength) peaks. The report reads one peak per track,
+    // minTrackLength frames back, so any minTrackLength up to this many
+    // frames, set at any time, reads exactly what the untrimmed history
+    // would give; a larger one is exact once it has held for that many
+    // frames. 4096 frames is about 47 s at a hop of 512 samples at
+    // 44.1 kHz; a history at full window costs 64 KiB.
+    static constexpr std::int64_t kRetainedHistoryFrames = 4096;
 
     enum class Matcher
     {
@@ -168,14 +171,6 @@ class PartialTracking
     // How many newest entries every history must keep right now.
     std::int64_t historyKeep() const noexcept;
 
-    // Storage of pruned histories waiting for newborn tracks. Rings of up
-    // to 1024 entries (16 KiB) are kept, so that tracks lasting many seconds
-    // hand their rings on instead of each growing its own, and only so many
-    // (4 MiB at most): a frame's births rarely need more, and a long-lived
-    // track's ring is not worth hoarding.
-    static constexpr std::size_t kMaxSpareHistories = 256;
-    static constexpr std::size_t kMaxSpareCapacity = 1024;
-
     FallbackAllocator* mAllocator;
     std::int64_t mRetainedHistoryFrames = kRetainedHistoryFrames;
 
@@ -201,7 +196,8 @@ class PartialTracking
     ScratchVector<SinePeak> mTrackEnds;
     ScratchVector<std::size_t> mActiveTracks;
     ScratchVector<MatchPair> mAccepted;
-    ScratchVector<TrackHistory> mSpareHistories;
+    // The rings of every history, recycled from track to track.
+    HistoryPool mHistoryPool;
 };
 
 } // namespace tarno::algorithm
