@@ -60,6 +60,9 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
     }
     mTrackEnds.clear();
     mActiveTracks.clear();
+    reserveWithHeadroom(mTrackEnds, mTracks.size());
+    reserveWithHeadroom(mActiveTracks, mTracks.size());
+    reserveWithHeadroom(mAccepted, mTracks.size());
     for (std::size_t t = 0; t < mTracks.size(); ++t)
     {
         if (mTracks[t].active)
@@ -104,6 +107,7 @@ double PartialTracking::birthThresholdDb(double freqHz, double maxDb, double bir
 // in its first frame. A birth leaves the peak's own assigned flag alone.
 void PartialTracking::births(const ScratchVector<SinePeak>& peaks, double maxDb)
 {
+    reserveWithHeadroom(mTracks, mTracks.size() + peaks.size() - mAccepted.size());
     for (const SinePeak& peak : peaks)
     {
         if (peak.assigned)
@@ -166,7 +170,7 @@ void PartialTracking::collectReport(ScratchVector<VoicePeak>& report, bool linea
     {
         return;
     }
-    report.reserve(mTracks.size());
+    reserveWithHeadroom(report, mTracks.size());
     for (const SineTrack& track : mTracks)
     {
         if (frame < track.startFrame)
