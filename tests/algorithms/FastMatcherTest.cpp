@@ -518,7 +518,7 @@ TEST(FastMatcher, FallsBackWhereTheWindowDoesNotHold)
     const Odd cases[] = {{15.0, 50.0, 1.5},  {15.0, 50.0, 2.0},  {15.0, 50.0, 3.0},
                          {15.0, 50.0, -1.0}, {15.0, 50.0, kNaN}, {0.0, 50.0, 0.5},
                          {15.0, 0.0, 0.5},   {-15.0, 50.0, 0.5}, {kNaN, 50.0, 0.5},
-                         {kInf, 50.0, 0.5},  {15.0, kInf, 0.0}};
+                         {kInf, 50.0, 0.5},  {15.0, kInf, 0.0},  {15.0, kNaN, 0.5}};
     for (const Odd& odd : cases)
     {
         SCOPED_TRACE(::testing::Message()
