@@ -67,7 +67,9 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
     {
         if (mTracks[t].active)
         {
-            mTrackEnds.push_back(mTracks[t].peaks.back());
+            // A held track is matched with the last peak it took.
+            mTrackEnds.push_back(mTracks[t].missed > 0 ? mTracks[t].heard
+                                                       : mTracks[t].peaks.back());
             mActiveTracks.push_back(t);
         }
     }
@@ -93,6 +95,7 @@ void PartialTracking::accept(SineTrack& track, SinePeak& peak)
 {
     track.peaks.pushBack(peak, historyKeep(), &mHistoryPool);
     track.assigned = true;
+    track.missed = 0;
     peak.assigned = true;
 }
 
@@ -137,11 +140,26 @@ void PartialTracking::deaths()
 {
     for (SineTrack& track : mTracks)
     {
-        if (track.active && !track.assigned)
+        if (!track.active || track.assigned)
         {
-            track.active = false;
-            track.endFrame = mCurrentFrame;
+            continue;
         }
+        if (track.missed < mGap)
+        {
+            // Held over the gap: its last taken peak, fading.
+            if (track.missed == 0)
+            {
+                track.heard = track.peaks.back();
+            }
+            ++track.missed;
+            const SinePeak held{track.heard.freq,
+                                track.heard.logMag - mGapFallDb * static_cast<double>(track.missed),
+                                false};
+            track.peaks.pushBack(held, historyKeep(), &mHistoryPool);
+            continue;
+        }
+        track.active = false;
+        track.endFrame = mCurrentFrame;
     }
 }
 
