@@ -186,7 +186,8 @@ class PartialTracking
     std::int64_t retainedHistoryFrames() const noexcept { return mRetainedHistoryFrames; }
 
   private:
-    void accept(SineTrack& track, SinePeak& peak);
+    void accept(SineTrack& track, SinePeak& peak, std::size_t peakIndex);
+    void orderTracksByFrequency();
     void births(const ScratchVector<SinePeak>& peaks, double maxDb);
     void deaths();
 
@@ -222,6 +223,13 @@ class PartialTracking
     ScratchVector<SinePeak> mTrackEnds;
     ScratchVector<std::size_t> mActiveTracks;
     ScratchVector<MatchPair> mAccepted;
+    // The active tracks (indices into mTrackEnds) by the position of their
+    // last peak in the previous frame's list, which is their frequency
+    // order when that list came in frequency order, as it usually does;
+    // and the list's length, with one slot per position for the ordering.
+    ScratchVector<std::size_t> mTracksByFreq;
+    ScratchVector<std::size_t> mPeakSlots;
+    std::size_t mLastPeakCount = 0;
     // The rings of every history, recycled from track to track.
     HistoryPool mHistoryPool;
 };

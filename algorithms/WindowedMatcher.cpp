@@ -31,6 +31,7 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
                             ScratchVector<MatchPair>& accepted)
 {
     const double magReachDb = problem.window.magLimitDb * (1.0 + MatchWindow::kMargin);
+    const double rejectBelow = matchRejectBelow(problem.matchProb);
     constexpr PackedCandidate kNone{std::numeric_limits<std::uint64_t>::max(),
                                     std::numeric_limits<std::uint64_t>::max()};
     mCandidates.clear();
@@ -57,7 +58,14 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
                 continue;
             }
             const double dfHz = last.freq - key.freq;
-            const double cost = matchCost(dfHz, dmDb, problem.freqVariance, problem.magVariance);
+            const double exponent =
+                matchExponent(dfHz, dmDb, problem.freqVariance, problem.magVariance);
+            // Decided on the exponent: clearly beyond the limit, no exp.
+            if (exponent < rejectBelow)
+            {
+                continue;
+            }
+            const double cost = 1.0 - std::exp(exponent);
             if (!acceptsMatch(cost, problem.matchProb))
             {
                 continue;
