@@ -21,10 +21,10 @@
 //
 // With a pool (HistoryPool), growth takes the larger ring from the pool and
 // hands the smaller one back, and release() hands back the last one. A
-// stagger spreads the growth of histories that started together: from 1024
-// entries on, each grows at a point of its own in the second half of its
-// ring, so that tracks born in one frame do not all copy their rings in one
-// later frame.
+// stagger spreads the growth of histories that started together: from 256
+// entries on, each grows fourfold at a point of its own in the second half
+// of its ring, so that tracks born in one frame do not all copy their rings
+// in one later frame.
 
 #include "algorithms/HistoryPool.hpp"
 #include "algorithms/SinePeak.hpp"
