@@ -25,6 +25,7 @@ TrackHistory::TrackHistory(FallbackAllocator& allocator) : mRing(ScratchAllocato
 void TrackHistory::pushBack(const SinePeak& peak, std::int64_t keep, HistoryPool* pool)
 {
     const Entry entry{peak.freq, peak.logMag};
+    mNewest = entry;
     const std::size_t keepEntries = keep < 1 ? std::size_t{1} : static_cast<std::size_t>(keep);
     const std::size_t count = static_cast<std::size_t>(mCount);
     const std::size_t capacity = mRing.size();

@@ -30,7 +30,6 @@ void WindowedMatcher::take(std::uint64_t trackAndPeak, ScratchVector<MatchPair>&
 void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order,
                             ScratchVector<MatchPair>& accepted)
 {
-    const double magReachDb = problem.window.magLimitDb * (1.0 + MatchWindow::kMargin);
     const double rejectBelow = matchRejectBelow(problem.matchProb);
     constexpr PackedCandidate kNone{std::numeric_limits<std::uint64_t>::max(),
                                     std::numeric_limits<std::uint64_t>::max()};
@@ -53,14 +52,11 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
         {
             const PeakKey& key = order.byFreq[position];
             const double dmDb = last.logMag - key.logMag;
-            if (!(std::fabs(dmDb) < magReachDb))
-            {
-                continue;
-            }
             const double dfHz = last.freq - key.freq;
             const double exponent =
                 matchExponent(dfHz, dmDb, problem.freqVariance, problem.magVariance);
-            // Decided on the exponent: clearly beyond the limit, no exp.
+            // Decided on the exponent: clearly beyond the limit (which also
+            // leaves out every level beyond the level reach), no exp.
             if (exponent < rejectBelow)
             {
                 continue;
