@@ -1,13 +1,17 @@
 // The help patch's example, run headless in real Pd as a user would run it:
 // the test sound on, DSP on, four seconds of (batch) time. The example's
 // resynthesis level, which it sends to "tarno-help-level", must show that
-// the voices sound, and the console must show no error.
+// the voices sound, and the console must show no error. It runs once from
+// the sources and once from the installed library folder, with nothing but
+// that folder on Pd's path, which also shows that the folder holds
+// everything the help needs.
 
 #include "PdSession.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -37,12 +41,12 @@ const char* kDriver = R"(#N canvas 0 50 450 300 10;
 #X connect 6 0 7 0;
 )";
 
-TEST(PdHelp, ExampleAnalysesTheTestSoundAndTheVoicesSound)
+void expectExampleSounds(const PdSession& session, const std::string& helpDir,
+                         const std::vector<std::string>& searchPath)
 {
-    const PdSession session("help");
     session.write("drive.pd", kDriver);
-    const std::string help = std::string(TARNO_PD_HELP_DIR) + "/tarno.voiceallocator-help.pd";
-    const PdRun run = session.run({help, "drive.pd"});
+    const PdRun run =
+        session.run({helpDir + "/tarno.voiceallocator-help.pd", "drive.pd"}, searchPath);
     ASSERT_EQ(run.status, 0) << run.output;
 
     EXPECT_TRUE(linesWith(run.output, "error").empty()) << run.output;
@@ -53,6 +57,28 @@ TEST(PdHelp, ExampleAnalysesTheTestSoundAndTheVoicesSound)
     // partials are at 0.3, 0.2 and 0.1, so a working bank lands near 80.
     const double peakDb = std::atof(levels[0].substr(levels[0].find(": ") + 2).c_str());
     EXPECT_GT(peakDb, 60.0) << run.output;
+}
+
+TEST(PdHelp, ExampleSoundsFromTheSources)
+{
+    const PdSession session("help-sources");
+    expectExampleSounds(session, TARNO_PD_HELP_DIR, {TARNO_PD_EXTERNALS_DIR});
+}
+
+TEST(PdHelp, ExampleSoundsFromTheInstalledLibraryFolder)
+{
+    const PdSession session("help-installed");
+    const std::string install = quoted(TARNO_CMAKE_COMMAND) + " --install " +
+                                quoted(TARNO_BUILD_DIR) + " --component " +
+                                TARNO_PD_PACKAGE_COMPONENT + " --prefix " +
+                                quoted(session.dir().string()) + " > install.log 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << session.read("install.log");
+    const std::string folder = (session.dir() / "tarno").string();
+    for (const char* file :
+         {"tarno.voiceallocator.pd_linux", "tarno.voiceallocator-help.pd",
+          "tarno.voiceallocator-voice.pd", "tarno-meta.pd", "README.txt", "LICENSE.txt"})
+        EXPECT_TRUE(session.exists(std::string("tarno/") + file)) << file;
+    expectExampleSounds(session, folder, {folder});
 }
 
 } // namespace

@@ -74,15 +74,16 @@ class PdSession
     bool exists(const std::string& file) const { return std::filesystem::exists(mDir / file); }
 
     // Opens the given patches (paths relative to the session folder, or
-    // absolute) in one Pd and waits for it to quit.
-    PdRun run(const std::vector<std::string>& patches, const std::string& extraPath = "") const
+    // absolute) in one Pd, with the given folders on its search path (by
+    // default the built externals), and waits for it to quit.
+    PdRun run(const std::vector<std::string>& patches,
+              const std::vector<std::string>& searchPath = {TARNO_PD_EXTERNALS_DIR}) const
     {
         std::string command = "cd " + quoted(mDir.string()) + " && timeout 60 " +
                               quoted(TARNO_PD_EXECUTABLE) +
-                              " -nogui -noaudio -nomidi -batch -noprefs -stderr -path " +
-                              quoted(TARNO_PD_EXTERNALS_DIR);
-        if (!extraPath.empty())
-            command += " -path " + quoted(extraPath);
+                              " -nogui -noaudio -nomidi -batch -noprefs -stderr";
+        for (const std::string& folder : searchPath)
+            command += " -path " + quoted(folder);
         for (const std::string& patch : patches)
             command += " -open " + quoted(patch);
         command += " > pd.log 2>&1";
