@@ -118,7 +118,7 @@ Play readScript(const fs::path& script)
                 play.messages.push_back("0 " + joined(tokensOf(frame.substr(0, bar))));
             }
         }
-        else if (tokens[0] == "0" || tokens[0] == "1")
+        else if (tokens[0] == "0" || tokens[0] == "1" || tokens[0] == "dsp")
         {
             play.messages.push_back(joined(tokens));
         }
@@ -201,7 +201,7 @@ Observed runPd(const PdSession& session, const Play& play)
 {
     std::string in;
     for (const std::string& message : play.messages)
-        in += message + ";\n";
+        in += (message == "dsp" ? "2" : message) + ";\n";
     session.write("in.txt", in);
     session.write("player.pd", framePlayerPatch(play.boxText));
     const PdRun run = session.run({"player.pd"});
@@ -242,7 +242,7 @@ void expectSameObservations(const fs::path& script, const std::string& name)
 
 // A seeded stream of frames whose partials drift, start and stop, with
 // parameter changes (some out of range, with warnings on and off), clear
-// and reset among them. Real values are multiples of 1/64 so that most
+// reset and audio starts among them. Real values are multiples of 1/64 so that most
 // are exact floats; the others exercise the rounding path.
 std::string randomScript(std::uint32_t seed)
 {
@@ -273,11 +273,14 @@ std::string randomScript(std::uint32_t seed)
                                    "0 warnings 0",
                                    "0 warnings 1",
                                    "0 maxnumvoices 12",
-                                   "0 trackprob 0.1"};
+                                   "0 trackprob 0.1",
+                                   "dsp"};
     for (int frame = 0; frame < 400; ++frame)
     {
-        if (frame % 23 == 11)
-            s << changes[pick(0, static_cast<int>(std::size(changes)) - 1)] << "\n";
+        // Every change comes round at least once, in an order the seed picks.
+        if (frame % 17 == 5)
+            s << changes[(static_cast<std::size_t>(frame / 17) * 5 + seed) % std::size(changes)]
+              << "\n";
         for (double& f : partials)
             f *= 1.0 + uniform(-0.01, 0.01);
         if (!partials.empty() && pick(0, 6) == 0)

@@ -8,8 +8,9 @@
 //
 // Also here: the frame-player patch, which plays a file of messages into
 // one object (a line "0 ..." into the left inlet, "1 ..." into the right
-// one) and writes every message of every outlet to a text file, one line
-// each, prefixed with the outlet number.
+// one, a line "2" starts Pd's audio processing, which rebuilds the object's
+// client, as an audio start does in Max) and writes every message of every outlet to a text file,
+// one line each, prefixed with the outlet number.
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +111,7 @@ inline std::string framePlayerPatch(const std::string& boxText)
       << "#X msg 120 50 read in.txt \\, rewind;\n" // 2
       << "#X obj 10 70 until;\n"                   // 3
       << "#X obj 10 90 textfile;\n"                // 4
-      << "#X obj 10 110 route 0 1;\n"              // 5
+      << "#X obj 10 110 route 0 1 2;\n"            // 5
       << "#X obj 10 140 " << boxText << ";\n"      // 6
       << "#X obj 10 170 list prepend 0;\n"         // 7
       << "#X obj 110 170 list prepend 1;\n"        // 8
@@ -122,6 +123,7 @@ inline std::string framePlayerPatch(const std::string& boxText)
       << "#X obj 200 90 t b b b;\n"                // 14
       << "#X msg 200 210 write out.txt;\n"         // 15
       << "#X msg 300 210 \\; pd quit;\n"           // 16
+      << "#X msg 200 130 \\; pd dsp 1;\n"          // 17
       << "#X connect 0 0 1 0;\n"
       << "#X connect 1 1 2 0;\n"
       << "#X connect 2 0 4 0;\n"
@@ -135,6 +137,8 @@ inline std::string framePlayerPatch(const std::string& boxText)
       << "#X connect 14 0 16 0;\n"
       << "#X connect 5 0 6 0;\n"
       << "#X connect 5 1 6 1;\n"
+      << "#X connect 5 2 17 0;\n"
+      << "#X connect 5 2 17 0;\n"
       << "#X connect 6 0 7 0;\n"
       << "#X connect 6 1 8 0;\n"
       << "#X connect 6 2 9 0;\n"
