@@ -812,7 +812,7 @@ template <typename ClientWrapperT> class TarnoPdWrapper
 
     template <std::size_t... N> static void setupMessages(std::index_sequence<N...>)
     {
-        const auto messages = Client::getMessageDescriptors();
+        [[maybe_unused]] const auto messages = Client::getMessageDescriptors();
         (class_addmethod(sClass, asMethod(&Self::template doMessage<N>),
                          gensym(lowerCase(std::get<N>(messages).name).c_str()), A_GIMME, A_NULL),
          ...);
