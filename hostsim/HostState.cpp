@@ -15,6 +15,9 @@ namespace
 // here instead of overflowing the stack.
 constexpr int kMaxDepth = 256;
 
+// Written into the header of every record this host hands out.
+constexpr t_ptr_int kObjectMagic = 0x74726e6f;
+
 enum class OffsetKind
 {
     cLong,
@@ -353,18 +356,17 @@ Instance* HostState::newInstance(t_class* c)
     inst->number = mNextNumber++;
     inst->cls = c;
     inst->record = static_cast<t_object*>(memory);
-    inst->record->o_host[0] = inst.get();
-    inst->record->o_host[1] = this;
+    inst->record->o_magic = kObjectMagic;
     Instance* raw = inst.get();
     mByRecord.emplace(memory, raw);
     mInstances.emplace(raw->number, std::move(inst));
     return raw;
 }
 
-void HostState::freeObject(void* x)
+bool HostState::freeObject(void* x)
 {
     if (x == nullptr)
-        return;
+        return false;
     if (auto it = mProxies.find(x); it != mProxies.end())
     {
         if (Instance* owner = it->second->owner)
@@ -373,11 +375,13 @@ void HostState::freeObject(void* x)
             list.erase(std::remove(list.begin(), list.end(), it->second.get()), list.end());
         }
         mProxies.erase(it);
-        return;
+        return true;
     }
     Instance* inst = instanceOf(x);
-    if (inst == nullptr || inst->freeing)
-        return;
+    if (inst == nullptr)
+        return false;
+    if (inst->freeing)
+        return true;
     inst->freeing = true;
     if (inst->cls->destroy != nullptr)
         callAs<void (*)(void*)>(inst->cls->destroy)(inst->record);
@@ -400,6 +404,38 @@ void HostState::freeObject(void* x)
     mByRecord.erase(inst->record);
     std::free(inst->record);
     mInstances.erase(number);
+    return true;
+}
+
+void HostState::dspSetup(t_pxobject* x, long nsignals)
+{
+    Instance* inst = instanceOf(x);
+    if (inst == nullptr)
+        return;
+    if (!inst->cls->dspInit)
+    {
+        errorFor(*inst, "z_dsp_setup called for a class without class_dspinit");
+        return;
+    }
+    if (static_cast<size_t>(std::max(inst->cls->size, 0L)) < sizeof(t_pxobject))
+    {
+        errorFor(*inst, "z_dsp_setup called for a record smaller than the signal-object header");
+        return;
+    }
+    x->z_in = nsignals;
+    x->z_proxy = nullptr;
+    x->z_disabled = 0;
+    x->z_count = 0;
+    x->z_misc = 0;
+    inst->dspSetUp = true;
+}
+
+void HostState::dspFree(t_pxobject* x)
+{
+    Instance* inst = instanceOf(x);
+    if (inst == nullptr)
+        return;
+    inst->dspFreed = true;
 }
 
 Instance* HostState::instanceOf(const void* x) const
