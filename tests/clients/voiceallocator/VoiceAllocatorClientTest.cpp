@@ -90,7 +90,7 @@ TEST(VoiceAllocatorClient, ClearRestartsSoundingTracksOnTheFirstSlots)
     const MessageResult<void> result = h.client().clear();
     EXPECT_EQ(result.status(), Result::kOk);
     EXPECT_EQ(result.message(), "");
-    EXPECT_EQ(h.client().freeVoices().size(), 3u);
+    EXPECT_EQ(testing::freeVoicesOf(h.client()).size(), 3u);
 
     out = h.run({300}, {0.5});
     EXPECT_EQ(out.freqs[0], 300);
@@ -121,14 +121,14 @@ TEST(VoiceAllocatorClient, ReplacedClientStartsLikeTheFirstFrame)
     TarnoContext context;
     VoiceAllocatorClient fresh(h.view(), context);
     h.client() = std::move(fresh);
-    EXPECT_TRUE(fresh.voices().empty());
-    EXPECT_TRUE(fresh.freeVoices().empty());
-    EXPECT_TRUE(fresh.activeVoices().empty());
+    EXPECT_TRUE(testing::voicesOf(fresh).empty());
+    EXPECT_TRUE(testing::freeVoicesOf(fresh).empty());
+    EXPECT_TRUE(testing::activeVoicesOf(fresh).empty());
     EXPECT_TRUE(fresh.inputLabels().empty());
 
     const FrameOutput out = h.run({100, 200}, {0.5, 0.5});
     EXPECT_EQ(out.states, (std::vector<double>{1, 1}));
-    EXPECT_EQ(h.client().voices()[0].trackId, 1); // track numbers start over
+    EXPECT_EQ(testing::voicesOf(h.client())[0].trackId, 1); // track numbers start over
 
     // And it keeps working frame after frame.
     for (int f = 0; f < 5; ++f)
