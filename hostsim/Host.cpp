@@ -308,11 +308,18 @@ void Host::startAudio(double sampleRate, long vectorSize)
         const MethodRecord* m = hostMethod(*inst, "dsp64");
         if (m == nullptr)
             continue;
+        if (inst->cls->dspInit && !inst->dspSetUp)
+        {
+            mState->fault(*inst, "dsp64 reached an audio object that never called z_dsp_setup");
+            continue;
+        }
         // One count per signal inlet and outlet; never an empty array, so
         // the pointer is always valid.
         std::vector<short> counts(static_cast<size_t>(std::max(inst->signalOutlets(), 1)), 0);
         callAs<void (*)(void*, t_object*, short*, double, long, long)>(m->fn)(
             inst->record, mState->dspChain(), counts.data(), sampleRate, vectorSize, 0);
+        if (inst->cls->dspInit && mState->byNumber(number) == inst)
+            inst->inDspChain = true;
     }
     mState->rethrowHeld();
 }

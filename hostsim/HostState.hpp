@@ -152,8 +152,9 @@ struct Instance
     t_object* record = nullptr;
     long currentInlet = 0;
     bool freeing = false;
-    bool dspSetUp = false; // z_dsp_setup was called
-    bool dspFreed = false; // z_dsp_free was called
+    bool dspSetUp = false;   // z_dsp_setup was called
+    bool dspFreed = false;   // z_dsp_free was called
+    bool inDspChain = false; // reached by dsp64 and not yet z_dsp_free'd
     std::vector<ProxyRecord*> proxies;
     std::vector<std::unique_ptr<OutletRecord>> outlets; // index 0 is the leftmost
     OutletRecord* dumpout = nullptr;
@@ -218,6 +219,10 @@ class HostState
     std::vector<HostEvent> events;
     bool recording = true;
     std::function<void(const HostEvent&)> listener;
+
+    // A fault of the module that would corrupt the real host: an error line
+    // attributed to the object, and a HostError out of the facade call.
+    void fault(Instance& obj, const std::string& text);
 
   private:
     void errorFor(Instance& obj, const std::string& text);

@@ -60,9 +60,13 @@ template <typename Wrapper, bool HasSignalIO, bool IsRealTime> class TarnoMaxBas
     static constexpr bool hasSignalIO = HasSignalIO;
     static constexpr bool isRealTime = IsRealTime;
 
-    TarnoMaxBase() {} // leaves the host's header alone
+    // The host's audio set-up, first thing: it fills in the signal-object
+    // header (no signal inlets here) and lets the host's signal chain know the
+    // object. The header is otherwise the host's and left alone.
+    TarnoMaxBase() { z_dsp_setup(&mHeader, 0); }
 
     t_object* hostObject() noexcept { return &mHeader.z_ob; }
+    t_pxobject* signalHeader() noexcept { return &mHeader; }
     impl::RealTime<Wrapper>& realTime() noexcept { return mRealTime; }
 
   private:
@@ -142,7 +146,9 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
         if (!built)
         {
             // The record holds no object now: let the host release it
-            // without running the destructor.
+            // without running the destructor, once its signal chain has let
+            // go of it.
+            z_dsp_free(static_cast<t_pxobject*>(record));
             sUnbuiltRecord = record;
             object_free(record);
             sUnbuiltRecord = nullptr;
@@ -160,6 +166,8 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
     {
         if (static_cast<void*>(x) == sUnbuiltRecord)
             return;
+        // Out of the host's signal chain before anything is released.
+        z_dsp_free(x->signalHeader());
         x->~Self();
     }
 
