@@ -571,8 +571,12 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
                              std::tuple_size_v<decltype(Client::getMessageDescriptors())>>{});
         class_addmethod(c, impl::asMethod(&Self::doVersion), "version", 0);
 
+        // The host writes an offset attribute with the size its type names:
+        // "long" is the target's long, which is what the member is.
+        static_assert(sizeof(Self::mWarnings) == sizeof(long),
+                      "the warnings member must be exactly as wide as its type \"long\"");
         t_object* warnings =
-            attr_offset_new("warnings", gensym("atom_long"), 0, nullptr, nullptr, warningsOffset());
+            attr_offset_new("warnings", gensym("long"), 0, nullptr, nullptr, warningsOffset());
         class_addattr(c, warnings);
         attr_addfilter_clip(class_attr_get(c, gensym("warnings")), 0.0, 1.0, 1, 1);
         class_attr_addattr_parse(c, "warnings", "style", gensym("symbol"), 0, "onoff");

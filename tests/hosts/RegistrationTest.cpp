@@ -56,7 +56,7 @@ TEST_F(Registration, ElevenAttributesWithTypesAndLabels)
     };
     const std::vector<Case> expected{
         {"latency", "long", "Latency", false},
-        {"warnings", "atom_long", "Report Warnings", true},
+        {"warnings", "long", "Report Warnings", true},
         {"numvoices", "atom_long", "Number of Voices", true},
         {"maxnumvoices", "atom", "Maximum Number of Voices", true},
         {"prioritisedvoices", "atom_long", "Prioritised Voice Quality", true},
