@@ -2,6 +2,7 @@
 
 #include "hostsim/HostState.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
@@ -265,12 +266,15 @@ std::string Host::assist(int object, long kind, long index)
     const MethodRecord* m = hostMethod(inst, "assist");
     if (m == nullptr)
         return std::string();
-    char text[512] = {};
+    // Exactly the host's 500 bytes, on the heap, so that a write past them
+    // is caught by the sanitizers rather than landing in a larger buffer.
+    std::vector<char> text(kAssistTextSize, '\0');
     callAs<void (*)(void*, void*, long, long, char*)>(m->fn)(inst.record, nullptr, kind, index,
-                                                             text);
-    text[sizeof text - 1] = '\0';
+                                                             text.data());
     mState->rethrowHeld();
-    return text;
+    if (std::find(text.begin(), text.end(), '\0') == text.end())
+        throw HostError(inst.cls->name + ": assist text fills the buffer with no terminator");
+    return text.data();
 }
 
 bool Host::inletIsCold(int object, int inlet)

@@ -133,7 +133,7 @@ static void echo_assist(t_echo* x, void* b, long m, long a, char* s)
 {
     (void)x;
     (void)b;
-    snprintf_zero(s, 512, "%s %ld", m == 1 ? "inlet" : "outlet", a);
+    snprintf_zero(s, 500, "%s %ld", m == 1 ? "inlet" : "outlet", a);
 }
 
 static void echo_dsp64(t_echo* x, t_object* dsp64, short* count, double samplerate,
