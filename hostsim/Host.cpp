@@ -224,6 +224,18 @@ void Host::send(int object, int inlet, const Atoms& message)
         checkInlet(mState->checkedByNumber(object), inlet);
         return;
     }
+    // As the host routes a message: one number alone is an "int" or a
+    // "float", a number followed by more atoms is a "list".
+    if (message.size() == 1 && std::holds_alternative<std::int64_t>(message[0]))
+    {
+        send(object, inlet, "int", message);
+        return;
+    }
+    if (message.size() == 1 && std::holds_alternative<double>(message[0]))
+    {
+        send(object, inlet, "float", message);
+        return;
+    }
     if (isNumber(message[0]))
     {
         send(object, inlet, "list", message);

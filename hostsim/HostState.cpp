@@ -602,6 +602,10 @@ void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac,
             callAs<void (*)(void*, t_symbol*, long, t_atom*)>(m->fn)(obj.record, selector, ac, av);
         else if (m->takesNothing())
             callAs<void (*)(void*)>(m->fn)(obj.record);
+        else if (m->takesLong())
+            callAs<void (*)(void*, t_atom_long)>(m->fn)(obj.record, ac > 0 ? atom_getlong(av) : 0);
+        else if (m->takesFloat())
+            callAs<void (*)(void*, double)>(m->fn)(obj.record, ac > 0 ? atom_getfloat(av) : 0.0);
         else
             errorFor(obj, "method \"" + name +
                               "\" takes typed arguments, which this host does not pass");

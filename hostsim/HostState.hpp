@@ -63,6 +63,8 @@ struct MethodRecord
     bool isPrivate() const noexcept { return types.size() == 1 && types[0] == A_CANT; }
     bool takesNothing() const noexcept { return types.empty(); }
     bool isGimme() const noexcept { return types.size() == 1 && types[0] == A_GIMME; }
+    bool takesLong() const noexcept { return types.size() == 1 && types[0] == A_LONG; }
+    bool takesFloat() const noexcept { return types.size() == 1 && types[0] == A_FLOAT; }
 };
 
 } // namespace tarno::hostsim

@@ -297,6 +297,23 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
                                 });
     }
 
+    // A frame of one peak arrives as a number, not a list: the host sends a
+    // single number as "int" or "float". Both act exactly as a one-element
+    // list on the inlet they arrive at.
+    static void handleInt(Self* x, t_atom_long value)
+    {
+        t_atom atom;
+        atom_setlong(&atom, value);
+        handleList(x, nullptr, 1, &atom);
+    }
+
+    static void handleFloat(Self* x, double value)
+    {
+        t_atom atom;
+        atom_setfloat(&atom, value);
+        handleList(x, nullptr, 1, &atom);
+    }
+
     // Every input row becomes n long. Rows keep their values at their own
     // indices, cut or zero-extended, so that a frames whose lists changed
     // length still pairs each magnitude with its frequency.
@@ -564,6 +581,8 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
 
         impl::RealTime<Self>::setup(c);
         class_addmethod(c, impl::asMethod(&Self::handleList), "list", A_GIMME, 0);
+        class_addmethod(c, impl::asMethod(&Self::handleInt), "int", A_LONG, 0);
+        class_addmethod(c, impl::asMethod(&Self::handleFloat), "float", A_FLOAT, 0);
         class_addmethod(c, impl::asMethod(&Self::doNotify), "notify", A_CANT, 0);
         class_addmethod(c, impl::asMethod(&object_obex_dumpout), "dumpout", A_CANT, 0);
         class_addmethod(c, impl::asMethod(&Self::doReset), "reset", 0);

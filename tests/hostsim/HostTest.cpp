@@ -209,11 +209,16 @@ TEST_F(HostTest, SelectorsReachMethodsAttributesOrAnError)
     }
 }
 
-TEST_F(HostTest, ObjectsWithoutAListMethodRefuseLists)
+TEST_F(HostTest, ObjectsWithoutANumberMethodRefuseNumbers)
 {
     const int q = host.create("test.quiet");
     host.send(q, 0, {L(1), L(2)});
-    EXPECT_EQ(consoleTexts(), std::vector<std::string>{"test.quiet: doesn't understand \"list\""});
+    host.send(q, 0, {L(1)});
+    host.sendText(q, 0, "2.5");
+    EXPECT_EQ(consoleTexts(),
+              (std::vector<std::string>{"test.quiet: doesn't understand \"list\"",
+                                        "test.quiet: doesn't understand \"int\"",
+                                        "test.quiet: doesn't understand \"float\""}));
     EXPECT_EQ(host.inletCount(q), 1);
     EXPECT_EQ(host.assist(q, 1, 0), "");
     EXPECT_FALSE(host.inletIsCold(q, 0));

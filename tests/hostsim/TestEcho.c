@@ -72,6 +72,21 @@ static void echo_list(t_echo* x, t_symbol* s, long argc, t_atom* argv)
         object_error(&x->ob.z_ob, "inlet changed under me");
 }
 
+/* One number is routed as "int" or "float"; both echo as a one-atom list. */
+static void echo_int(t_echo* x, t_atom_long n)
+{
+    t_atom a;
+    atom_setlong(&a, n);
+    echo_list(x, gensym("list"), 1, &a);
+}
+
+static void echo_float(t_echo* x, double f)
+{
+    t_atom a;
+    atom_setfloat(&a, f);
+    echo_list(x, gensym("list"), 1, &a);
+}
+
 static void join_symbols(long argc, t_atom* argv, char* text, size_t size)
 {
     long i;
@@ -214,6 +229,8 @@ TARNO_MAXAPI_EXPORT void ext_main(void* r)
     c = class_new("test.echo", (method)echo_new, (method)echo_free, (long)sizeof(t_echo),
                   (method)NULL, A_GIMME, 0);
     class_addmethod(c, (method)echo_list, "list", A_GIMME, 0);
+    class_addmethod(c, (method)echo_int, "int", A_LONG, 0);
+    class_addmethod(c, (method)echo_float, "float", A_FLOAT, 0);
     class_addmethod(c, (method)echo_say, "say", A_GIMME, 0);
     class_addmethod(c, (method)echo_say, "warn", A_GIMME, 0);
     class_addmethod(c, (method)echo_say, "fail", A_GIMME, 0);
