@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct LoadCase
 std::string describe(const LoadCase& c)
 {
     return "peaks" + std::to_string(c.peaks) + (c.birthsPerFrame > 0 ? "_births2pc" : "_steady");
+}
+
+std::ostream& operator<<(std::ostream& out, const LoadCase& c)
+{
+    return out << describe(c);
 }
 
 // Every peak has its own 1000 Hz lane and drifts slowly within it. A
