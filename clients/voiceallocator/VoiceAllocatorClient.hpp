@@ -70,7 +70,9 @@ class VoiceAllocatorClient
 
     void setParams(ParamSetViewType& params) noexcept { mParams = &params; }
 
-    // Channel description, read by the host binding.
+    // The channel description. The binding builds its inlets, outlets and
+    // list buffers from the control channels and sizes, and its assistance
+    // texts from the labels; the object has no signal channels.
     std::int64_t audioChannelsIn() const noexcept { return mAudioChannelsIn; }
     std::int64_t audioChannelsOut() const noexcept { return mAudioChannelsOut; }
     std::int64_t controlChannelsIn() const noexcept { return mControlChannelsIn; }

@@ -267,9 +267,9 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
     long warnings() const noexcept { return mWarnings; }
     std::int64_t listSize() const noexcept { return mListSize; }
 
-    void printResult(t_object* object, const Result& result, bool force) const
+    bool printResult(t_object* object, const Result& result, bool force) const
     {
-        client::printResult(object, result, force, mWarnings);
+        return client::printResult(object, result, force, mWarnings);
     }
 
     // Replaces the client by a fresh one over the current parameter values.
@@ -396,31 +396,12 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
         mClient.setParams(mParams.view());
         const auto message = std::get<N>(Client::getMessageDescriptors());
         auto result = message.invoke(mClient.client());
-        if (checkResult(result) && !mControlOutlets.empty())
+        // A message's warnings are shown whatever the warnings attribute.
+        if (printResult(this->hostObject(), result, true) && !mControlOutlets.empty())
         {
             SendingScope sending(mSending);
             outlet_anything(mControlOutlets.front(), selector, 0, nullptr);
         }
-    }
-
-    // Shows a message's result; returns whether its output should follow.
-    bool checkResult(const Result& result)
-    {
-        switch (result.status())
-        {
-        case Result::kOk:
-            return true;
-        case Result::kWarning:
-            object_warn(this->hostObject(), "%s", result.message().c_str());
-            return true;
-        case Result::kError:
-            object_error(this->hostObject(), "%s", result.message().c_str());
-            return false;
-        case Result::kCancelled:
-            object_post(this->hostObject(), "%s", "Job cancelled");
-            return false;
-        }
-        return false;
     }
 
     // Restores the values of the end of creation (creation arguments and
@@ -714,10 +695,7 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
         Result* report = reportTarget();
         if (view.keepConstrained())
         {
-            if constexpr (std::is_same_v<Kind, EnumT>)
-                v = std::max<Value>(std::min<Value>(v, entry.numOptions - 1), 0);
-            else
-                v = view.template constrainImpl<I>(v, report);
+            v = view.template constrainImpl<I>(v, report);
         }
         view.template get<I>() = v;
         printResult(this->hostObject(), mResultSlot, false);

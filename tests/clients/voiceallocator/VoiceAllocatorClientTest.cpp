@@ -1,11 +1,12 @@
-// The client as the binding sees it: channels, labels, parameters read per
-// frame, the "clear" message, and replacement by move assignment.
+// The client as the binding sees it: its voice count and ceiling,
+// parameters read per frame, the "clear" message, and replacement by move
+// assignment. Channel counts and labels are checked where the binding turns
+// them into inlets, outlets and assistance texts (tests/hosts).
 
 #include "ClientHarness.hpp"
 #include "clients/common/ClientWrapper.hpp"
 
 #include <gtest/gtest.h>
-#include <string>
 #include <tuple>
 
 namespace tarno::client::voiceallocator
@@ -16,27 +17,8 @@ namespace
 using testing::ClientHarness;
 using testing::FrameOutput;
 
-TEST(VoiceAllocatorClient, DescribesItsChannelsAndLabels)
-{
-    ClientHarness h(8);
-    const auto& c = h.client();
-    EXPECT_EQ(c.audioChannelsIn(), 0);
-    EXPECT_EQ(c.audioChannelsOut(), 0);
-    EXPECT_EQ(c.controlChannelsIn(), 2);
-    EXPECT_EQ(c.controlChannelsOut(), 3);
-    EXPECT_EQ(c.controlChannelsOutSize(), 8);
-    EXPECT_EQ(c.maxControlChannelsOutSize(), 8);
-    EXPECT_EQ(c.latency(), 0);
-    ASSERT_EQ(c.inputLabels().size(), 2u);
-    EXPECT_EQ(std::string(c.inputLabels()[0]), "frequencies");
-    EXPECT_EQ(std::string(c.inputLabels()[1]), "magnitudes");
-    ASSERT_EQ(c.outputLabels().size(), 3u);
-    EXPECT_EQ(std::string(c.outputLabels()[2]), "state");
-
-    const auto messages = VoiceAllocatorClient::getMessageDescriptors();
-    static_assert(std::tuple_size_v<decltype(messages)> == 1);
-    EXPECT_EQ(std::string(std::get<0>(messages).name), "clear");
-}
+// The one message the binding registers.
+static_assert(std::tuple_size_v<decltype(VoiceAllocatorClient::getMessageDescriptors())> == 1);
 
 TEST(VoiceAllocatorClient, DefaultsGiveOneSlot)
 {
