@@ -73,9 +73,9 @@ double VoiceKeeperClient::aWeightingDb(double freqHz) noexcept
         return kNoRank;
     const double f2 = freqHz * freqHz;
     const double weighted =
-        20.0 * std::log10(12194.0 * 12194.0) + 40.0 * std::log10(freqHz) -
-        10.0 * std::log10(f2 + 20.6 * 20.6) - 5.0 * std::log10(f2 + 107.7 * 107.7) -
-        5.0 * std::log10(f2 + 737.9 * 737.9) - 10.0 * std::log10(f2 + 12194.0 * 12194.0) + 2.0;
+        20.0 * std::log10(12194.0 * 12194.0) + 80.0 * std::log10(freqHz) -
+        20.0 * std::log10(f2 + 20.6 * 20.6) - 10.0 * std::log10(f2 + 107.7 * 107.7) -
+        10.0 * std::log10(f2 + 737.9 * 737.9) - 20.0 * std::log10(f2 + 12194.0 * 12194.0) + 2.0;
     return std::isfinite(weighted) ? weighted : kNoRank;
 }
 
@@ -230,12 +230,17 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     }
     mActiveVoices.swap(mKeptActive);
 
+    // Every reported track in priority order.
+    std::sort(mRanked.begin(), mRanked.end(),
+              [](const Ranked& a, const Ranked& b)
+              { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
     // The voice cut: what sits on a slot, weakest first (the younger track
     // of two equal ones counts as weaker).
     mSitting.clear();
-    for (const Ranked& entry : mRanked)
-        if (entry.slot >= 0)
-            mSitting.push_back(Sitting{entry.rank, entry.voice.trackId, entry.slot});
+    for (std::size_t i = 0; i < mRanked.size(); ++i)
+        if (mRanked[i].slot >= 0)
+            mSitting.push_back(
+                Sitting{mRanked[i].rank, mRanked[i].voice.trackId, mRanked[i].slot, i});
     for (const std::int64_t v : mActiveVoices)
     {
         const SlotMemory& memory = mMemory[static_cast<std::size_t>(v)];
@@ -244,7 +249,8 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             const double heldLevelDb =
                 memory.lastLevelDb - kGapFadeDb * static_cast<double>(memory.heldFrames);
             mSitting.push_back(Sitting{rankOf(memory.lastFreq, heldLevelDb, priority),
-                                       mVoices[static_cast<std::size_t>(v)].trackId, v});
+                                       mVoices[static_cast<std::size_t>(v)].trackId, v,
+                                       kNotRanked});
         }
     }
     std::sort(mSitting.begin(), mSitting.end(),
@@ -254,9 +260,6 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     // Contenders in priority order: free slots go at once; then the j-th
     // contender presses on the j-th weakest sitting track and takes its voice
     // after hold consecutive frames ahead of it by the margin.
-    std::sort(mRanked.begin(), mRanked.end(),
-              [](const Ranked& a, const Ranked& b)
-              { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
     mAdmitted.clear();
     mNextPressure.clear();
     std::size_t freeSlots = mFreeVoices.size();
@@ -285,6 +288,8 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             mVoices[v].state = toCode(VoiceState::Release);
             mMemory[v].heldFrames = 0;
             mFreeVoices.push_back(sitting.slot);
+            if (sitting.ranked != kNotRanked)
+                mRanked[sitting.ranked].slot = -1;
             mActiveVoices.erase(
                 std::find(mActiveVoices.begin(), mActiveVoices.end(), sitting.slot));
             mAdmitted.push_back(i);

@@ -140,7 +140,9 @@ class VoiceKeeperClient
         double rank;
         std::int64_t trackId;
         std::int64_t slot;
+        std::size_t ranked; // its entry in mRanked, or kNotRanked for a held slot
     };
+    static constexpr std::size_t kNotRanked = static_cast<std::size_t>(-1);
 
     // Consecutive frames a contender has outranked its place at the cut.
     struct Pressure
