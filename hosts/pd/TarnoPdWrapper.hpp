@@ -502,13 +502,9 @@ template <typename ClientWrapperT> class TarnoPdWrapper
             v = argc >= 1 ? truncateToLong(numberOf(argv[0])) : entry.defaultValue;
 
         client::Result* report = reportTarget();
+        // An enumeration's constraint holds the index to its options silently.
         if (view.keepConstrained())
-        {
-            if constexpr (std::is_same_v<Kind, client::EnumT>)
-                v = std::max<Value>(std::min<Value>(v, entry.numOptions - 1), 0);
-            else
-                v = view.template constrainImpl<I>(v, report);
-        }
+            v = view.template constrainImpl<I>(v, report);
         view.template get<I>() = v;
         printResult(mResultSlot, false);
     }
