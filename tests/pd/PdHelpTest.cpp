@@ -41,12 +41,14 @@ const char* kDriver = R"(#N canvas 0 50 450 300 10;
 #X connect 6 0 7 0;
 )";
 
-void expectExampleSounds(const PdSession& session, const std::string& helpDir,
+const char* const kHelpPatches[] = {"tarno.voiceallocator-help.pd", "tarno.voicekeeper-help.pd"};
+
+void expectExampleSounds(const PdSession& session, const std::string& help,
                          const std::vector<std::string>& searchPath)
 {
+    SCOPED_TRACE(help);
     session.write("drive.pd", kDriver);
-    const PdRun run =
-        session.run({helpDir + "/tarno.voiceallocator-help.pd", "drive.pd"}, searchPath);
+    const PdRun run = session.run({help, "drive.pd"}, searchPath);
     ASSERT_EQ(run.status, 0) << run.output;
 
     EXPECT_TRUE(linesWith(run.output, "error").empty()) << run.output;
@@ -61,8 +63,12 @@ void expectExampleSounds(const PdSession& session, const std::string& helpDir,
 
 TEST(PdHelp, ExampleSoundsFromTheSources)
 {
-    const PdSession session("help-sources");
-    expectExampleSounds(session, TARNO_PD_HELP_DIR, {TARNO_PD_EXTERNALS_DIR});
+    for (const char* help : kHelpPatches)
+    {
+        const PdSession session(std::string("help-sources-") + help);
+        expectExampleSounds(session, std::string(TARNO_PD_HELP_DIR) + "/" + help,
+                            {TARNO_PD_EXTERNALS_DIR});
+    }
 }
 
 TEST(PdHelp, ExampleSoundsFromTheInstalledLibraryFolder)
@@ -75,10 +81,12 @@ TEST(PdHelp, ExampleSoundsFromTheInstalledLibraryFolder)
     ASSERT_EQ(std::system(install.c_str()), 0) << session.read("install.log");
     const std::string folder = (session.dir() / "tarno").string();
     for (const char* file :
-         {"tarno.voiceallocator.pd_linux", "tarno.voiceallocator-help.pd",
+         {"tarno.voiceallocator.pd_linux", "tarno.voicekeeper.pd_linux",
+          "tarno.voiceallocator-help.pd", "tarno.voicekeeper-help.pd",
           "tarno.voiceallocator-voice.pd", "tarno-meta.pd", "README.txt", "LICENSE.txt"})
         EXPECT_TRUE(session.exists(std::string("tarno/") + file)) << file;
-    expectExampleSounds(session, folder, {folder});
+    for (const char* help : kHelpPatches)
+        expectExampleSounds(session, folder + "/" + help, {folder});
 }
 
 } // namespace
