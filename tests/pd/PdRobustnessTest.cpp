@@ -17,7 +17,8 @@ using namespace tarno::pdtest;
 // Objects 0 to 8 are made from bad (or odd) box texts; object 9 receives
 // bad messages on both inlets, then one good frame, whose lists and every
 // info reply are written to out.txt before Pd quits. Object 25 has its
-// state outlet wired back to its own left inlet.
+// state outlet wired back to its own left inlet. Two objects are made in a
+// subpatch and deleted again at once, proxy inlets and all.
 const char* kPatch = R"(#N canvas 0 50 900 500 10;
 #X obj 10 10 tarno.voiceallocator foo;
 #X obj 10 30 tarno.voiceallocator 4 7;
@@ -46,6 +47,10 @@ const char* kPatch = R"(#N canvas 0 50 900 500 10;
 #X msg 100 440 \; pd quit;
 #X obj 500 10 tarno.voiceallocator 2;
 #X msg 500 30 440;
+#N canvas 0 50 300 200 scratch 0;
+#X restore 600 10 pd scratch;
+#X msg 600 30 \; pd-scratch obj 10 10 tarno.voiceallocator 3 \; pd-scratch obj 10 40 tarno.voicekeeper 2 @hold 2 \; pd-scratch clear;
+#X connect 11 2 28 0;
 #X connect 26 0 25 0;
 #X connect 25 2 25 0;
 #X connect 11 2 26 0;
