@@ -74,10 +74,10 @@ TEST(PdHelp, ExampleSoundsFromTheSources)
 TEST(PdHelp, ExampleSoundsFromTheInstalledLibraryFolder)
 {
     const PdSession session("help-installed");
-    const std::string install = quoted(TARNO_CMAKE_COMMAND) + " --install " +
-                                quoted(TARNO_BUILD_DIR) + " --component " +
-                                TARNO_PD_PACKAGE_COMPONENT + " --prefix " +
-                                quoted(session.dir().string()) + " > install.log 2>&1";
+    const std::string install =
+        quoted(TARNO_CMAKE_COMMAND) + " --install " + quoted(TARNO_BUILD_DIR) + " --component " +
+        TARNO_PD_PACKAGE_COMPONENT + " --prefix " + quoted(session.dir().string()) + " > " +
+        quoted((session.dir() / "install.log").string()) + " 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << session.read("install.log");
     const std::string folder = (session.dir() / "tarno").string();
     for (const char* file :
