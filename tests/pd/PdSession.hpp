@@ -138,7 +138,6 @@ inline std::string framePlayerPatch(const std::string& boxText)
       << "#X connect 5 0 6 0;\n"
       << "#X connect 5 1 6 1;\n"
       << "#X connect 5 2 17 0;\n"
-      << "#X connect 5 2 17 0;\n"
       << "#X connect 6 0 7 0;\n"
       << "#X connect 6 1 8 0;\n"
       << "#X connect 6 2 9 0;\n"
