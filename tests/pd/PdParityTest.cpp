@@ -238,7 +238,13 @@ Observed runPd(const PdSession& session, const Play& play, const ObjectClass& ob
     const std::string warningMark = objectClass.name + ": warning: ";
     for (const std::string& line : linesWith(run.output, warningMark))
         seen.warnings.push_back(line.substr(line.find(warningMark) + warningMark.size()));
-    seen.errors = linesWith(run.output, "error");
+    // Anything else Pd printed (an error, a failed connection in the
+    // player) counts against the run.
+    std::istringstream lines(run.output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (!line.empty() && line.find(warningMark) == std::string::npos)
+            seen.errors.push_back(line);
     return seen;
 }
 
