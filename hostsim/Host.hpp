@@ -11,7 +11,15 @@
 // ext_main run once per process, as the real host does); objects, their
 // numbers, connections and events belong to the Host and go with it.
 //
-// Everything runs synchronously on the caller's thread. Objects are named by
+// Everything runs synchronously on the caller's thread. As in the real host,
+// two threads may drive the Host at once (say frames from one, attribute
+// changes and messages from another): the host's own records are locked,
+// and the delivery depth, the inlet number proxy_getinlet reports and the
+// exception a facade call rethrows are kept per thread. Creating,
+// destroying and connecting objects, loading modules and reading or
+// clearing the event log are for one thread at a time, while nobody sends
+// to the objects concerned. The listener may be called from every thread
+// that drives the Host, and must be safe for that. Objects are named by
 // number: 1, 2, ... in creation order within this Host.
 //
 // Message routing (send and outlet delivery alike):
@@ -28,7 +36,8 @@
 //     is read-only`.
 // Before a message reaches an object through inlet k, k is written into the
 // inlet number location each of its proxies registered; proxy_getinlet
-// reports it. The previous number is restored once the call returns.
+// reports it for the calling thread. Once the call returns, the location
+// gets the inlet of the delivery it was nested in on that thread, or 0.
 //
 // Other host-side behaviour the module can count on:
 //   - attribute arguments (`@name v...`, values up to the next `@name`) go
@@ -41,7 +50,6 @@
 //     object's class has (otherwise it returns an error and records nothing);
 //   - console lines are formatted with vsnprintf, at any length, and are
 //     attributed to the object (a proxy's lines to its owner; 0 for none).
-// Only gensym may be called from several threads at once.
 
 #include "hostsim/Atom.hpp"
 #include "hostsim/ClassInfo.hpp"

@@ -40,6 +40,7 @@ template <typename Wrapper> class RealTime
     static void callDSP(Wrapper* x, t_object* dspChain, short* count, double sampleRate,
                         long maxVectorSize, long flags)
     {
+        CriticalScope lock(x->critical());
         containExceptions(
             x->hostObject(), "dsp64",
             [&] { x->realTime().dsp(*x, dspChain, count, sampleRate, maxVectorSize, flags); });
@@ -56,6 +57,7 @@ template <typename Wrapper> class RealTime
 
     static void assist(Wrapper* x, void*, long kind, long index, char* text)
     {
+        CriticalScope lock(x->critical());
         if (text == nullptr || !x->clientWrapper().hasClient())
             return;
         const auto& client = x->clientWrapper().client();
@@ -78,8 +80,9 @@ template <typename Wrapper> class RealTime
         }
     }
 
-    static t_max_err getLatency(Wrapper*, t_object*, long* count, t_atom** values)
+    static t_max_err getLatency(Wrapper* x, t_object*, long* count, t_atom** values)
     {
+        CriticalScope lock(x->critical());
         char allocated = 0;
         if (atom_alloc(count, values, &allocated) != MAX_ERR_NONE || *values == nullptr)
             return MAX_ERR_GENERIC;

@@ -63,14 +63,36 @@ template <typename Wrapper, bool HasSignalIO, bool IsRealTime> class TarnoMaxBas
     // The host's audio set-up, first thing: it fills in the signal-object
     // header (no signal inlets here) and lets the host's signal chain know the
     // object. The header is otherwise the host's and left alone.
-    TarnoMaxBase() { z_dsp_setup(&mHeader, 0); }
+    // Then the object's critical region (see impl::CriticalScope), before any
+    // handler can run.
+    TarnoMaxBase()
+    {
+        z_dsp_setup(&mHeader, 0);
+        critical_new(&mCritical);
+    }
+    ~TarnoMaxBase()
+    {
+        if (mCritical != nullptr)
+            critical_free(mCritical);
+    }
+    TarnoMaxBase(const TarnoMaxBase&) = delete;
+    TarnoMaxBase& operator=(const TarnoMaxBase&) = delete;
 
     t_object* hostObject() noexcept { return &mHeader.z_ob; }
     t_pxobject* signalHeader() noexcept { return &mHeader; }
+    t_critical critical() const noexcept { return mCritical; }
+    // Hands the region to the caller, who frees it once the object is gone.
+    t_critical releaseCritical() noexcept
+    {
+        const t_critical region = mCritical;
+        mCritical = nullptr;
+        return region;
+    }
     impl::RealTime<Wrapper>& realTime() noexcept { return mRealTime; }
 
   private:
     t_pxobject mHeader; // the host's; deliberately not initialised
+    t_critical mCritical = nullptr;
     impl::RealTime<Wrapper> mRealTime;
 };
 
@@ -166,9 +188,15 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
     {
         if (static_cast<void*>(x) == sUnbuiltRecord)
             return;
-        // Out of the host's signal chain before anything is released.
+        // Inside the region, so that a handler still running on another
+        // thread finishes first; out of the host's signal chain before
+        // anything is released; the region itself goes last.
+        const t_critical region = x->releaseCritical();
+        critical_enter(region);
         z_dsp_free(x->signalHeader());
         x->~Self();
+        critical_exit(region);
+        critical_free(region);
     }
 
     TarnoMaxWrapper(t_symbol*, long argc, t_atom* argv) : mParams(ClientWrapperT::descript)
@@ -283,6 +311,7 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
 
     static void handleList(Self* x, t_symbol*, long ac, t_atom* av)
     {
+        impl::CriticalScope lock(x->critical());
         // Refused before anything is stored, so the rows keep their lengths.
         if (x->mSending && proxy_getinlet(x->hostObject()) == 0)
         {
@@ -379,6 +408,7 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
     template <std::size_t N>
     static void invokeMessage(Self* x, t_symbol* selector, long argc, t_atom* argv)
     {
+        impl::CriticalScope lock(x->critical());
         impl::containExceptions(x->hostObject(), selector ? selector->s_name : "message",
                                 [&] { x->template invokeMessageImpl<N>(selector, argc, argv); });
     }
@@ -408,6 +438,7 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
     // attribute arguments included), then tells every attribute's observers.
     static void doReset(Self* x)
     {
+        impl::CriticalScope lock(x->critical());
         impl::containExceptions(
             x->hostObject(), "reset",
             [&]
@@ -422,11 +453,16 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
 
     static void doVersion(Self* x)
     {
+        impl::CriticalScope lock(x->critical());
         object_post(x->hostObject(), "Tarnokit, version %s", tarnoVersion());
     }
 
     // The object listens to nobody, so no notification matters.
-    static t_max_err doNotify(Self*, t_symbol*, t_symbol*, void*, void*) { return MAX_ERR_NONE; }
+    static t_max_err doNotify(Self* x, t_symbol*, t_symbol*, void*, void*)
+    {
+        impl::CriticalScope lock(x->critical());
+        return MAX_ERR_NONE;
+    }
 
     // ---- Attributes -----------------------------------------------------------
 
@@ -434,6 +470,7 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
     {
         static t_max_err get(Self* x, t_object*, long* count, t_atom** values)
         {
+            impl::CriticalScope lock(x->critical());
             char allocated = 0;
             if (atom_alloc_array(1, count, values, &allocated) != MAX_ERR_NONE ||
                 *values == nullptr)
@@ -453,6 +490,7 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
     {
         static t_max_err set(Self* x, t_object*, long count, t_atom* values)
         {
+            impl::CriticalScope lock(x->critical());
             impl::containExceptions(x->hostObject(), "attribute",
                                     [&]
                                     {
@@ -468,6 +506,7 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
     template <std::size_t I>
     static t_max_err getMax(Self* x, t_object*, long* count, t_atom** values)
     {
+        impl::CriticalScope lock(x->critical());
         char allocated = 0;
         if (atom_alloc_array(1, count, values, &allocated) != MAX_ERR_NONE || *values == nullptr)
             return MAX_ERR_GENERIC;
@@ -479,6 +518,7 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
 
     template <std::size_t I> static t_max_err setMax(Self* x, t_object*, long count, t_atom* values)
     {
+        impl::CriticalScope lock(x->critical());
         impl::containExceptions(x->hostObject(), "attribute",
                                 [&] { x->template setMaxImpl<I>(count, values); });
         return MAX_ERR_NONE;
@@ -639,9 +679,12 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
     };
 
     // A frame or a message that reaches the object while it is still sending
-    // can only have come round a connection from its own outlets. Running it
-    // would recurse, and with an outlet wired to several inlets the echoes
-    // multiply without end; so it is refused, with one line each time.
+    // can only have come round a connection from its own outlets, on the
+    // sending thread: the object's critical region is held while it sends,
+    // so a message from another thread waits until the sending is over and
+    // never sees the flag set. Running it would recurse, and with an outlet
+    // wired to several inlets the echoes multiply without end; so it is
+    // refused, with one line each time.
     void refuseFeedback(const char* what)
     {
         object_error(this->hostObject(),

@@ -5,9 +5,11 @@
 
 #include "TestEcho.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -335,6 +337,42 @@ TEST_F(HostTest, AFanningFeedbackLoopStopsAsAWhole)
     sends = 0;
     host.send(a, 0, {L(1)});
     EXPECT_GT(sends, 10);
+}
+
+// The real host delivers from two threads at once; a loop stopped on one
+// must not drop the other's messages, and each thread sees its own inlet.
+TEST_F(HostTest, LoopDepthAndInletNumbersAreKeptPerThread)
+{
+    const int looping = host.create("test.echo");
+    const int plain = host.create("test.echo");
+    host.connect(looping, 0, looping, 0);
+    host.setRecording(false);
+    std::atomic<int> plainSends{0};
+    std::atomic<int> wrongOutlet{0};
+    host.setListener(
+        [&](const HostEvent& e)
+        {
+            if (const auto* sent = std::get_if<OutletEvent>(&e); sent && sent->object == plain)
+            {
+                ++plainSends;
+                // Lists into inlet 1 come back from outlet 1.
+                if (sent->outlet != 1)
+                    ++wrongOutlet;
+            }
+        });
+    constexpr int kRounds = 300;
+    std::thread loops(
+        [&]
+        {
+            for (int i = 0; i < kRounds; ++i)
+                host.send(looping, 0, {L(1), L(2)});
+        });
+    for (int i = 0; i < kRounds; ++i)
+        host.send(plain, 1, {L(3), L(4)});
+    loops.join();
+    host.setListener(nullptr);
+    EXPECT_EQ(plainSends.load(), kRounds);
+    EXPECT_EQ(wrongOutlet.load(), 0);
 }
 
 // --- attributes --------------------------------------------------------------
