@@ -734,6 +734,10 @@ void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac,
         else
             errorFor(obj, "attribute \"" + name + "\" is read-only");
     }
+    else if (AttrRecord* queried = m == nullptr ? attributeQuery(obj, name) : nullptr)
+    {
+        answerQuery(obj, *queried);
+    }
     else
     {
         errorFor(obj, "doesn't understand \"" + name + "\"");
@@ -747,6 +751,27 @@ void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac,
         storeInlet(obj, currentInlet(obj));
         thread.stack.push_back({&obj, inlet});
     }
+}
+
+AttrRecord* HostState::attributeQuery(const Instance& obj, const std::string& selector) const
+{
+    if (selector.size() <= 3 || selector.compare(0, 3, "get") != 0)
+        return nullptr;
+    AttrRecord* attr = obj.cls->findAttribute(selector.substr(3));
+    return attr != nullptr && attr->readable() ? attr : nullptr;
+}
+
+void HostState::answerQuery(Instance& obj, AttrRecord& attr)
+{
+    if (obj.dumpout == nullptr)
+    {
+        errorFor(obj, "cannot answer \"get" + attr.name + "\": the object has no dumpout outlet");
+        return;
+    }
+    const Atoms value = readAttribute(obj, attr, nullptr);
+    ScratchAtoms atoms(value);
+    deliver(*obj.dumpout, Registry::instance().intern(attr.name.c_str()), atoms.size(),
+            atoms.data());
 }
 
 void HostState::deliver(OutletRecord& outlet, t_symbol* selector, long ac, t_atom* av)

@@ -223,6 +223,10 @@ class HostState
     // --- messages ---
     void dispatch(Instance& obj, long inlet, t_symbol* selector, long ac, t_atom* av);
     void deliver(OutletRecord& outlet, t_symbol* selector, long ac, t_atom* av);
+    // "get<name>" for a readable attribute <name>: the attribute, else null.
+    AttrRecord* attributeQuery(const Instance& obj, const std::string& selector) const;
+    // Reads the attribute and sends its name and value out of dumpout.
+    void answerQuery(Instance& obj, AttrRecord& attr);
     // Attribute write with the clip filter; the caller checked writable().
     t_max_err applyAttribute(Instance& obj, AttrRecord& attr, long ac, const t_atom* av);
     // Attribute read; the caller checked readable(). With `supplied`, the

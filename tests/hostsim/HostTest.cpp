@@ -418,6 +418,32 @@ TEST_F(HostTest, OffsetAttributesTakeTheSizeTheirTypeNames)
     EXPECT_EQ(echo(a).mode, std::int64_t{1} << 40);
 }
 
+// The host answers "get<attribute>" itself, out of the dumpout outlet; an
+// object without one, or a name that is no readable attribute, is refused.
+TEST_F(HostTest, GetMessagesAnswerOutOfDumpout)
+{
+    const int a = host.create("test.echo @gain 4");
+    const int q = host.create("test.quiet");
+    host.sendText(a, 0, "getgain");
+    host.sendText(a, 1, "getratio");
+    host.sendText(a, 0, "getstamp");
+    host.sendText(a, 0, "getnope");
+    host.sendText(a, 0, "get");
+    host.sendText(q, 0, "getgain");
+    const auto sent = host.eventsOf<OutletEvent>();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].outlet, 2);
+    EXPECT_EQ(sent[0].selector, "gain");
+    EXPECT_EQ(sent[0].atoms, Atoms{L(4)});
+    EXPECT_EQ(sent[1].selector, "ratio");
+    EXPECT_EQ(sent[1].atoms, Atoms{F(1.0)});
+    EXPECT_EQ(sent[2].atoms, Atoms{L(42)});
+    EXPECT_EQ(consoleTexts(),
+              (std::vector<std::string>{"test.echo: doesn't understand \"getnope\"",
+                                        "test.echo: doesn't understand \"get\"",
+                                        "test.quiet: doesn't understand \"getgain\""}));
+}
+
 TEST_F(HostTest, GettersCanBeGivenHostStorage)
 {
     const int a = host.create("test.echo");
