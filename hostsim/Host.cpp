@@ -1,10 +1,10 @@
 #include "hostsim/Host.hpp"
 
 #include "hostsim/HostState.hpp"
+#include "hostsim/ModuleLoader.hpp"
 
 #include <algorithm>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <stdexcept>
 
@@ -93,17 +93,14 @@ void Host::loadModule(const std::string& path)
     if (registry.moduleLoaded(canonical))
         return;
 
-    dlerror();
-    void* handle = dlopen(canonical.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void* handle = loader::open(canonical, why);
     if (handle == nullptr)
-    {
-        const char* why = dlerror();
-        throw HostError("cannot load module " + path + ": " + (why ? why : "unknown reason"));
-    }
-    void* entry = dlsym(handle, "ext_main");
+        throw HostError("cannot load module " + path + ": " + why);
+    void* entry = loader::entry(handle, "ext_main");
     if (entry == nullptr)
     {
-        dlclose(handle);
+        loader::close(handle);
         throw HostError("cannot load module " + path + ": it has no ext_main");
     }
     registry.addModule(canonical, handle);
