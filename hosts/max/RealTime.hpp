@@ -46,12 +46,12 @@ template <typename Wrapper> class RealTime
             [&] { x->realTime().dsp(*x, dspChain, count, sampleRate, maxVectorSize, flags); });
     }
 
-    // Rebuilds the client from the current parameter values. The sample
-    // rate, vector size and flags do not matter to a list-driven client.
+    // Rebuilds the client from the current parameter values, over the
+    // default allocator. The sample rate, vector size and flags do not
+    // matter to a list-driven client.
     void dsp(Wrapper& x, t_object*, short*, double, long, long)
     {
-        mContext = TarnoContext(&TarnoDefaultAllocator());
-        TarnoContext context = mContext;
+        TarnoContext context(&TarnoDefaultAllocator());
         x.rebuildClient(context);
     }
 
@@ -89,9 +89,6 @@ template <typename Wrapper> class RealTime
         atom_setlong(*values, 0);
         return MAX_ERR_NONE;
     }
-
-  private:
-    TarnoContext mContext;
 };
 
 } // namespace tarno::client::impl

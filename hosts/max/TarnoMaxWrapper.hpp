@@ -14,14 +14,15 @@
 // reported as error lines attributed to the object, which stays safe to use
 // and to free.
 //
-// Two deliberate departures from the plain reading of the design, both for
-// safety:
-//   - The voice-count maximum is settled at creation at no less than 1 and no
-//     more than the host's list length limit (a list's atom count is 16
-//     bits), with a warning when it is capped; the output buffers are sized
-//     for it, and no later set can raise the count above it.
-//   - When the list length changes, every input row keeps its values at their
-//     own indices, so stored magnitudes stay paired with their peaks.
+// Two choices made for safety:
+//   - The voice-count maximum is settled at creation at no less than 1, so
+//     there is always a slot to write, and no more than the host's list
+//     length limit (a list's atom count is 16 bits), with a warning when it
+//     is capped; the output buffers are sized for it, and no later set can
+//     raise the count above it.
+//   - When the list length changes, every input row keeps its values at
+//     their own indices, so stored magnitudes stay paired with their peaks
+//     instead of shifting into other rows' positions.
 
 #include "clients/common/ClientWrapper.hpp"
 #include "clients/common/ParameterSet.hpp"
@@ -126,8 +127,6 @@ class ProxyInlets
         mProxies.clear();
     }
 
-    std::size_t size() const noexcept { return mProxies.size(); }
-
   private:
     std::vector<void*> mProxies;
 };
@@ -201,8 +200,6 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
 
     TarnoMaxWrapper(t_symbol*, long argc, t_atom* argv) : mParams(ClientWrapperT::descript)
     {
-        mParamSnapshot = mParams.view().values();
-
         ParamSetViewType& view = initParamsFromArgs(argc, argv);
 
         TarnoContext context;
@@ -213,7 +210,6 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
         mInputs.resize(inputs, mListSize);
         for (std::int64_t i = 0; i < inputs; ++i)
             mInputViews.push_back(mInputs.row(i));
-        mProxyInlets.freeAll();
         for (std::int64_t i = inputs - 1; i >= 1; --i)
             mProxyInlets.add(proxy_new(this, static_cast<long>(i), &mProxyInletNum));
 
@@ -292,8 +288,6 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
 
     ClientWrapperT& clientWrapper() noexcept { return mClient; }
     ParamSetViewType& params() noexcept { return mParams.view(); }
-    long warnings() const noexcept { return mWarnings; }
-    std::int64_t listSize() const noexcept { return mListSize; }
 
     bool printResult(t_object* object, const Result& result, bool force) const
     {
