@@ -60,6 +60,14 @@ seeds = {
     "many-objects": create(L(7)) + create(L(2)) + create() + create(L(8)) + frames(2, 20, 9, 3, 90)
         + destroy(1) + dsp() + destroy(0) + create(L(3)) + frames(1, 20, 9, 3, 90) + getattr_(0, 1)
         + getattr_(0, 10),
+    # Crowded shapes: 32,767 equal peaks, then twice 32,767 peaks 1 Hz
+    # apart, so that every track wants the same few peaks; and a NaN
+    # trackProb, with which no pair can be accepted, over the same spread.
+    "equal-then-spread": create(L(5)) + long_list(0, 1, 0, M(0, 128)) + long_list(0, 0, 0, D(5))
+        + long_list(0, 1, 0, M(0, 128)) + spread_list(0, 0, 0, 0) + spread_list(0, 0, 0, 0),
+    "nan-trackprob": create(L(5), S(10), D(20)) + long_list(0, 1, 0, M(0, 128))
+        + spread_list(0, 0, 0, 0) + spread_list(0, 0, 0, 0) + attr(0, 8, D(21))
+        + spread_list(0, 0, 0, 0),
     # Found by the fuzzer, kept as it was: lists of thousands of peaks
     # crowded within one another's frequency reach, which once took the
     # matching tens of seconds.
