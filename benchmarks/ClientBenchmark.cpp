@@ -212,15 +212,6 @@ void crowdedFrames(benchmark::State& state, std::int64_t peaks, Crowd crowd)
     state.counters["tracks"] = static_cast<double>(rig.trackCount());
 }
 
-// The client's own conversion: linear magnitude floored at 2^-52, NaN kept.
-double toDb(double magLinear)
-{
-    constexpr double kMagnitudeFloor = 2.220446049250313080847263336181640625e-16;
-    const double floored =
-        (std::isnan(magLinear) || magLinear >= kMagnitudeFloor) ? magLinear : kMagnitudeFloor;
-    return 20.0 * std::log10(floored);
-}
-
 // The floor: every magnitude to dB into a kept peak list with the frame's
 // loudest level, then the three output rows written, as process does
 // before and after its tracking.
@@ -244,7 +235,7 @@ void floorFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numVo
         {
             if (mags[i] == 0.0 || freqsHz[i] == 0.0)
                 continue;
-            const double levelDb = toDb(mags[i]);
+            const double levelDb = algorithm::levelOfMagnitude(mags[i]);
             framePeaks.push_back(SinePeak{freqsHz[i], levelDb, false});
             maxDb = std::max(maxDb, levelDb);
         }

@@ -2,6 +2,7 @@
 
 #include "hostsim/HostState.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
@@ -223,6 +224,18 @@ void Host::send(int object, int inlet, const Atoms& message)
         checkInlet(mState->checkedByNumber(object), inlet);
         return;
     }
+    // As the host routes a message: one number alone is an "int" or a
+    // "float", a number followed by more atoms is a "list".
+    if (message.size() == 1 && std::holds_alternative<std::int64_t>(message[0]))
+    {
+        send(object, inlet, "int", message);
+        return;
+    }
+    if (message.size() == 1 && std::holds_alternative<double>(message[0]))
+    {
+        send(object, inlet, "float", message);
+        return;
+    }
     if (isNumber(message[0]))
     {
         send(object, inlet, "list", message);
@@ -265,12 +278,15 @@ std::string Host::assist(int object, long kind, long index)
     const MethodRecord* m = hostMethod(inst, "assist");
     if (m == nullptr)
         return std::string();
-    char text[512] = {};
+    // Exactly the host's 500 bytes, on the heap, so that a write past them
+    // is caught by the sanitizers rather than landing in a larger buffer.
+    std::vector<char> text(kAssistTextSize, '\0');
     callAs<void (*)(void*, void*, long, long, char*)>(m->fn)(inst.record, nullptr, kind, index,
-                                                             text);
-    text[sizeof text - 1] = '\0';
+                                                             text.data());
     mState->rethrowHeld();
-    return text;
+    if (std::find(text.begin(), text.end(), '\0') == text.end())
+        throw HostError(inst.cls->name + ": assist text fills the buffer with no terminator");
+    return text.data();
 }
 
 bool Host::inletIsCold(int object, int inlet)
@@ -308,11 +324,18 @@ void Host::startAudio(double sampleRate, long vectorSize)
         const MethodRecord* m = hostMethod(*inst, "dsp64");
         if (m == nullptr)
             continue;
+        if (inst->cls->dspInit && !inst->dspSetUp)
+        {
+            mState->fault(*inst, "dsp64 reached an audio object that never called z_dsp_setup");
+            continue;
+        }
         // One count per signal inlet and outlet; never an empty array, so
         // the pointer is always valid.
         std::vector<short> counts(static_cast<size_t>(std::max(inst->signalOutlets(), 1)), 0);
         callAs<void (*)(void*, t_object*, short*, double, long, long)>(m->fn)(
             inst->record, mState->dspChain(), counts.data(), sampleRate, vectorSize, 0);
+        if (inst->cls->dspInit && mState->byNumber(number) == inst)
+            inst->inDspChain = true;
     }
     mState->rethrowHeld();
 }

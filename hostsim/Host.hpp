@@ -65,6 +65,8 @@ class TARNO_MAXHOST_FACADE Host
   public:
     static constexpr double kSampleRate = 44100.0;
     static constexpr long kVectorSize = 64;
+    // The size of the text buffer assist methods are given.
+    static constexpr long kAssistTextSize = 500;
 
     // throws: std::logic_error when another Host is alive.
     Host();
@@ -127,7 +129,8 @@ class TARNO_MAXHOST_FACADE Host
     void connect(int from, int outlet, int to, int inlet);
 
     // Calls the A_CANT "assist" method (kind 1 inlet, 2 outlet) with a
-    // zeroed 512-character buffer; "" when the class has none.
+    // zeroed buffer of kAssistTextSize bytes; "" when the class has none.
+    // throws: HostError when the method left no terminator in the buffer.
     std::string assist(int object, long kind, long index);
     // Calls "inletinfo"; true when the inlet is cold. Without the method
     // every inlet is hot.

@@ -15,34 +15,56 @@ namespace
 // here instead of overflowing the stack.
 constexpr int kMaxDepth = 256;
 
+// Written into the header of every record this host hands out.
+constexpr t_ptr_int kObjectMagic = 0x74726e6f;
+
+// An offset attribute's member is read and written with exactly the size its
+// type symbol names: "char" 1 byte, "long" the target's long, "atom_long" 8,
+// "float32" 4, "float64" 8. A member of another size registered under one of
+// these names gets too many or too few bytes, as it would in the real host.
 enum class OffsetKind
 {
+    unknown,
+    cChar,
     cLong,
+    atomLong,
     float64,
     float32
 };
 
 OffsetKind offsetKind(const std::string& type) noexcept
 {
+    if (type == "char")
+        return OffsetKind::cChar;
+    if (type == "long")
+        return OffsetKind::cLong;
+    if (type == "atom_long")
+        return OffsetKind::atomLong;
     if (type == "float64")
         return OffsetKind::float64;
     if (type == "float32")
         return OffsetKind::float32;
-    return OffsetKind::cLong;
+    return OffsetKind::unknown;
 }
 
 size_t offsetSize(OffsetKind kind) noexcept
 {
     switch (kind)
     {
+    case OffsetKind::cChar:
+        return 1;
+    case OffsetKind::cLong:
+        return sizeof(long);
+    case OffsetKind::atomLong:
+        return sizeof(t_atom_long);
     case OffsetKind::float64:
         return sizeof(double);
     case OffsetKind::float32:
         return sizeof(float);
-    case OffsetKind::cLong:
+    case OffsetKind::unknown:
         break;
     }
-    return sizeof(long);
+    return 0;
 }
 
 double clipValue(double v, const tarno::hostsim::ClipFilter& clip) noexcept
@@ -353,34 +375,40 @@ Instance* HostState::newInstance(t_class* c)
     inst->number = mNextNumber++;
     inst->cls = c;
     inst->record = static_cast<t_object*>(memory);
-    inst->record->o_host[0] = inst.get();
-    inst->record->o_host[1] = this;
+    inst->record->o_magic = kObjectMagic;
     Instance* raw = inst.get();
     mByRecord.emplace(memory, raw);
     mInstances.emplace(raw->number, std::move(inst));
     return raw;
 }
 
-void HostState::freeObject(void* x)
+bool HostState::freeObject(void* x)
 {
     if (x == nullptr)
-        return;
+        return false;
     if (auto it = mProxies.find(x); it != mProxies.end())
     {
         if (Instance* owner = it->second->owner)
         {
+            if (owner->freeing && owner->inDspChain)
+                fault(*owner, "freed a proxy before z_dsp_free, while the DSP chain still "
+                              "holds the object");
             auto& list = owner->proxies;
             list.erase(std::remove(list.begin(), list.end(), it->second.get()), list.end());
         }
         mProxies.erase(it);
-        return;
+        return true;
     }
     Instance* inst = instanceOf(x);
-    if (inst == nullptr || inst->freeing)
-        return;
+    if (inst == nullptr)
+        return false;
+    if (inst->freeing)
+        return true;
     inst->freeing = true;
     if (inst->cls->destroy != nullptr)
         callAs<void (*)(void*)>(inst->cls->destroy)(inst->record);
+    if (inst->inDspChain)
+        fault(*inst, "freed without z_dsp_free: the DSP chain would point at freed memory");
 
     // Proxies the object kept stay alive and countable: the host cannot know
     // what else still points at them.
@@ -400,6 +428,39 @@ void HostState::freeObject(void* x)
     mByRecord.erase(inst->record);
     std::free(inst->record);
     mInstances.erase(number);
+    return true;
+}
+
+void HostState::dspSetup(t_pxobject* x, long nsignals)
+{
+    Instance* inst = instanceOf(x);
+    if (inst == nullptr)
+        return;
+    if (!inst->cls->dspInit)
+    {
+        errorFor(*inst, "z_dsp_setup called for a class without class_dspinit");
+        return;
+    }
+    if (static_cast<size_t>(std::max(inst->cls->size, 0L)) < sizeof(t_pxobject))
+    {
+        errorFor(*inst, "z_dsp_setup called for a record smaller than the signal-object header");
+        return;
+    }
+    x->z_in = nsignals;
+    x->z_proxy = nullptr;
+    x->z_disabled = 0;
+    x->z_count = 0;
+    x->z_misc = 0;
+    inst->dspSetUp = true;
+}
+
+void HostState::dspFree(t_pxobject* x)
+{
+    Instance* inst = instanceOf(x);
+    if (inst == nullptr)
+        return;
+    inst->dspFreed = true;
+    inst->inDspChain = false;
 }
 
 Instance* HostState::instanceOf(const void* x) const
@@ -494,6 +555,12 @@ void HostState::errorFor(Instance& obj, const std::string& text)
     console(obj.record, ConsoleLevel::error, obj.cls->name + ": " + text);
 }
 
+void HostState::fault(Instance& obj, const std::string& text)
+{
+    errorFor(obj, text);
+    holdException(std::make_exception_ptr(HostError(obj.cls->name + ": " + text)));
+}
+
 void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac, t_atom* av)
 {
     // Once a loop has been stopped, every delivery of the same chain is
@@ -535,6 +602,10 @@ void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac,
             callAs<void (*)(void*, t_symbol*, long, t_atom*)>(m->fn)(obj.record, selector, ac, av);
         else if (m->takesNothing())
             callAs<void (*)(void*)>(m->fn)(obj.record);
+        else if (m->takesLong())
+            callAs<void (*)(void*, t_atom_long)>(m->fn)(obj.record, ac > 0 ? atom_getlong(av) : 0);
+        else if (m->takesFloat())
+            callAs<void (*)(void*, double)>(m->fn)(obj.record, ac > 0 ? atom_getfloat(av) : 0.0);
         else
             errorFor(obj, "method \"" + name +
                               "\" takes typed arguments, which this host does not pass");
@@ -592,6 +663,12 @@ t_max_err HostState::applyAttribute(Instance& obj, AttrRecord& attr, long ac, co
     if (values.empty())
         return MAX_ERR_NONE;
     const OffsetKind kind = offsetKind(attr.type);
+    if (kind == OffsetKind::unknown)
+    {
+        errorFor(obj, "attribute \"" + attr.name + "\" has type \"" + attr.type +
+                          "\", which an offset attribute cannot have");
+        return MAX_ERR_GENERIC;
+    }
     if (static_cast<size_t>(attr.offset) + offsetSize(kind) >
         static_cast<size_t>(std::max(obj.cls->size, 0L)))
     {
@@ -613,12 +690,26 @@ t_max_err HostState::applyAttribute(Instance& obj, AttrRecord& attr, long ac, co
         std::memcpy(field, &v, sizeof v);
         break;
     }
+    case OffsetKind::cChar:
+    {
+        const auto v = static_cast<char>(atom_getlong(&values[0]));
+        std::memcpy(field, &v, sizeof v);
+        break;
+    }
     case OffsetKind::cLong:
     {
         const auto v = static_cast<long>(atom_getlong(&values[0]));
         std::memcpy(field, &v, sizeof v);
         break;
     }
+    case OffsetKind::atomLong:
+    {
+        const t_atom_long v = atom_getlong(&values[0]);
+        std::memcpy(field, &v, sizeof v);
+        break;
+    }
+    case OffsetKind::unknown:
+        break;
     }
     return MAX_ERR_NONE;
 }
@@ -648,6 +739,9 @@ Atoms HostState::readAttribute(Instance& obj, AttrRecord& attr, const Atom* supp
     }
 
     const OffsetKind kind = offsetKind(attr.type);
+    if (kind == OffsetKind::unknown)
+        throw HostError("attribute \"" + attr.name + "\" has type \"" + attr.type +
+                        "\", which an offset attribute cannot have");
     if (static_cast<size_t>(attr.offset) + offsetSize(kind) >
         static_cast<size_t>(std::max(obj.cls->size, 0L)))
         throw HostError("attribute \"" + attr.name + "\" lies outside the object's record");
@@ -666,10 +760,23 @@ Atoms HostState::readAttribute(Instance& obj, AttrRecord& attr, const Atom* supp
         std::memcpy(&v, field, sizeof v);
         return {static_cast<double>(v)};
     }
+    case OffsetKind::cChar:
+    {
+        char v;
+        std::memcpy(&v, field, sizeof v);
+        return {static_cast<std::int64_t>(v)};
+    }
     case OffsetKind::cLong:
+    {
+        long v;
+        std::memcpy(&v, field, sizeof v);
+        return {static_cast<std::int64_t>(v)};
+    }
+    case OffsetKind::atomLong:
+    case OffsetKind::unknown:
         break;
     }
-    long v;
+    t_atom_long v;
     std::memcpy(&v, field, sizeof v);
     return {static_cast<std::int64_t>(v)};
 }

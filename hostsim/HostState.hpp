@@ -63,6 +63,8 @@ struct MethodRecord
     bool isPrivate() const noexcept { return types.size() == 1 && types[0] == A_CANT; }
     bool takesNothing() const noexcept { return types.empty(); }
     bool isGimme() const noexcept { return types.size() == 1 && types[0] == A_GIMME; }
+    bool takesLong() const noexcept { return types.size() == 1 && types[0] == A_LONG; }
+    bool takesFloat() const noexcept { return types.size() == 1 && types[0] == A_FLOAT; }
 };
 
 } // namespace tarno::hostsim
@@ -152,6 +154,9 @@ struct Instance
     t_object* record = nullptr;
     long currentInlet = 0;
     bool freeing = false;
+    bool dspSetUp = false;   // z_dsp_setup was called
+    bool dspFreed = false;   // z_dsp_free was called
+    bool inDspChain = false; // reached by dsp64 and not yet z_dsp_free'd
     std::vector<ProxyRecord*> proxies;
     std::vector<std::unique_ptr<OutletRecord>> outlets; // index 0 is the leftmost
     OutletRecord* dumpout = nullptr;
@@ -180,7 +185,8 @@ class HostState
 
     // --- records ---
     Instance* newInstance(t_class* c);
-    void freeObject(void* x);
+    // returns: false when x is no record the host handed out.
+    bool freeObject(void* x);
     Instance* instanceOf(const void* x) const; // instance records only
     Instance* ownerOf(const void* x) const;    // an instance, or a proxy's owner
     ProxyRecord* proxyOf(const void* x) const;
@@ -192,6 +198,9 @@ class HostState
     int liveProxies() const noexcept { return static_cast<int>(mProxies.size()); }
     std::vector<int> objectNumbers() const;
     t_object* dspChain() noexcept { return &mDspChain; }
+    // z_dsp_setup and z_dsp_free of a record this host handed out.
+    void dspSetup(t_pxobject* x, long nsignals);
+    void dspFree(t_pxobject* x);
 
     // --- messages ---
     void dispatch(Instance& obj, long inlet, t_symbol* selector, long ac, t_atom* av);
@@ -212,6 +221,10 @@ class HostState
     std::vector<HostEvent> events;
     bool recording = true;
     std::function<void(const HostEvent&)> listener;
+
+    // A fault of the module that would corrupt the real host: an error line
+    // attributed to the object, and a HostError out of the facade call.
+    void fault(Instance& obj, const std::string& text);
 
   private:
     void errorFor(Instance& obj, const std::string& text);

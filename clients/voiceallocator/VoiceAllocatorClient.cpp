@@ -13,19 +13,8 @@ using algorithm::VoicePeak;
 namespace
 {
 
-// Linear magnitudes are floored at 2^-52 (about -313 dB) before the dB
-// conversion, so zero-adjacent and negative values stay finite. NaN is kept
-// as NaN: std::max and fmax would quietly turn it into the floor.
-constexpr double kMagnitudeFloor = 2.220446049250313080847263336181640625e-16;
 // The loudest level of a frame is never taken below this.
 constexpr double kMinMaxDb = -144.0;
-
-double toDb(double magLinear)
-{
-    const double floored =
-        (std::isnan(magLinear) || magLinear >= kMagnitudeFloor) ? magLinear : kMagnitudeFloor;
-    return 20.0 * std::log10(floored);
-}
 
 // Total orders that stay well defined when a key is NaN (NaN last); equal
 // keys go by track number, so a partial selection and a full sort agree on
@@ -152,7 +141,7 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
             const double freqHz = frequencies[i];
             if (magLinear == 0.0 || freqHz == 0.0)
                 continue;
-            const double levelDb = toDb(magLinear);
+            const double levelDb = algorithm::levelOfMagnitude(magLinear);
             peaks.push_back(SinePeak{freqHz, levelDb, false});
             if (levelDb > maxDb)
                 maxDb = levelDb;

@@ -21,7 +21,8 @@ namespace tarno::client::impl
 template <typename Wrapper> class RealTime
 {
   public:
-    static constexpr long kAssistTextSize = 512;
+    // The host's assistance buffer: 500 bytes, terminator included.
+    static constexpr long kAssistTextSize = 500;
 
     // Adds "assist", the signal-object set-up, "dsp64" and "latency".
     static void setup(t_class* c)

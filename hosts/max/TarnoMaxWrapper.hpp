@@ -60,9 +60,13 @@ template <typename Wrapper, bool HasSignalIO, bool IsRealTime> class TarnoMaxBas
     static constexpr bool hasSignalIO = HasSignalIO;
     static constexpr bool isRealTime = IsRealTime;
 
-    TarnoMaxBase() {} // leaves the host's header alone
+    // The host's audio set-up, first thing: it fills in the signal-object
+    // header (no signal inlets here) and lets the host's signal chain know the
+    // object. The header is otherwise the host's and left alone.
+    TarnoMaxBase() { z_dsp_setup(&mHeader, 0); }
 
     t_object* hostObject() noexcept { return &mHeader.z_ob; }
+    t_pxobject* signalHeader() noexcept { return &mHeader; }
     impl::RealTime<Wrapper>& realTime() noexcept { return mRealTime; }
 
   private:
@@ -142,7 +146,9 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
         if (!built)
         {
             // The record holds no object now: let the host release it
-            // without running the destructor.
+            // without running the destructor, once its signal chain has let
+            // go of it.
+            z_dsp_free(static_cast<t_pxobject*>(record));
             sUnbuiltRecord = record;
             object_free(record);
             sUnbuiltRecord = nullptr;
@@ -160,6 +166,8 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
     {
         if (static_cast<void*>(x) == sUnbuiltRecord)
             return;
+        // Out of the host's signal chain before anything is released.
+        z_dsp_free(x->signalHeader());
         x->~Self();
     }
 
@@ -287,6 +295,23 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
                                     x->resizeListHandlers(ac);
                                     x->mListInput(x, ac, av);
                                 });
+    }
+
+    // A frame of one peak arrives as a number, not a list: the host sends a
+    // single number as "int" or "float". Both act exactly as a one-element
+    // list on the inlet they arrive at.
+    static void handleInt(Self* x, t_atom_long value)
+    {
+        t_atom atom;
+        atom_setlong(&atom, value);
+        handleList(x, nullptr, 1, &atom);
+    }
+
+    static void handleFloat(Self* x, double value)
+    {
+        t_atom atom;
+        atom_setfloat(&atom, value);
+        handleList(x, nullptr, 1, &atom);
     }
 
     // Every input row becomes n long. Rows keep their values at their own
@@ -537,6 +562,8 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
 
         impl::RealTime<Self>::setup(c);
         class_addmethod(c, impl::asMethod(&Self::handleList), "list", A_GIMME, 0);
+        class_addmethod(c, impl::asMethod(&Self::handleInt), "int", A_LONG, 0);
+        class_addmethod(c, impl::asMethod(&Self::handleFloat), "float", A_FLOAT, 0);
         class_addmethod(c, impl::asMethod(&Self::doNotify), "notify", A_CANT, 0);
         class_addmethod(c, impl::asMethod(&object_obex_dumpout), "dumpout", A_CANT, 0);
         class_addmethod(c, impl::asMethod(&Self::doReset), "reset", 0);
@@ -544,8 +571,12 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
                              std::tuple_size_v<decltype(Client::getMessageDescriptors())>>{});
         class_addmethod(c, impl::asMethod(&Self::doVersion), "version", 0);
 
+        // The host writes an offset attribute with the size its type names:
+        // "long" is the target's long, which is what the member is.
+        static_assert(sizeof(Self::mWarnings) == sizeof(long),
+                      "the warnings member must be exactly as wide as its type \"long\"");
         t_object* warnings =
-            attr_offset_new("warnings", gensym("atom_long"), 0, nullptr, nullptr, warningsOffset());
+            attr_offset_new("warnings", gensym("long"), 0, nullptr, nullptr, warningsOffset());
         class_addattr(c, warnings);
         attr_addfilter_clip(class_attr_get(c, gensym("warnings")), 0.0, 1.0, 1, 1);
         class_attr_addattr_parse(c, "warnings", "style", gensym("symbol"), 0, "onoff");

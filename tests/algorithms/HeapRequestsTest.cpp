@@ -153,8 +153,10 @@ TEST(HeapRequests, FullWindowGrowsOnlyLogarithmically)
 
     const std::int64_t before = HeapCount::requests();
     runner.run(stream, 300, 2300);
-    // Each steady ring doubles at 512 and 1024 entries, and at 2048.
-    EXPECT_LE(HeapCount::requests() - before, 3 * 20);
+    // Each of the twenty steady rings doubles at 512 and 1024 entries, and
+    // at 2048; each new ring size costs the pool an eighth more spares and
+    // one list to keep them in.
+    EXPECT_LE(HeapCount::requests() - before, 3 * (20 + 20 / 8 + 1));
 }
 
 } // namespace

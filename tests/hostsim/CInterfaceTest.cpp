@@ -118,7 +118,8 @@ TEST(TextHelpers, CutToTheBufferAndAlwaysTerminate)
 {
     char buf[8];
     std::memset(buf, 'x', sizeof buf);
-    EXPECT_EQ(snprintf_zero(buf, sizeof buf, "%s-%d", "abcdef", 42), buf);
+    // The length the whole text would have had, as snprintf counts it.
+    EXPECT_EQ(snprintf_zero(buf, sizeof buf, "%s-%d", "abcdef", 42), 9);
     EXPECT_STREQ(buf, "abcdef-");
 
     std::memset(buf, 'x', sizeof buf);

@@ -102,8 +102,8 @@ TEST_F(HostTest, ClassTableHoldsMethodsAndAttributesAsRegistered)
     std::vector<std::string> names;
     for (const auto& a : info.attributes)
         names.push_back(a.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"gain", "ratio", "stamp", "version", "mode", "keepproxy"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"gain", "ratio", "stamp", "version", "mode",
+                                               "keepproxy", "keepdsp", "flag"}));
 
     const AttributeInfo* gain = info.attribute("gain");
     EXPECT_EQ(gain->type, "long");
@@ -209,11 +209,16 @@ TEST_F(HostTest, SelectorsReachMethodsAttributesOrAnError)
     }
 }
 
-TEST_F(HostTest, ObjectsWithoutAListMethodRefuseLists)
+TEST_F(HostTest, ObjectsWithoutANumberMethodRefuseNumbers)
 {
     const int q = host.create("test.quiet");
     host.send(q, 0, {L(1), L(2)});
-    EXPECT_EQ(consoleTexts(), std::vector<std::string>{"test.quiet: doesn't understand \"list\""});
+    host.send(q, 0, {L(1)});
+    host.sendText(q, 0, "2.5");
+    EXPECT_EQ(consoleTexts(),
+              (std::vector<std::string>{"test.quiet: doesn't understand \"list\"",
+                                        "test.quiet: doesn't understand \"int\"",
+                                        "test.quiet: doesn't understand \"float\""}));
     EXPECT_EQ(host.inletCount(q), 1);
     EXPECT_EQ(host.assist(q, 1, 0), "");
     EXPECT_FALSE(host.inletIsCold(q, 0));
@@ -360,6 +365,21 @@ TEST_F(HostTest, AttributesReadAndWriteThroughTheClassAccessors)
     EXPECT_THROW(host.getAttribute(a, "nope"), HostError);
 }
 
+// Offset members are read and written with the size their type names, so a
+// member declared with a type of another size shows up.
+TEST_F(HostTest, OffsetAttributesTakeTheSizeTheirTypeNames)
+{
+    const int a = host.create("test.echo");
+    host.setAttribute(a, "flag", {L(0x1234)});
+    EXPECT_EQ(echo(a).flag, 0x34);
+    EXPECT_EQ(std::string(echo(a).before, sizeof echo(a).before), std::string(3, '\0'));
+    EXPECT_EQ(std::string(echo(a).after, sizeof echo(a).after), std::string(4, '\0'));
+    EXPECT_EQ(host.getAttribute(a, "flag"), Atoms{L(0x34)});
+
+    host.setAttribute(a, "mode", {L(std::int64_t{1} << 40)});
+    EXPECT_EQ(echo(a).mode, std::int64_t{1} << 40);
+}
+
 TEST_F(HostTest, GettersCanBeGivenHostStorage)
 {
     const int a = host.create("test.echo");
@@ -460,6 +480,30 @@ TEST_F(HostTest, DestroyRunsTheDestructorAndCountsProxies)
     EXPECT_THROW(host.destroy(b), HostError);
     EXPECT_THROW(host.inletCount(b), HostError);
     EXPECT_EQ(host.create("test.echo"), 3);
+}
+
+// Once audio has run, the DSP chain holds the object until z_dsp_free; a
+// free function that skips it would leave the real host pointing at freed
+// memory.
+TEST_F(HostTest, AudioObjectsLeaveTheDspChainOnlyThroughZDspFree)
+{
+    const int clean = host.create("test.echo");
+    const int leaky = host.create("test.echo @keepdsp 1");
+    const int idle = host.create("test.echo @keepdsp 1");
+    host.destroy(idle); // never reached by dsp64: not in the chain
+    host.startAudio();
+    host.clearEvents();
+    EXPECT_NO_THROW(host.destroy(clean));
+    EXPECT_THROW(host.destroy(leaky), HostError);
+    EXPECT_FALSE(host.exists(leaky));
+    EXPECT_EQ(consoleTexts(),
+              (std::vector<std::string>{
+                  "freed",
+                  "test.echo: freed a proxy before z_dsp_free, while the DSP chain still holds "
+                  "the object",
+                  "freed",
+                  "test.echo: freed without z_dsp_free: the DSP chain would point at freed "
+                  "memory"}));
 }
 
 TEST_F(HostTest, HostCallsReachTheirPrivateMethods)

@@ -95,12 +95,12 @@ class HelpPatch : public ModuleTest
     {
         std::vector<Box> found;
         for (const auto& [id, box] : boxes)
-            if (box.className() == "tarno.voiceallocator")
+            if (box.className() == TARNO_OBJECT_NAME)
                 found.push_back(box);
         return found;
     }
 
-    hostsim::ClassInfo info() const { return host.classInfo("tarno.voiceallocator"); }
+    hostsim::ClassInfo info() const { return host.classInfo(TARNO_OBJECT_NAME); }
 
     json patch;
     std::map<std::string, Box> boxes;
