@@ -402,7 +402,8 @@ TEST(VoiceKeeperOracle, WithoutItsRulesItVoicesTheAllocatorsTracks)
                 allocator.run(p.freqs, p.mags);
                 keeper.run(p.freqs, p.mags);
                 ASSERT_EQ(soundingTracks(keeper.client().voices()),
-                          soundingTracks(voiceallocator::testing::voicesOf(allocator.client())))
+                          soundingTracks(
+                              tarno::client::voiceallocator::testing::voicesOf(allocator.client())))
                     << "frame " << f;
             }
         }
