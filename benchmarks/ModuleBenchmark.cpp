@@ -213,7 +213,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    for (const std::int64_t peaks : {std::int64_t{64}})
+    for (const std::int64_t peaks : {16, 64, 256, 1024})
         benchmark::RegisterBenchmark(("module/P:" + std::to_string(peaks) + "/voices:16").c_str(),
                                      [=](benchmark::State& state)
                                      { tarno::bench::moduleFrames(state, peaks, 16); });
