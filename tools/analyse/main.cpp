@@ -27,7 +27,8 @@ reads 1). Multichannel files are mixed to mono.
 
 The output is the frames file that tarno-max's `frames` command reads: one
 line per frame, frequencies, then |, then magnitudes (a frame without peaks
-is a bare |), after a comment header with every frame's time in seconds.
+is a bare |), after a comment header with the settings (a line
+"# settings: rate=R window=N hop=H") and every frame's time in seconds.
 
 Exit status: 0 done, 1 a file that cannot be read or written, or a sound
 shorter than one window, 2 a usage error.
@@ -107,7 +108,8 @@ int main(int argc, char** argv)
                     << used.maxFreqHz << " Hz";
         if (output == "-")
         {
-            tarno::tools::writeFramesFile(std::cout, description.str(), frames);
+            tarno::tools::writeFramesFile(std::cout, description.str(), used, audio.sampleRate,
+                                          frames);
             std::cout.flush();
             return std::cout ? 0 : kFileError;
         }
@@ -117,7 +119,7 @@ int main(int argc, char** argv)
             std::cerr << "tarno-analyse: cannot write " << output << '\n';
             return kFileError;
         }
-        tarno::tools::writeFramesFile(out, description.str(), frames);
+        tarno::tools::writeFramesFile(out, description.str(), used, audio.sampleRate, frames);
         out.close();
         if (!out)
         {
