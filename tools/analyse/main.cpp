@@ -7,7 +7,6 @@
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -48,15 +47,12 @@ int main(int argc, char** argv)
     tarno::tools::AnalysisSettings settings;
     std::string input;
     std::string output;
-    tarno::tools::WindowKind window = settings.window;
-    const std::map<std::string, tarno::tools::WindowKind> windows{
-        {"blackman-harris", tarno::tools::WindowKind::blackmanHarris},
-        {"hann", tarno::tools::WindowKind::hann}};
+    std::string window = "blackman-harris";
     app.add_option("IN", input, "sound file to analyse (any format libsndfile reads)")->required();
     app.add_option("OUT", output, "frames file to write (- for standard output)")->required();
     app.add_option("--window", window, "analysis window: blackman-harris or hann")
-        ->transform(CLI::CheckedTransformer(windows, CLI::ignore_case))
-        ->default_str("blackman-harris");
+        ->check(CLI::IsMember({"blackman-harris", "hann"}))
+        ->capture_default_str();
     app.add_option("--size", settings.windowSize, "window size N in samples")
         ->check(CLI::Range(std::size_t{4}, std::size_t{1} << 20))
         ->capture_default_str();
@@ -85,7 +81,8 @@ int main(int argc, char** argv)
     {
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
-    settings.window = window;
+    settings.window = window == "hann" ? tarno::tools::WindowKind::hann
+                                       : tarno::tools::WindowKind::blackmanHarris;
 
     try
     {

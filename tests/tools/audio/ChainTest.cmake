@@ -36,3 +36,18 @@ math(EXPR pngHeight "0x${pngHeight}")
 if(NOT pngWidth EQUAL width OR NOT pngHeight EQUAL height)
   message(FATAL_ERROR "demo.png is ${pngWidth}x${pngHeight}, not ${width}x${height}")
 endif()
+
+# tarno-plot refuses what it cannot read, with status 1 and a message.
+file(WRITE ${OUT}/bad.json "{oops\n")
+foreach(case "${OUT}/demo.voices.json;${OUT}/demo.voices.json;is not a WAV file"
+             "${OUT}/demo.wav;${OUT}/bad.json;line 1: not a JSON line")
+  list(GET case 0 wav)
+  list(GET case 1 json)
+  list(GET case 2 expected)
+  execute_process(COMMAND ${TOOLS}/tarno-plot ${wav} ${json} ${OUT}/bad.png
+    RESULT_VARIABLE status ERROR_VARIABLE err)
+  string(FIND "${err}" "${expected}" at)
+  if(NOT status EQUAL 1 OR at EQUAL -1)
+    message(FATAL_ERROR "tarno-plot ${wav} ${json}: status ${status}, ${err}")
+  endif()
+endforeach()
