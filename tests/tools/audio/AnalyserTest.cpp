@@ -115,6 +115,17 @@ TEST(PeakAnalyser, KeepsTheLoudestPeaksAboveTheThresholdUpToTheLimit)
     }
 }
 
+TEST(PeakAnalyser, FindsNoPeakInAFrameWithANonFiniteSample)
+{
+    PeakAnalyser analyser(AnalysisSettings{}, kRate);
+    for (float bad : {NAN, INFINITY, -INFINITY})
+    {
+        auto x = sine(440.0, 0.5, 2048, kRate);
+        x[1000] = bad;
+        EXPECT_TRUE(analyser.analyseFrame(x.data()).empty()) << bad;
+    }
+}
+
 TEST(PeakAnalyser, AnalysesWholeWindowsOnlyAndTimesTheirCentres)
 {
     AnalysisSettings settings; // 2048, hop 512
