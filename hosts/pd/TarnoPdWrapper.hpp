@@ -13,14 +13,14 @@
 // them ("trackprob 0.7") and read back with "get NAME", which replies
 // "NAME value" on the rightmost outlet (the info outlet); "clear" is
 // acknowledged there too, where Max echoes it from the leftmost outlet, so
-// that the list outlets carry nothing but lists. A number that is not a
-// number (a symbol where a value belongs) is refused with an error instead
-// of being read as 0.
+// that the list outlets carry nothing but lists. A value that is not a
+// number (a symbol where a number belongs) is refused with an error instead
+// of being read as 0, and so is an unknown "@name" in the box.
 //
 // Threads: Pd calls every method of every object from its one scheduler
-// thread, holding its global lock, and so does this binding; it takes no
-// lock of its own and starts no thread, clock or queue. Lists are handled
-// and sent synchronously on the call that brought them.
+// thread, holding its global lock. The binding relies on that: it takes no
+// lock of its own and starts no thread, clock or queue, and a list is
+// handled, and its outputs sent, within the call that brought it.
 //
 // Pd allocates the record (Object) itself and knows only the C header at
 // its start; the C++ instance lives behind one pointer in it, so that Pd's
@@ -502,13 +502,9 @@ template <typename ClientWrapperT> class TarnoPdWrapper
             v = argc >= 1 ? truncateToLong(numberOf(argv[0])) : entry.defaultValue;
 
         client::Result* report = reportTarget();
+        // An enumeration's constraint holds the index to its options silently.
         if (view.keepConstrained())
-        {
-            if constexpr (std::is_same_v<Kind, client::EnumT>)
-                v = std::max<Value>(std::min<Value>(v, entry.numOptions - 1), 0);
-            else
-                v = view.template constrainImpl<I>(v, report);
-        }
+            v = view.template constrainImpl<I>(v, report);
         view.template get<I>() = v;
         printResult(mResultSlot, false);
     }
@@ -812,7 +808,7 @@ template <typename ClientWrapperT> class TarnoPdWrapper
 
     template <std::size_t... N> static void setupMessages(std::index_sequence<N...>)
     {
-        const auto messages = Client::getMessageDescriptors();
+        [[maybe_unused]] const auto messages = Client::getMessageDescriptors();
         (class_addmethod(sClass, asMethod(&Self::template doMessage<N>),
                          gensym(lowerCase(std::get<N>(messages).name).c_str()), A_GIMME, A_NULL),
          ...);

@@ -82,6 +82,20 @@ std::string joined(const std::vector<std::string>& tokens, std::size_t from = 0)
     return text;
 }
 
+// One object class, as both hosts load it.
+struct ObjectClass
+{
+    std::string name;                      // the box's first word
+    std::string maxModule;                 // the module tarno-max loads for it
+    std::vector<std::string> extraChanges; // messages only this class takes
+};
+
+const ObjectClass kAllocator{"tarno.voiceallocator", TARNO_ALLOCATOR_MAX_MODULE, {}};
+const ObjectClass kKeeper{"tarno.voicekeeper",
+                          TARNO_KEEPER_MAX_MODULE,
+                          {"0 hold 1", "0 hold 5", "0 margin 1.5", "0 margin -2", "0 gap 0",
+                           "0 gap 4", "0 prioritisedvoices 2", "0 prioritisedvoices 7"}};
+
 // A tarno-max script of one object, with its frames files expanded.
 struct Play
 {
@@ -89,7 +103,9 @@ struct Play
     std::vector<std::string> messages; // "INLET atoms...", in order
 };
 
-Play readScript(const fs::path& script)
+// The script's "new" line makes an object of the given class, whatever
+// class the script names.
+Play readScript(const fs::path& script, const ObjectClass& objectClass)
 {
     Play play;
     std::ifstream in(script);
@@ -103,7 +119,8 @@ Play readScript(const fs::path& script)
             continue;
         if (tokens[0] == "new")
         {
-            play.boxText = joined(tokens, 1);
+            play.boxText = joined(tokens, 2).empty() ? objectClass.name
+                                                     : objectClass.name + " " + joined(tokens, 2);
         }
         else if (tokens[0] == "frames")
         {
@@ -118,7 +135,7 @@ Play readScript(const fs::path& script)
                 play.messages.push_back("0 " + joined(tokensOf(frame.substr(0, bar))));
             }
         }
-        else if (tokens[0] == "0" || tokens[0] == "1")
+        else if (tokens[0] == "0" || tokens[0] == "1" || tokens[0] == "dsp")
         {
             play.messages.push_back(joined(tokens));
         }
@@ -160,13 +177,14 @@ struct Observed
     std::vector<std::string> errors;
 };
 
-Observed runTarnoMax(const PdSession& session, const Play& play)
+Observed runTarnoMax(const PdSession& session, const Play& play, const ObjectClass& objectClass)
 {
     std::string script = "new " + play.boxText + "\n";
     for (const std::string& message : play.messages)
         script += message + "\n";
     session.write("max-script.txt", script);
-    const std::string command = quoted(TARNO_MAX_TOOL) + " --format json " +
+    const std::string command = quoted(TARNO_MAX_TOOL) + " --module " +
+                                quoted(objectClass.maxModule) + " --format json " +
                                 quoted((session.dir() / "max-script.txt").string()) + " > " +
                                 quoted((session.dir() / "max.json").string());
     if (std::system(command.c_str()) != 0)
@@ -197,11 +215,11 @@ Observed runTarnoMax(const PdSession& session, const Play& play)
     return seen;
 }
 
-Observed runPd(const PdSession& session, const Play& play)
+Observed runPd(const PdSession& session, const Play& play, const ObjectClass& objectClass)
 {
     std::string in;
     for (const std::string& message : play.messages)
-        in += message + ";\n";
+        in += (message == "dsp" ? "2" : message) + ";\n";
     session.write("in.txt", in);
     session.write("player.pd", framePlayerPatch(play.boxText));
     const PdRun run = session.run({"player.pd"});
@@ -217,19 +235,20 @@ Observed runPd(const PdSession& session, const Play& play)
         if (outlet < 3)
             seen.lists.push_back({outlet, {message.begin() + 1, message.end()}});
     }
-    const std::string warningMark = "tarno.voiceallocator: warning: ";
+    const std::string warningMark = objectClass.name + ": warning: ";
     for (const std::string& line : linesWith(run.output, warningMark))
         seen.warnings.push_back(line.substr(line.find(warningMark) + warningMark.size()));
     seen.errors = linesWith(run.output, "error");
     return seen;
 }
 
-void expectSameObservations(const fs::path& script, const std::string& name)
+void expectSameObservations(const fs::path& script, const std::string& name,
+                            const ObjectClass& objectClass)
 {
     const PdSession session("parity-" + name);
-    const Play play = readScript(script);
-    const Observed expected = runTarnoMax(session, play);
-    const Observed actual = runPd(session, play);
+    const Play play = readScript(script, objectClass);
+    const Observed expected = runTarnoMax(session, play, objectClass);
+    const Observed actual = runPd(session, play, objectClass);
 
     ASSERT_FALSE(expected.lists.empty());
     EXPECT_TRUE(expected.errors.empty());
@@ -242,9 +261,9 @@ void expectSameObservations(const fs::path& script, const std::string& name)
 
 // A seeded stream of frames whose partials drift, start and stop, with
 // parameter changes (some out of range, with warnings on and off), clear
-// and reset among them. Real values are multiples of 1/64 so that most
+// reset and audio starts among them. Real values are multiples of 1/64 so that most
 // are exact floats; the others exercise the rounding path.
-std::string randomScript(std::uint32_t seed)
+std::string randomScript(std::uint32_t seed, const ObjectClass& objectClass)
 {
     std::mt19937 rng(seed);
     auto uniform = [&](double lo, double hi)
@@ -254,30 +273,34 @@ std::string randomScript(std::uint32_t seed)
     std::ostringstream s;
     s << "new tarno.voiceallocator 6 @trackprob 0.75 @mintracklen 2 @warnings 1\n";
     std::vector<double> partials;
-    const char* const changes[] = {"0 trackprob 0.3",
-                                   "0 trackprob 1.5",
-                                   "0 trackfreqrange 20.",
-                                   "0 trackfreqrange 0.25",
-                                   "0 trackmagrange 6.5",
-                                   "0 mintracklen 3",
-                                   "0 mintracklen 0",
-                                   "0 numvoices 4",
-                                   "0 numvoices 9",
-                                   "0 prioritisedvoices 1",
-                                   "0 prioritisedvoices 0",
-                                   "0 birthlowthreshold -40.",
-                                   "0 birthhighthreshold -200",
-                                   "0 birthhighthreshold -50.",
-                                   "0 clear",
-                                   "0 reset",
-                                   "0 warnings 0",
-                                   "0 warnings 1",
-                                   "0 maxnumvoices 12",
-                                   "0 trackprob 0.1"};
-    for (int frame = 0; frame < 400; ++frame)
+    std::vector<std::string> changes = {"0 trackprob 0.3",
+                                        "0 trackprob 1.5",
+                                        "0 trackfreqrange 20.",
+                                        "0 trackfreqrange 0.25",
+                                        "0 trackmagrange 6.5",
+                                        "0 mintracklen 3",
+                                        "0 mintracklen 0",
+                                        "0 numvoices 4",
+                                        "0 numvoices 9",
+                                        "0 prioritisedvoices 1",
+                                        "0 prioritisedvoices 0",
+                                        "0 birthlowthreshold -40.",
+                                        "0 birthhighthreshold -200",
+                                        "0 birthhighthreshold -50.",
+                                        "0 clear",
+                                        "0 reset",
+                                        "0 warnings 0",
+                                        "0 warnings 1",
+                                        "0 maxnumvoices 12",
+                                        "0 trackprob 0.1",
+                                        "dsp"};
+    changes.insert(changes.end(), objectClass.extraChanges.begin(), objectClass.extraChanges.end());
+    for (int frame = 0; frame < 500; ++frame)
     {
-        if (frame % 23 == 11)
-            s << changes[pick(0, static_cast<int>(std::size(changes)) - 1)] << "\n";
+        // Every change comes round at least once, in an order the seed picks.
+        if (frame % 13 == 5)
+            s << changes[(static_cast<std::size_t>(frame / 13) * 5 + seed) % std::size(changes)]
+              << "\n";
         for (double& f : partials)
             f *= 1.0 + uniform(-0.01, 0.01);
         if (!partials.empty() && pick(0, 6) == 0)
@@ -303,24 +326,26 @@ std::string randomScript(std::uint32_t seed)
 
 TEST(PdParity, BundledExamplesMatchTheCommandLineHost)
 {
-    for (const char* example : {"worked-run", "glides"})
-    {
-        SCOPED_TRACE(example);
-        expectSameObservations(fs::path(TARNO_EXAMPLES_DIR) / (std::string(example) + ".txt"),
-                               example);
-    }
+    for (const ObjectClass* objectClass : {&kAllocator, &kKeeper})
+        for (const char* example : {"worked-run", "glides"})
+        {
+            SCOPED_TRACE(objectClass->name + " " + example);
+            expectSameObservations(fs::path(TARNO_EXAMPLES_DIR) / (std::string(example) + ".txt"),
+                                   objectClass->name + "-" + example, *objectClass);
+        }
 }
 
 TEST(PdParity, SeededRandomStreamWithParameterChangesMatches)
 {
-    for (std::uint32_t seed : {1u, 20261224u})
-    {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const std::string name = "random-" + std::to_string(seed);
-        const PdSession scriptDir(name + "-script");
-        scriptDir.write("random.txt", randomScript(seed));
-        expectSameObservations(scriptDir.dir() / "random.txt", name);
-    }
+    for (const ObjectClass* objectClass : {&kAllocator, &kKeeper})
+        for (std::uint32_t seed : {1u, 20261224u})
+        {
+            SCOPED_TRACE(objectClass->name + " seed " + std::to_string(seed));
+            const std::string name = objectClass->name + "-random-" + std::to_string(seed);
+            const PdSession scriptDir(name + "-script");
+            scriptDir.write("random.txt", randomScript(seed, *objectClass));
+            expectSameObservations(scriptDir.dir() / "random.txt", name, *objectClass);
+        }
 }
 
 } // namespace

@@ -16,7 +16,9 @@ using namespace tarno::pdtest;
 
 // Objects 0 to 8 are made from bad (or odd) box texts; object 9 receives
 // bad messages on both inlets, then one good frame, whose lists and every
-// info reply are written to out.txt before Pd quits.
+// info reply are written to out.txt before Pd quits. Object 25 has its
+// state outlet wired back to its own left inlet. Two objects are made in a
+// subpatch and deleted again at once, proxy inlets and all.
 const char* kPatch = R"(#N canvas 0 50 900 500 10;
 #X obj 10 10 tarno.voiceallocator foo;
 #X obj 10 30 tarno.voiceallocator 4 7;
@@ -43,6 +45,15 @@ const char* kPatch = R"(#N canvas 0 50 900 500 10;
 #X msg 200 410 write out.txt;
 #X obj 10 280 t b b b;
 #X msg 100 440 \; pd quit;
+#X obj 500 10 tarno.voiceallocator 2;
+#X msg 500 30 440;
+#N canvas 0 50 300 200 scratch 0;
+#X restore 600 10 pd scratch;
+#X msg 600 30 \; pd-scratch obj 10 10 tarno.voiceallocator 3 \; pd-scratch obj 10 40 tarno.voicekeeper 2 @hold 2 \; pd-scratch clear;
+#X connect 11 2 28 0;
+#X connect 26 0 25 0;
+#X connect 25 2 25 0;
+#X connect 11 2 26 0;
 #X connect 10 0 11 0;
 #X connect 11 2 12 0;
 #X connect 11 1 13 0;
@@ -104,13 +115,16 @@ TEST(PdRobustness, BadArgumentsAndMessagesGetClearLinesAndTheObjectsWorkOn)
          "defined maximum 2",
          1},
         {"error: tarno.voiceallocator: no method for 'hello'", 1},
+        {"error: tarno.voiceallocator: list: arrived while the object was still sending its "
+         "output (a feedback connection?); ignored",
+         1},
     };
     for (const Expected& e : lines)
         EXPECT_EQ(linesWith(run.output, e.line).size(), e.count)
             << "expected " << e.count << " of: " << e.line << "\nin:\n"
             << run.output;
     // Nothing else went wrong: every error line is one of those above.
-    EXPECT_EQ(linesWith(run.output, "error").size(), 8u) << run.output;
+    EXPECT_EQ(linesWith(run.output, "error").size(), 9u) << run.output;
 
     // The replies, then the good frame's three lists, states first.
     const auto messages = messagesOf(session.read("out.txt"));

@@ -8,8 +8,9 @@
 //
 // Also here: the frame-player patch, which plays a file of messages into
 // one object (a line "0 ..." into the left inlet, "1 ..." into the right
-// one) and writes every message of every outlet to a text file, one line
-// each, prefixed with the outlet number.
+// one, a line "2" stops and starts Pd's audio, which rebuilds the object's
+// client as an audio start does in Max) and writes every message of every
+// outlet to a text file, one line each, prefixed with the outlet number.
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,15 +75,16 @@ class PdSession
     bool exists(const std::string& file) const { return std::filesystem::exists(mDir / file); }
 
     // Opens the given patches (paths relative to the session folder, or
-    // absolute) in one Pd and waits for it to quit.
-    PdRun run(const std::vector<std::string>& patches, const std::string& extraPath = "") const
+    // absolute) in one Pd, with the given folders on its search path (by
+    // default the built externals), and waits for it to quit.
+    PdRun run(const std::vector<std::string>& patches,
+              const std::vector<std::string>& searchPath = {TARNO_PD_EXTERNALS_DIR}) const
     {
         std::string command = "cd " + quoted(mDir.string()) + " && timeout 60 " +
                               quoted(TARNO_PD_EXECUTABLE) +
-                              " -nogui -noaudio -nomidi -batch -noprefs -stderr -path " +
-                              quoted(TARNO_PD_EXTERNALS_DIR);
-        if (!extraPath.empty())
-            command += " -path " + quoted(extraPath);
+                              " -nogui -noaudio -nomidi -batch -noprefs -stderr";
+        for (const std::string& folder : searchPath)
+            command += " -path " + quoted(folder);
         for (const std::string& patch : patches)
             command += " -open " + quoted(patch);
         command += " > pd.log 2>&1";
@@ -104,23 +106,24 @@ inline std::string framePlayerPatch(const std::string& boxText)
 {
     std::ostringstream p;
     p << "#N canvas 0 50 600 400 10;\n"
-      << "#X obj 10 10 loadbang;\n"                // 0
-      << "#X obj 10 30 t b b;\n"                   // 1
-      << "#X msg 120 50 read in.txt \\, rewind;\n" // 2
-      << "#X obj 10 70 until;\n"                   // 3
-      << "#X obj 10 90 textfile;\n"                // 4
-      << "#X obj 10 110 route 0 1;\n"              // 5
-      << "#X obj 10 140 " << boxText << ";\n"      // 6
-      << "#X obj 10 170 list prepend 0;\n"         // 7
-      << "#X obj 110 170 list prepend 1;\n"        // 8
-      << "#X obj 210 170 list prepend 2;\n"        // 9
-      << "#X obj 310 170 list prepend 3;\n"        // 10
-      << "#X obj 10 200 list prepend add;\n"       // 11
-      << "#X obj 10 220 list trim;\n"              // 12
-      << "#X obj 10 240 textfile;\n"               // 13
-      << "#X obj 200 90 t b b b;\n"                // 14
-      << "#X msg 200 210 write out.txt;\n"         // 15
-      << "#X msg 300 210 \\; pd quit;\n"           // 16
+      << "#X obj 10 10 loadbang;\n"                    // 0
+      << "#X obj 10 30 t b b;\n"                       // 1
+      << "#X msg 120 50 read in.txt \\, rewind;\n"     // 2
+      << "#X obj 10 70 until;\n"                       // 3
+      << "#X obj 10 90 textfile;\n"                    // 4
+      << "#X obj 10 110 route 0 1 2;\n"                // 5
+      << "#X obj 10 140 " << boxText << ";\n"          // 6
+      << "#X obj 10 170 list prepend 0;\n"             // 7
+      << "#X obj 110 170 list prepend 1;\n"            // 8
+      << "#X obj 210 170 list prepend 2;\n"            // 9
+      << "#X obj 310 170 list prepend 3;\n"            // 10
+      << "#X obj 10 200 list prepend add;\n"           // 11
+      << "#X obj 10 220 list trim;\n"                  // 12
+      << "#X obj 10 240 textfile;\n"                   // 13
+      << "#X obj 200 90 t b b b;\n"                    // 14
+      << "#X msg 200 210 write out.txt;\n"             // 15
+      << "#X msg 300 210 \\; pd quit;\n"               // 16
+      << "#X msg 200 130 \\; pd dsp 0 \\; pd dsp 1;\n" // 17
       << "#X connect 0 0 1 0;\n"
       << "#X connect 1 1 2 0;\n"
       << "#X connect 2 0 4 0;\n"
@@ -134,6 +137,8 @@ inline std::string framePlayerPatch(const std::string& boxText)
       << "#X connect 14 0 16 0;\n"
       << "#X connect 5 0 6 0;\n"
       << "#X connect 5 1 6 1;\n"
+      << "#X connect 5 2 17 0;\n"
+      << "#X connect 5 2 17 0;\n"
       << "#X connect 6 0 7 0;\n"
       << "#X connect 6 1 8 0;\n"
       << "#X connect 6 2 9 0;\n"
