@@ -23,6 +23,7 @@ set(expected
   "help/tarno.voiceallocator.maxhelp"
   "docs/refpages/tarno.voiceallocator.maxref.xml"
   "package-info.json"
+  "icon.png"
   "README.md"
   "LICENSE")
 set(failures "")
