@@ -20,19 +20,10 @@ using voiceallocator::VoiceState;
 namespace
 {
 
-// The allocator's input conversion: linear magnitudes floored at 2^-52
-// before the dB conversion, NaN kept as NaN; the loudest level of a frame
-// never taken below -144 dB.
-constexpr double kMagnitudeFloor = 2.220446049250313080847263336181640625e-16;
+// The loudest level of a frame is never taken below -144 dB, as in the
+// allocator.
 constexpr double kMinMaxDb = -144.0;
 constexpr double kNoRank = -std::numeric_limits<double>::infinity();
-
-double toDb(double magLinear)
-{
-    const double floored =
-        (std::isnan(magLinear) || magLinear >= kMagnitudeFloor) ? magLinear : kMagnitudeFloor;
-    return 20.0 * std::log10(floored);
-}
 
 } // namespace
 
@@ -143,7 +134,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             const double freqHz = frequencies[i];
             if (magLinear == 0.0 || freqHz == 0.0)
                 continue;
-            const double levelDb = toDb(magLinear);
+            const double levelDb = algorithm::levelOfMagnitude(magLinear);
             peaks.push_back(SinePeak{freqHz, levelDb, false});
             if (levelDb > maxDb)
                 maxDb = levelDb;

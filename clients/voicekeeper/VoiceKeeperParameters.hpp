@@ -16,6 +16,7 @@
 #include "clients/common/ParameterSet.hpp"
 #include "clients/common/ParameterSetView.hpp"
 #include "clients/common/ParameterTypes.hpp"
+#include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
 
 #include <cstddef>
 #include <type_traits>
@@ -63,7 +64,8 @@ inline constexpr auto voiceKeeperParameters = ParameterDescriptorSet(
                   MinImpl<int>{-144}, MaxImpl<int>{0}),
     makeParameter(FloatT("birthHighThreshold", "Track Birth High Frequency Threshold", -60.0),
                   MinImpl<int>{-144}, MaxImpl<int>{0}),
-    makeParameter(LongT("minTrackLen", "Minimum Track Length", 1), MinImpl<int>{1}),
+    makeParameter(LongT("minTrackLen", "Minimum Track Length", 1), MinImpl<int>{1},
+                  MaxImpl<int>{voiceallocator::kMaxTrackLen}),
     makeParameter(FloatT("trackMagRange", "Tracking Magnitude Range (dB)", 15.0),
                   MinImpl<double>{1.0}, MaxImpl<double>{200.0}),
     makeParameter(FloatT("trackFreqRange", "Tracking Frequency Range (Hz)", 50.0),

@@ -401,8 +401,8 @@ TEST(VoiceKeeperOracle, WithoutItsRulesItVoicesTheAllocatorsTracks)
                 const Peaks p = scene.next();
                 allocator.run(p.freqs, p.mags);
                 keeper.run(p.freqs, p.mags);
-                ASSERT_EQ(soundingTracks(keeper.client().voices()),
-                          soundingTracks(allocator.client().voices()))
+                ASSERT_EQ(soundingTracks(testing::voicesOf(keeper.client())),
+                          soundingTracks(voiceallocator::testing::voicesOf(allocator.client())))
                     << "frame " << f;
             }
         }
@@ -426,7 +426,7 @@ TEST(VoiceKeeperOracle, WithItsDefaultsSlotsStayConsistent)
         {
             const Peaks p = scene.next();
             const Frame out = keeper.run(p.freqs, p.mags);
-            const auto& slots = keeper.client().voices();
+            const auto& slots = testing::voicesOf(keeper.client());
             SCOPED_TRACE(::testing::Message() << "frame " << f);
             std::set<std::int64_t> tracks;
             for (std::size_t v = 0; v < slots.size(); ++v)
