@@ -226,7 +226,9 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
               [](const Ranked& a, const Ranked& b)
               { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
     // The voice cut: what sits on a slot, weakest first (the younger track
-    // of two equal ones counts as weaker).
+    // of two equal ones counts as weaker). A held slot stands at its
+    // partial's last real level, not the faded one, so that a dropout keeps
+    // its place against contenders of its own loudness.
     mSitting.clear();
     for (std::size_t i = 0; i < mRanked.size(); ++i)
         if (mRanked[i].slot >= 0)
@@ -237,9 +239,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         const SlotMemory& memory = mMemory[static_cast<std::size_t>(v)];
         if (memory.heldFrames > 0)
         {
-            const double heldLevelDb =
-                memory.lastLevelDb - kGapFadeDb * static_cast<double>(memory.heldFrames);
-            mSitting.push_back(Sitting{rankOf(memory.lastFreq, heldLevelDb, priority),
+            mSitting.push_back(Sitting{rankOf(memory.lastFreq, memory.lastLevelDb, priority),
                                        mVoices[static_cast<std::size_t>(v)].trackId, v,
                                        kNotRanked});
         }
@@ -250,7 +250,9 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
 
     // Contenders in priority order: free slots go at once; then the j-th
     // contender presses on the j-th weakest sitting track and takes its voice
-    // after hold consecutive frames ahead of it by the margin.
+    // after hold consecutive frames ahead of it by the margin. A held slot
+    // has no continuing track to protect: a contender ahead of it by the
+    // margin takes it at once.
     mAdmitted.clear();
     mNextPressure.clear();
     std::size_t freeSlots = mFreeVoices.size();
@@ -272,8 +274,9 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         const double needed = sitting.rank + (levelOrder ? marginDb : 0.0);
         if (!(contender.rank > needed))
             break;
+        const bool held = sitting.ranked == kNotRanked;
         const std::int64_t frames = pressureOf(contender.voice.trackId) + 1;
-        if (frames >= hold)
+        if (held || frames >= hold)
         {
             const auto v = static_cast<std::size_t>(sitting.slot);
             mVoices[v].state = toCode(VoiceState::Release);

@@ -222,6 +222,42 @@ TEST(VoiceKeeperGap, OnlyAPeakWithinReachContinuesAHeldVoice)
     EXPECT_EQ(out.states[1], kAttack);
 }
 
+// A held voice has no continuing track to protect: with every voice taken,
+// a contender ahead of the held partial's last level by the margin takes it
+// at once (a weak onset peak must not delay the note), while one that is not
+// leaves it to the partial's return.
+TEST(VoiceKeeperGap, AHeldVoiceYieldsOnlyToAContenderAheadOfItsPartial)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Peaks> frames;
+        std::vector<double> freqs, states;
+    };
+    const std::vector<Case> cases{
+        // 440 Hz at -30 dB, then a note 24 dB louder: too far to continue it.
+        {"weak onset", {{{440.0}, {0.03}}, {{445.0}, {0.5}}}, {440.0, 445.0}, {1, 4}},
+        // 440 Hz drops out for a frame beside a quieter 1500 Hz contender.
+        {"dropout",
+         {{{440.0, 1500.0}, {0.5, 0.25}}, {{1500.0}, {0.25}}, {{440.5, 1500.0}, {0.5, 0.25}}},
+         {440.0, 440.0, 440.5},
+         {1, 2, 2}},
+    };
+    for (const Case& c : cases)
+        for (const std::int64_t priority : {kLoudestMagnitude, kLoudestPerceived})
+        {
+            SCOPED_TRACE(::testing::Message() << c.name << ", priority " << priority);
+            KeeperHarness keeper(1);
+            keeper.view().set<kPrioritisedVoices>(priority);
+            for (std::size_t f = 0; f < c.frames.size(); ++f)
+            {
+                const Frame out = keeper.run(c.frames[f].freqs, c.frames[f].mags);
+                EXPECT_EQ(out.freqs[0], c.freqs[f]) << "frame " << f;
+                EXPECT_EQ(out.states[0], c.states[f]) << "frame " << f;
+            }
+        }
+}
+
 // Two glides cross; where they meet the analysis gives one peak, so one
 // track ends there and the other partial comes back as a new track.
 TEST(VoiceKeeperGap, ACrossingPairKeepsBothVoicesWithoutANewAttack)
