@@ -50,9 +50,11 @@ enum VoicePriority : std::int64_t
 inline constexpr const char* kPriorityOptions[] = {"Lowest Frequency", "Loudest Magnitude",
                                                    "Loudest Perceived"};
 
-// The allocator's default, so that swapping the objects changes nothing a
-// patch did not ask for.
-inline constexpr std::int64_t kDefaultPriority = kLowestFrequency;
+// The one default that differs from the allocator's: on the quality
+// benchmark the perceived order beats the lowest frequencies first on
+// nearly every figure (more of the input voiced, a higher resynthesis SNR,
+// far fewer pitch jumps within a voice).
+inline constexpr std::int64_t kDefaultPriority = kLoudestPerceived;
 
 inline constexpr auto voiceKeeperParameters = ParameterDescriptorSet(
     makeParameter<Primary>(LongRuntimeMaxT("numVoices", "Number of Voices", 1),

@@ -139,7 +139,7 @@ TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceAfterHoldFramesAheadByTheMargin
     }
 }
 
-// Under the default order a one-frame peak 24 dB down, below the steady
+// Under the allocator's default order a one-frame peak 24 dB down, below the steady
 // partial in frequency, takes the allocator's only voice twice over.
 TEST(VoiceKeeperHysteresis, AOneFrameIntruderDoesNotEvictASteadyPartial)
 {
@@ -154,6 +154,7 @@ TEST(VoiceKeeperHysteresis, AOneFrameIntruderDoesNotEvictASteadyPartial)
     EXPECT_EQ(allocatorFreqs[4], 220.0) << "the fixture shows the allocator's eviction";
 
     KeeperHarness keeper(1);
+    keeper.view().set<kPrioritisedVoices>(kLowestFrequency);
     for (int f = 0; f < 8; ++f)
     {
         SCOPED_TRACE(::testing::Message() << "frame " << f);
