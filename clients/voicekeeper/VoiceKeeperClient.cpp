@@ -251,8 +251,11 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     // Contenders in priority order: free slots go at once; then the j-th
     // contender presses on the j-th weakest sitting track and takes its voice
     // after hold consecutive frames ahead of it by the margin. A held slot
-    // has no continuing track to protect: a contender ahead of it by the
-    // margin takes it at once.
+    // has no continuing track to protect: in the level orders a contender
+    // louder than its partial was by the margin takes it at once, so that a
+    // faint onset peak does not hold back the note that follows. The
+    // frequency order has no margin to tell a real contender from a passing
+    // peak, so there a held slot waits out its gap.
     mAdmitted.clear();
     mNextPressure.clear();
     std::size_t freeSlots = mFreeVoices.size();
@@ -276,7 +279,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             break;
         const bool held = sitting.ranked == kNotRanked;
         const std::int64_t frames = pressureOf(contender.voice.trackId) + 1;
-        if (held || frames >= hold)
+        if ((held && levelOrder) || frames >= hold)
         {
             const auto v = static_cast<std::size_t>(sitting.slot);
             mVoices[v].state = toCode(VoiceState::Release);
