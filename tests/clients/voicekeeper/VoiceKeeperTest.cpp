@@ -224,28 +224,41 @@ TEST(VoiceKeeperGap, OnlyAPeakWithinReachContinuesAHeldVoice)
 }
 
 // A held voice has no continuing track to protect: with every voice taken,
-// a contender ahead of the held partial's last level by the margin takes it
-// at once (a weak onset peak must not delay the note), while one that is not
-// leaves it to the partial's return.
+// in the level orders a contender ahead of the held partial's last level by
+// the margin takes it at once (a weak onset peak must not delay the note),
+// while one that is not leaves it to the partial's return.
 TEST(VoiceKeeperGap, AHeldVoiceYieldsOnlyToAContenderAheadOfItsPartial)
 {
     struct Case
     {
         const char* name;
+        std::vector<std::int64_t> priorities;
         std::vector<Peaks> frames;
         std::vector<double> freqs, states;
     };
     const std::vector<Case> cases{
         // 440 Hz at -30 dB, then a note 24 dB louder: too far to continue it.
-        {"weak onset", {{{440.0}, {0.03}}, {{445.0}, {0.5}}}, {440.0, 445.0}, {1, 4}},
+        {"weak onset",
+         {kLoudestMagnitude, kLoudestPerceived},
+         {{{440.0}, {0.03}}, {{445.0}, {0.5}}},
+         {440.0, 445.0},
+         {1, 4}},
         // 440 Hz drops out for a frame beside a quieter 1500 Hz contender.
         {"dropout",
+         {kLoudestMagnitude, kLoudestPerceived},
          {{{440.0, 1500.0}, {0.5, 0.25}}, {{1500.0}, {0.25}}, {{440.5, 1500.0}, {0.5, 0.25}}},
          {440.0, 440.0, 440.5},
          {1, 2, 2}},
+        // In frequency order a one-frame peak below the held partial does not
+        // take its voice: that would be a flip, 880, 220, 880.
+        {"intruder in the gap",
+         {kLowestFrequency},
+         {{{880.0}, {0.5}}, {{220.0}, {0.5}}, {{880.5}, {0.5}}},
+         {880.0, 880.0, 880.5},
+         {1, 2, 2}},
     };
     for (const Case& c : cases)
-        for (const std::int64_t priority : {kLoudestMagnitude, kLoudestPerceived})
+        for (const std::int64_t priority : c.priorities)
         {
             SCOPED_TRACE(::testing::Message() << c.name << ", priority " << priority);
             KeeperHarness keeper(1);
