@@ -34,6 +34,8 @@ DenseMatcher::DenseMatcher(FallbackAllocator& allocator)
       mClassTree(ScratchAllocator<ClassNode>(allocator)),
       mClassSlot(ScratchAllocator<std::size_t>(allocator)),
       mHeads(ScratchAllocator<Head>(allocator)),
+      mTrackOrder(ScratchAllocator<std::size_t>(allocator)),
+      mTrackClasses(ScratchAllocator<TrackClass>(allocator)),
       mPeakTaken(ScratchAllocator<unsigned char>(allocator))
 {
 }
@@ -85,11 +87,43 @@ void DenseMatcher::match(const MatchProblem& problem, const FrameOrder& order,
     const auto later = [](const Head& a, const Head& b)
     { return a.cost != b.cost ? a.cost > b.cost : a.track > b.track; };
     mPeakTaken.assign(problem.peakCount, 0);
-    mHeads.clear();
+    mTrackOrder.clear();
     for (std::size_t t = 0; t < problem.trackCount; ++t)
     {
-        Head head;
-        if (findHead(t, head))
+        const SinePeak& last = problem.trackEnds[t];
+        if (std::isfinite(last.freq) && std::isfinite(last.logMag))
+        {
+            mTrackOrder.push_back(t);
+        }
+    }
+    const SinePeak* ends = problem.trackEnds;
+    std::sort(mTrackOrder.begin(), mTrackOrder.end(),
+              [ends](std::size_t a, std::size_t b)
+              {
+                  if (ends[a].freq != ends[b].freq)
+                  {
+                      return ends[a].freq < ends[b].freq;
+                  }
+                  return ends[a].logMag != ends[b].logMag ? ends[a].logMag < ends[b].logMag : a < b;
+              });
+    mTrackClasses.clear();
+    for (std::size_t i = 0; i < mTrackOrder.size(); ++i)
+    {
+        const SinePeak& last = ends[mTrackOrder[i]];
+        if (mTrackClasses.empty() || ends[mTrackOrder[i - 1]].freq != last.freq ||
+            ends[mTrackOrder[i - 1]].logMag != last.logMag)
+        {
+            mTrackClasses.push_back(TrackClass{i, i, i});
+        }
+        mTrackClasses.back().end = i + 1;
+    }
+
+    mHeads.clear();
+    for (std::size_t k = 0; k < mTrackClasses.size(); ++k)
+    {
+        Head head{};
+        head.trackClass = k;
+        if (findHead(mTrackOrder[mTrackClasses[k].begin], head))
         {
             mHeads.push_back(head);
         }
@@ -110,7 +144,16 @@ void DenseMatcher::match(const MatchProblem& problem, const FrameOrder& order,
             {
                 retireClass(head.peakClass);
             }
-            mHeads.pop_back();
+            const std::size_t k = head.trackClass;
+            TrackClass& trackClass = mTrackClasses[k];
+            if (++trackClass.next < trackClass.end && findHead(mTrackOrder[trackClass.next], head))
+            {
+                std::push_heap(mHeads.begin(), mHeads.end(), later);
+            }
+            else
+            {
+                mHeads.pop_back();
+            }
         }
         else if (findHead(head.track, head))
         {
@@ -213,7 +256,7 @@ void DenseMatcher::searchClassTree(std::size_t lo, std::size_t hi, std::size_t t
             const std::size_t peak = mPeakOrder[position].peak;
             if (!(found && cost == head.cost && peak > head.peak))
             {
-                head = Head{cost, track, peak, position, c};
+                head = Head{cost, track, peak, position, c, head.trackClass};
                 found = true;
             }
         }

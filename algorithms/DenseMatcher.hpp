@@ -23,6 +23,12 @@
 // track when it has none left (later takes can only shrink its set). Every
 // pop accepts or discards one candidate, so the walk ends.
 //
+// Tracks with equal last peaks form one class with one queue entry, for the
+// lowest free track of the class: its candidates are theirs, and the walk
+// serves it before them. Once it takes a peak the class's next track gets
+// the class's least free candidate. So N equal tracks cost N searches, not
+// one search per track for every peak that one of them takes.
+//
 // Finding a track's least free candidate (findHead) works on classes of
 // equal peaks (same frequency and level, so same cost against any track).
 // Within a class the peaks lie in ascending index order, and a union-find
@@ -97,6 +103,18 @@ class DenseMatcher
         std::size_t peak;
         std::size_t position; // of the peak in the peak order
         std::size_t peakClass;
+        std::size_t trackClass;
+    };
+
+    // Tracks whose last peaks are equal (same frequency and level): they
+    // have the same candidates, and among them the walk always serves the
+    // lowest free track first. Positions [begin, end) of the track order,
+    // whose track indices ascend; next is the lowest one still free.
+    struct TrackClass
+    {
+        std::size_t begin;
+        std::size_t end;
+        std::size_t next;
     };
 
     void buildClassTree(std::size_t lo, std::size_t hi);
@@ -116,6 +134,8 @@ class DenseMatcher
     ScratchVector<ClassNode> mClassTree;
     ScratchVector<std::size_t> mClassSlot; // per class: its slot in mClassTree
     ScratchVector<Head> mHeads;
+    ScratchVector<std::size_t> mTrackOrder; // finite tracks by (freq, level, index)
+    ScratchVector<TrackClass> mTrackClasses;
     ScratchVector<unsigned char> mPeakTaken;
 };
 

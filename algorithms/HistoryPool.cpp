@@ -9,12 +9,13 @@ namespace tarno::algorithm
 namespace
 {
 
-// Free rings kept beyond half the rings in use, so that a load that
-// fluctuates around a steady mean is served from the pool.
-constexpr std::size_t kSlack = 8;
-// Most free rings a shelf keeps; its list is sized for them once, when the
-// shelf is first used, so that keeping a ring never asks the heap.
-constexpr std::size_t kMostFree = 64;
+// A shelf keeps as many free rings as it has in use, plus these: the rings
+// of one capacity in use fluctuate around a steady mean, and a shelf that
+// released rings at the top of a fluctuation would miss them at the bottom
+// of the next one.
+constexpr std::size_t kSlack = 16;
+// Free rings a shelf's list has room for when it is first used.
+constexpr std::size_t kInitialFree = 64;
 
 } // namespace
 
@@ -58,7 +59,7 @@ HistoryPool::Shelf* HistoryPool::shelfOf(std::size_t capacity) noexcept
         unused->capacity = capacity;
         try
         {
-            unused->free.reserve(kMostFree);
+            unused->free.reserve(kInitialFree);
         }
         catch (...)
         {
@@ -98,12 +99,11 @@ HistoryRing HistoryPool::take(std::size_t capacity, std::size_t largest)
         return ring;
     }
     ++shelf->inUse;
-    // The load has outgrown the pool: an eighth more rings than in use
-    // now, so that its next fluctuations find them here.
+    // The load has outgrown the pool: a few rings more, and an eighth more
+    // than are in use now, so that its next fluctuations find them here.
     try
     {
-        for (std::size_t extra = shelf->inUse / 8;
-             extra > 0 && shelf->free.size() < shelf->free.capacity(); --extra)
+        for (std::size_t extra = kSlack / 2 + shelf->inUse / 8; extra > 0; --extra)
         {
             shelf->free.emplace_back(capacity, HistoryEntry{},
                                      ScratchAllocator<HistoryEntry>(*mAllocator));
@@ -132,7 +132,7 @@ void HistoryPool::give(HistoryRing&& ring) noexcept
     {
         --shelf->inUse;
     }
-    if (shelf->free.size() >= std::min(shelf->inUse / 2 + kSlack, shelf->free.capacity()))
+    if (shelf->free.size() >= shelf->inUse + kSlack)
     {
         HistoryRing released(std::move(ring));
         return;

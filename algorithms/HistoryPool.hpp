@@ -11,9 +11,9 @@
 // when the load grows. When no ring of the asked capacity is free, a free
 // larger one (up to a bound the caller gives) serves instead.
 //
-// The pool does not hoard: it keeps of each capacity at most half as many
-// free rings as are in use, plus a few, and releases the rest, so a burst
-// of tracks leaves no lasting memory behind.
+// The pool does not hoard: it keeps of each capacity at most as many free
+// rings as are in use, plus a few, and releases the rest, so a burst of
+// tracks leaves no lasting memory behind.
 
 #include "core/FallbackAllocator.hpp"
 #include "core/ScratchContainers.hpp"

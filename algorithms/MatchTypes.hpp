@@ -12,6 +12,17 @@
 namespace tarno::algorithm
 {
 
+// Makes room for n elements with headroom: a list that grows goes to twice
+// what it needs at once, so that the fluctuations of a steady load stay
+// within its storage instead of asking the heap at every new high.
+template <typename List> void reserveWithHeadroom(List& list, std::size_t n)
+{
+    if (list.capacity() < n)
+    {
+        list.reserve(n > list.max_size() / 2 ? n : 2 * n);
+    }
+}
+
 // One frame's matching problem. The spans belong to the caller and stay
 // valid for the call.
 struct MatchProblem

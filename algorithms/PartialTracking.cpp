@@ -60,11 +60,16 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
     }
     mTrackEnds.clear();
     mActiveTracks.clear();
+    reserveWithHeadroom(mTrackEnds, mTracks.size());
+    reserveWithHeadroom(mActiveTracks, mTracks.size());
+    reserveWithHeadroom(mAccepted, mTracks.size());
     for (std::size_t t = 0; t < mTracks.size(); ++t)
     {
         if (mTracks[t].active)
         {
-            mTrackEnds.push_back(mTracks[t].peaks.back());
+            // A held track is matched with the last peak it took.
+            mTrackEnds.push_back(mTracks[t].missed > 0 ? mTracks[t].heard
+                                                       : mTracks[t].peaks.back());
             mActiveTracks.push_back(t);
         }
     }
@@ -90,6 +95,7 @@ void PartialTracking::accept(SineTrack& track, SinePeak& peak)
 {
     track.peaks.pushBack(peak, historyKeep(), &mHistoryPool);
     track.assigned = true;
+    track.missed = 0;
     peak.assigned = true;
 }
 
@@ -104,6 +110,7 @@ double PartialTracking::birthThresholdDb(double freqHz, double maxDb, double bir
 // in its first frame. A birth leaves the peak's own assigned flag alone.
 void PartialTracking::births(const ScratchVector<SinePeak>& peaks, double maxDb)
 {
+    reserveWithHeadroom(mTracks, mTracks.size() + peaks.size() - mAccepted.size());
     for (const SinePeak& peak : peaks)
     {
         if (peak.assigned)
@@ -133,11 +140,26 @@ void PartialTracking::deaths()
 {
     for (SineTrack& track : mTracks)
     {
-        if (track.active && !track.assigned)
+        if (!track.active || track.assigned)
         {
-            track.active = false;
-            track.endFrame = mCurrentFrame;
+            continue;
         }
+        if (track.missed < mGap)
+        {
+            // Held over the gap: its last taken peak, fading.
+            if (track.missed == 0)
+            {
+                track.heard = track.peaks.back();
+            }
+            ++track.missed;
+            const SinePeak held{track.heard.freq,
+                                track.heard.logMag - mGapFallDb * static_cast<double>(track.missed),
+                                false};
+            track.peaks.pushBack(held, historyKeep(), &mHistoryPool);
+            continue;
+        }
+        track.active = false;
+        track.endFrame = mCurrentFrame;
     }
 }
 
@@ -166,7 +188,7 @@ void PartialTracking::collectReport(ScratchVector<VoicePeak>& report, bool linea
     {
         return;
     }
-    report.reserve(mTracks.size());
+    reserveWithHeadroom(report, mTracks.size());
     for (const SineTrack& track : mTracks)
     {
         if (frame < track.startFrame)

@@ -137,6 +137,30 @@ class PartialTracking
     void setCandidateBudget(std::size_t budget) noexcept { mMatching.setCandidateBudget(budget); }
     std::size_t candidateBudget() const noexcept { return mMatching.candidateBudget(); }
 
+    // Gap bridging, off (0) by default. With gap g > 0, a track that finds
+    // no peak is not ended at once: for up to g frames in a row it is held,
+    // each held frame appending its last taken peak's frequency at a level
+    // gapFallDb lower per frame held (so its report fades), and it is
+    // matched all the while with that last taken peak, so that a peak
+    // within its reach of it continues the track (same trackId, same
+    // history) once it comes back. A held track that still finds no peak
+    // after g held frames ends in that frame; the held frames stay part of
+    // its life and of its report. Tracks are otherwise matched, born and
+    // ended as without gaps, and with g = 0 every result is exactly that.
+    // requires: frames >= 0 (a negative value is taken as 0); gapFallDb
+    // finite and >= 0 (otherwise the default is kept).
+    static constexpr double kDefaultGapFallDb = 6.0;
+    void setGap(std::int64_t frames) noexcept { mGap = frames < 0 ? 0 : frames; }
+    std::int64_t gap() const noexcept { return mGap; }
+    void setGapFallDb(double fallDb) noexcept
+    {
+        if (fallDb >= 0.0 && fallDb <= 1e300)
+        {
+            mGapFallDb = fallDb;
+        }
+    }
+    double gapFallDb() const noexcept { return mGapFallDb; }
+
     // Selects the matcher used by assignGreedy from the next frame on; the
     // state is shared, so the switch may happen between any two frames.
     void setMatcher(Matcher matcher) noexcept { mMatcher = matcher; }
@@ -188,6 +212,8 @@ class PartialTracking
     double mBirthRange = 0.0;
 
     Matcher mMatcher = Matcher::Fast;
+    std::int64_t mGap = 0;
+    double mGapFallDb = kDefaultGapFallDb;
     MatchWindow mWindow;
     TrackMatching mMatching;
     // The matching problem's lists, kept from frame to frame: the last peak

@@ -35,8 +35,12 @@ void TrackHistory::pushBack(const SinePeak& peak, std::int64_t keep, HistoryPool
         capacity < kStaggeredCapacity ? capacity : capacity - mStagger % (capacity / 2);
     if (count >= growAt && capacity < keepEntries)
     {
+        // From the staggered size on the steps are fourfold, so that a
+        // steady partial reaches the default window (4096) within 1024
+        // frames of its birth.
+        const std::size_t factor = capacity < kStaggeredCapacity ? 2 : 4;
         const std::size_t doubled =
-            capacity > mRing.max_size() / 2 ? mRing.max_size() : 2 * capacity;
+            capacity > mRing.max_size() / factor ? mRing.max_size() : factor * capacity;
         grow(std::max(count + 1, std::min(std::max(doubled, kInitialCapacity), keepEntries)),
              keepEntries, pool);
     }

@@ -70,6 +70,7 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
     }
 
     mOrder.byFreq.clear();
+    reserveWithHeadroom(mOrder.byFreq, problem.peakCount);
     for (std::size_t p = 0; p < problem.peakCount; ++p)
     {
         const SinePeak& peak = problem.peaks[p];
@@ -102,6 +103,7 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
 
     const double freqReachHz = problem.window.freqLimitHz * (1.0 + MatchWindow::kMargin);
     mOrder.reach.clear();
+    reserveWithHeadroom(mOrder.reach, problem.trackCount);
     mOrder.pairsWithinReach = 0;
     const auto begin = mOrder.byFreq.begin();
     const auto end = mOrder.byFreq.end();

@@ -35,6 +35,8 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
                                     std::numeric_limits<std::uint64_t>::max()};
     mCandidates.clear();
     mTrackBest.clear();
+    reserveWithHeadroom(mCandidates, order.pairsWithinReach);
+    reserveWithHeadroom(mTrackBest, problem.trackCount);
     mPeakBest.assign(problem.peakCount, kNone);
     for (std::size_t t = 0; t < problem.trackCount; ++t)
     {

@@ -12,12 +12,16 @@
 // percentiles and the maximum, in microseconds, for a scene whose tracks
 // are all born in the first frame and for one that replaces 2 % of its
 // peaks every frame. Run them alone with --benchmark_filter=frametimes.
+//
+// "critical" gives the share of a 64-peak frame spent entering and leaving
+// the object's critical region, which every list takes uncontended.
 
 #include "HeapCount.hpp"
 #include "PartialLanes.hpp"
 #include "PeakStream.hpp"
 #include "hostsim/Atom.hpp"
 #include "hostsim/Host.hpp"
+#include "maxapi/maxapi.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -149,6 +153,58 @@ void frameTimes(benchmark::State& state, int peaks, double replacedPerFrame)
         static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
 }
 
+// The object's critical region on the frame path: one uncontended enter and
+// exit per list, so two per frame. Timed in the same run as whole 64-peak
+// frames through the module, the share is a ratio of two figures from one
+// machine state.
+void lockShare(benchmark::State& state)
+{
+    constexpr std::int64_t kPeaks = 64;
+    constexpr int kFrames = 2000;
+    const AtomFrames frames = makeFrames(kPeaks);
+    Host host;
+    host.loadModule(TARNO_MODULE_PATH);
+    const int object = host.create("tarno.voiceallocator 16");
+    host.setRecording(false);
+    std::int64_t n = 0;
+    const auto sendFrame = [&]
+    {
+        const std::size_t frame = frames.stream.frameAt(n++);
+        host.send(object, 1, "list", frames.mags[frame]);
+        host.send(object, 0, "list", frames.freqs[frame]);
+    };
+    for (; n < kWarmUpFrames;)
+        sendFrame();
+    t_critical region = nullptr;
+    critical_new(&region);
+
+    using Clock = std::chrono::steady_clock;
+    double frameSeconds = 0.0;
+    double lockSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        for (int f = 0; f < kFrames; ++f)
+            sendFrame();
+        const auto middle = Clock::now();
+        for (int f = 0; f < kFrames; ++f)
+        {
+            critical_enter(region);
+            critical_exit(region);
+            critical_enter(region);
+            critical_exit(region);
+        }
+        const auto end = Clock::now();
+        frameSeconds += std::chrono::duration<double>(middle - start).count();
+        lockSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    critical_free(region);
+    const double frameCount = static_cast<double>(state.iterations()) * kFrames;
+    state.counters["frame_us"] = 1e6 * frameSeconds / frameCount;
+    state.counters["locks_ns/frame"] = 1e9 * lockSeconds / frameCount;
+    state.counters["lock_share_%"] = 100.0 * lockSeconds / frameSeconds;
+}
+
 } // namespace
 } // namespace tarno::bench
 
@@ -157,10 +213,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    for (const std::int64_t peaks : {std::int64_t{64}})
+    for (const std::int64_t peaks : {16, 64, 256, 1024})
         benchmark::RegisterBenchmark(("module/P:" + std::to_string(peaks) + "/voices:16").c_str(),
                                      [=](benchmark::State& state)
                                      { tarno::bench::moduleFrames(state, peaks, 16); });
+    benchmark::RegisterBenchmark("critical/P:64/share", tarno::bench::lockShare);
     for (const int peaks : {64, 256})
         for (const double replaced : {0.0, 0.02})
         {

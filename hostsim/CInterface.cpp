@@ -439,7 +439,7 @@ extern "C"
         if (host == nullptr)
             return 0;
         if (Instance* inst = host->instanceOf(master))
-            return inst->currentInlet;
+            return HostState::currentInlet(*inst);
         if (auto* proxy = host->proxyOf(master))
             return proxy->id;
         return 0;

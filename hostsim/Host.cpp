@@ -1,10 +1,10 @@
 #include "hostsim/Host.hpp"
 
 #include "hostsim/HostState.hpp"
+#include "hostsim/ModuleLoader.hpp"
 
 #include <algorithm>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <stdexcept>
 
@@ -93,17 +93,14 @@ void Host::loadModule(const std::string& path)
     if (registry.moduleLoaded(canonical))
         return;
 
-    dlerror();
-    void* handle = dlopen(canonical.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void* handle = loader::open(canonical, why);
     if (handle == nullptr)
-    {
-        const char* why = dlerror();
-        throw HostError("cannot load module " + path + ": " + (why ? why : "unknown reason"));
-    }
-    void* entry = dlsym(handle, "ext_main");
+        throw HostError("cannot load module " + path + ": " + why);
+    void* entry = loader::entry(handle, "ext_main");
     if (entry == nullptr)
     {
-        dlclose(handle);
+        loader::close(handle);
         throw HostError("cannot load module " + path + ": it has no ext_main");
     }
     registry.addModule(canonical, handle);
@@ -249,9 +246,9 @@ void Host::send(int object, int inlet, const std::string& selector, const Atoms&
 {
     Instance& inst = mState->checkedByNumber(object);
     checkInlet(inst, inlet);
-    std::vector<t_atom> argv = toHostAtoms(arguments);
-    mState->dispatch(inst, inlet, intern(selector.empty() ? "list" : selector),
-                     static_cast<long>(argv.size()), argv.empty() ? nullptr : argv.data());
+    ScratchAtoms argv(arguments);
+    mState->dispatch(inst, inlet, intern(selector.empty() ? "list" : selector), argv.size(),
+                     argv.data());
     mState->rethrowHeld();
 }
 
@@ -269,7 +266,7 @@ void Host::connect(int from, int outlet, int to, int inlet)
         throw HostError("outlet " + std::to_string(outlet) + " does not exist: the object has " +
                         std::to_string(outlets) + (outlets == 1 ? " outlet" : " outlets"));
     checkInlet(target, inlet);
-    source.outlets[static_cast<size_t>(outlet)]->connections.push_back({to, inlet});
+    mState->connect(*source.outlets[static_cast<size_t>(outlet)], to, inlet);
 }
 
 std::string Host::assist(int object, long kind, long index)
@@ -386,14 +383,12 @@ const std::vector<HostEvent>& Host::events() const noexcept
 
 std::vector<HostEvent> Host::takeEvents()
 {
-    std::vector<HostEvent> taken;
-    taken.swap(mState->events);
-    return taken;
+    return mState->takeEvents();
 }
 
 void Host::clearEvents() noexcept
 {
-    mState->events.clear();
+    mState->clearEvents();
 }
 
 void Host::setRecording(bool on) noexcept

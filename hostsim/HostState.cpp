@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <new>
 
 namespace
@@ -191,6 +192,48 @@ std::vector<t_atom> toHostAtoms(const Atoms& atoms)
     return out;
 }
 
+namespace
+{
+
+struct ScratchPool
+{
+    std::deque<std::vector<t_atom>> buffers; // stable addresses as it grows
+    size_t inUse = 0;
+};
+
+ScratchPool& scratchPool() noexcept
+{
+    thread_local ScratchPool pool;
+    return pool;
+}
+
+} // namespace
+
+ScratchAtoms::ScratchAtoms(const Atoms& atoms)
+{
+    ScratchPool& pool = scratchPool();
+    if (pool.inUse == pool.buffers.size())
+        pool.buffers.emplace_back();
+    mAtoms = &pool.buffers[pool.inUse];
+    mAtoms->clear();
+    try
+    {
+        for (const auto& a : atoms)
+            mAtoms->push_back(toHostAtom(a));
+    }
+    catch (...)
+    {
+        mAtoms->clear();
+        throw;
+    }
+    ++pool.inUse;
+}
+
+ScratchAtoms::~ScratchAtoms()
+{
+    --scratchPool().inUse;
+}
+
 Atoms toAtoms(long ac, const t_atom* av)
 {
     Atoms out;
@@ -335,10 +378,59 @@ int Instance::signalOutlets() const
 
 // --- host state --------------------------------------------------------------
 
+namespace
+{
+
+// What one thread is delivering: the loop depth, whether a loop was stopped,
+// and the inlet of every delivery under way, innermost last. Kept per thread
+// because the real host delivers from its main and scheduler threads at once,
+// and neither may see the other's depth or inlet numbers.
+struct Delivery
+{
+    const Instance* object;
+    long inlet;
+};
+
+struct ThreadDeliveries
+{
+    int depth = 0;
+    bool loopStopped = false;
+    std::vector<Delivery> stack;
+    std::exception_ptr held;
+};
+
+ThreadDeliveries& thisThread() noexcept
+{
+    thread_local ThreadDeliveries deliveries;
+    return deliveries;
+}
+
+// Writes the inlet number into every location the object's proxies
+// registered. The module may read it from another thread while it is written
+// here; the store is atomic so that is no data race on the host's part.
+void storeInlet(const Instance& obj, long inlet) noexcept
+{
+    for (auto* p : obj.proxies)
+        if (p->inletLocation != nullptr)
+            __atomic_store_n(p->inletLocation, inlet, __ATOMIC_RELAXED);
+}
+
+} // namespace
+
+long HostState::currentInlet(const Instance& obj) noexcept
+{
+    const auto& stack = thisThread().stack;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (it->object == &obj)
+            return it->inlet;
+    return 0;
+}
+
 HostState* HostState::sCurrent = nullptr;
 
 HostState::HostState()
 {
+    thisThread().held = nullptr;
     sCurrent = this;
 }
 
@@ -349,8 +441,17 @@ HostState::~HostState()
     listener = nullptr;
     try
     {
-        while (!mInstances.empty())
-            freeObject(mInstances.rbegin()->second->record);
+        for (;;)
+        {
+            void* newest = nullptr;
+            {
+                std::lock_guard<std::recursive_mutex> lock(mRecords);
+                if (mInstances.empty())
+                    break;
+                newest = mInstances.rbegin()->second->record;
+            }
+            freeObject(newest);
+        }
     }
     catch (...)
     {
@@ -372,6 +473,7 @@ Instance* HostState::newInstance(t_class* c)
     if (memory == nullptr)
         throw std::bad_alloc();
     auto inst = std::make_unique<Instance>();
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     inst->number = mNextNumber++;
     inst->cls = c;
     inst->record = static_cast<t_object*>(memory);
@@ -386,17 +488,20 @@ bool HostState::freeObject(void* x)
 {
     if (x == nullptr)
         return false;
+    std::unique_lock<std::recursive_mutex> lock(mRecords);
     if (auto it = mProxies.find(x); it != mProxies.end())
     {
-        if (Instance* owner = it->second->owner)
+        Instance* owner = it->second->owner;
+        if (owner != nullptr)
         {
-            if (owner->freeing && owner->inDspChain)
-                fault(*owner, "freed a proxy before z_dsp_free, while the DSP chain still "
-                              "holds the object");
             auto& list = owner->proxies;
             list.erase(std::remove(list.begin(), list.end(), it->second.get()), list.end());
         }
         mProxies.erase(it);
+        lock.unlock();
+        if (owner != nullptr && owner->freeing && owner->inDspChain)
+            fault(*owner, "freed a proxy before z_dsp_free, while the DSP chain still "
+                          "holds the object");
         return true;
     }
     Instance* inst = instanceOf(x);
@@ -405,8 +510,10 @@ bool HostState::freeObject(void* x)
     if (inst->freeing)
         return true;
     inst->freeing = true;
+    lock.unlock();
     if (inst->cls->destroy != nullptr)
         callAs<void (*)(void*)>(inst->cls->destroy)(inst->record);
+    lock.lock();
     if (inst->inDspChain)
         fault(*inst, "freed without z_dsp_free: the DSP chain would point at freed memory");
 
@@ -465,6 +572,7 @@ void HostState::dspFree(t_pxobject* x)
 
 Instance* HostState::instanceOf(const void* x) const
 {
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     auto it = mByRecord.find(x);
     return it == mByRecord.end() ? nullptr : it->second;
 }
@@ -480,18 +588,21 @@ Instance* HostState::ownerOf(const void* x) const
 
 ProxyRecord* HostState::proxyOf(const void* x) const
 {
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     auto it = mProxies.find(x);
     return it == mProxies.end() ? nullptr : it->second.get();
 }
 
 OutletRecord* HostState::outletOf(const void* o) const
 {
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     auto it = mOutlets.find(o);
     return it == mOutlets.end() ? nullptr : it->second;
 }
 
 Instance* HostState::byNumber(int number) const
 {
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     auto it = mInstances.find(number);
     return it == mInstances.end() ? nullptr : it->second.get();
 }
@@ -511,6 +622,7 @@ void* HostState::newProxy(Instance& owner, long id, long* inletLocation)
     p->id = id;
     p->inletLocation = inletLocation;
     ProxyRecord* raw = p.get();
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     mProxies.emplace(&raw->header, std::move(p));
     owner.proxies.push_back(raw);
     return &raw->header;
@@ -522,33 +634,34 @@ OutletRecord* HostState::newOutlet(Instance& owner, const char* type)
     o->owner = &owner;
     o->type = type ? type : "";
     OutletRecord* raw = o.get();
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     owner.outlets.insert(owner.outlets.begin(), std::move(o));
     mOutlets.emplace(raw, raw);
     return raw;
 }
 
+int HostState::liveProxies() const noexcept
+{
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
+    return static_cast<int>(mProxies.size());
+}
+
+void HostState::connect(OutletRecord& outlet, int object, int inlet)
+{
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
+    outlet.connections.push_back({object, inlet});
+}
+
 std::vector<int> HostState::objectNumbers() const
 {
     std::vector<int> numbers;
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     for (const auto& entry : mInstances)
         numbers.push_back(entry.first);
     return numbers;
 }
 
 // --- messages ----------------------------------------------------------------
-
-namespace
-{
-
-void setInlet(Instance& obj, long inlet) noexcept
-{
-    obj.currentInlet = inlet;
-    for (auto* p : obj.proxies)
-        if (p->inletLocation != nullptr)
-            *p->inletLocation = inlet;
-}
-
-} // namespace
 
 void HostState::errorFor(Instance& obj, const std::string& text)
 {
@@ -567,31 +680,35 @@ void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac,
     // dropped until the outermost call returns: an outlet wired to several
     // inlets would otherwise restart the loop from each of them, and the
     // deliveries would multiply without end.
-    if (mLoopStopped)
+    ThreadDeliveries& thread = thisThread();
+    if (thread.loopStopped)
         return;
-    if (mDepth >= kMaxDepth)
+    if (thread.depth >= kMaxDepth)
     {
-        mLoopStopped = true;
+        thread.loopStopped = true;
         errorFor(obj, "stack overflow: message loop stopped");
         return;
     }
     struct DepthGuard
     {
-        int& depth;
-        bool& stopped;
-        DepthGuard(int& d, bool& s) : depth(d), stopped(s) { ++depth; }
+        ThreadDeliveries& thread;
+        explicit DepthGuard(ThreadDeliveries& t, const Instance& obj, long inlet) : thread(t)
+        {
+            thread.stack.push_back({&obj, inlet});
+            ++thread.depth;
+        }
         ~DepthGuard()
         {
-            if (--depth == 0)
-                stopped = false;
+            thread.stack.pop_back();
+            if (--thread.depth == 0)
+                thread.loopStopped = false;
         }
-    } guard(mDepth, mLoopStopped);
+    } guard(thread, obj, inlet);
 
     const int number = obj.number;
-    const long previousInlet = obj.currentInlet;
-    setInlet(obj, inlet);
+    storeInlet(obj, inlet);
 
-    t_symbol* listSym = Registry::instance().intern("list");
+    static t_symbol* const listSym = Registry::instance().intern("list");
     if (selector == nullptr)
         selector = listSym;
     const std::string name = selector->s_name;
@@ -617,29 +734,70 @@ void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac,
         else
             errorFor(obj, "attribute \"" + name + "\" is read-only");
     }
+    else if (AttrRecord* queried = m == nullptr ? attributeQuery(obj, name) : nullptr)
+    {
+        answerQuery(obj, *queried);
+    }
     else
     {
         errorFor(obj, "doesn't understand \"" + name + "\"");
     }
 
-    // The handler may have freed the object; only a live one gets its inlet back.
+    // The handler may have freed the object; only a live one gets its inlet
+    // back: that of the delivery this one is nested in, or 0.
     if (byNumber(number) == &obj)
-        setInlet(obj, previousInlet);
+    {
+        thread.stack.pop_back();
+        storeInlet(obj, currentInlet(obj));
+        thread.stack.push_back({&obj, inlet});
+    }
+}
+
+AttrRecord* HostState::attributeQuery(const Instance& obj, const std::string& selector) const
+{
+    if (selector.size() <= 3 || selector.compare(0, 3, "get") != 0)
+        return nullptr;
+    AttrRecord* attr = obj.cls->findAttribute(selector.substr(3));
+    return attr != nullptr && attr->readable() ? attr : nullptr;
+}
+
+void HostState::answerQuery(Instance& obj, AttrRecord& attr)
+{
+    if (obj.dumpout == nullptr)
+    {
+        errorFor(obj, "cannot answer \"get" + attr.name + "\": the object has no dumpout outlet");
+        return;
+    }
+    const Atoms value = readAttribute(obj, attr, nullptr);
+    ScratchAtoms atoms(value);
+    deliver(*obj.dumpout, Registry::instance().intern(attr.name.c_str()), atoms.size(),
+            atoms.data());
 }
 
 void HostState::deliver(OutletRecord& outlet, t_symbol* selector, long ac, t_atom* av)
 {
     Instance* owner = outlet.owner;
-    OutletEvent e;
-    e.object = owner->number;
-    e.outlet = owner->outletIndex(&outlet);
-    e.selector = selector ? selector->s_name : "list";
-    e.atoms = toAtoms(ac, av);
-    emit(std::move(e));
-
-    const std::vector<Connection> targets = outlet.connections;
-    for (const auto& c : targets)
+    if (observed())
     {
+        OutletEvent e;
+        e.object = owner->number;
+        e.outlet = owner->outletIndex(&outlet);
+        e.selector = selector ? selector->s_name : "list";
+        e.atoms = toAtoms(ac, av);
+        emit(std::move(e));
+    }
+
+    // By index, under the records lock for each step: a delivery may free
+    // an object and so drop its connections, and nothing is copied per send.
+    for (size_t i = 0;; ++i)
+    {
+        Connection c;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mRecords);
+            if (i >= outlet.connections.size())
+                break;
+            c = outlet.connections[i];
+        }
         Instance* to = byNumber(c.object);
         if (to != nullptr && c.inlet < to->inletCount())
             dispatch(*to, c.inlet, selector, ac, av);
@@ -827,21 +985,40 @@ void HostState::emit(HostEvent event)
         }
     }
     if (recording)
+    {
+        std::lock_guard<std::mutex> lock(mEvents);
         events.push_back(std::move(event));
+    }
+}
+
+std::vector<HostEvent> HostState::takeEvents()
+{
+    std::vector<HostEvent> taken;
+    std::lock_guard<std::mutex> lock(mEvents);
+    taken.swap(events);
+    return taken;
+}
+
+void HostState::clearEvents() noexcept
+{
+    std::lock_guard<std::mutex> lock(mEvents);
+    events.clear();
 }
 
 void HostState::holdException(std::exception_ptr e) noexcept
 {
-    if (!mHeld)
-        mHeld = std::move(e);
+    auto& held = thisThread().held;
+    if (!held)
+        held = std::move(e);
 }
 
 void HostState::rethrowHeld()
 {
-    if (mHeld)
+    auto& held = thisThread().held;
+    if (held)
     {
-        std::exception_ptr e = std::move(mHeld);
-        mHeld = nullptr;
+        std::exception_ptr e = std::move(held);
+        held = nullptr;
         std::rethrow_exception(e);
     }
 }

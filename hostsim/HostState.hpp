@@ -152,7 +152,6 @@ struct Instance
     int number = 0;
     t_class* cls = nullptr;
     t_object* record = nullptr;
-    long currentInlet = 0;
     bool freeing = false;
     bool dspSetUp = false;   // z_dsp_setup was called
     bool dspFreed = false;   // z_dsp_free was called
@@ -165,6 +164,24 @@ struct Instance
     int outletIndex(const OutletRecord* o) const;
     int signalOutlets() const;
     int inletCount() const { return 1 + static_cast<int>(proxies.size()); }
+};
+
+// The host atoms of one facade call, in storage the calling thread reuses:
+// once warmed up, sending a message asks nothing of the heap. Nested calls
+// (a listener that sends while a delivery is under way) get their own.
+class ScratchAtoms
+{
+  public:
+    explicit ScratchAtoms(const Atoms& atoms);
+    ~ScratchAtoms();
+    ScratchAtoms(const ScratchAtoms&) = delete;
+    ScratchAtoms& operator=(const ScratchAtoms&) = delete;
+
+    long size() const noexcept { return static_cast<long>(mAtoms->size()); }
+    t_atom* data() noexcept { return mAtoms->empty() ? nullptr : mAtoms->data(); }
+
+  private:
+    std::vector<t_atom>* mAtoms;
 };
 
 Atom toAtom(const t_atom& a);
@@ -195,7 +212,8 @@ class HostState
     Instance& checkedByNumber(int number) const; // throws HostError
     void* newProxy(Instance& owner, long id, long* inletLocation);
     OutletRecord* newOutlet(Instance& owner, const char* type);
-    int liveProxies() const noexcept { return static_cast<int>(mProxies.size()); }
+    int liveProxies() const noexcept;
+    void connect(OutletRecord& outlet, int object, int inlet);
     std::vector<int> objectNumbers() const;
     t_object* dspChain() noexcept { return &mDspChain; }
     // z_dsp_setup and z_dsp_free of a record this host handed out.
@@ -205,6 +223,10 @@ class HostState
     // --- messages ---
     void dispatch(Instance& obj, long inlet, t_symbol* selector, long ac, t_atom* av);
     void deliver(OutletRecord& outlet, t_symbol* selector, long ac, t_atom* av);
+    // "get<name>" for a readable attribute <name>: the attribute, else null.
+    AttrRecord* attributeQuery(const Instance& obj, const std::string& selector) const;
+    // Reads the attribute and sends its name and value out of dumpout.
+    void answerQuery(Instance& obj, AttrRecord& attr);
     // Attribute write with the clip filter; the caller checked writable().
     t_max_err applyAttribute(Instance& obj, AttrRecord& attr, long ac, const t_atom* av);
     // Attribute read; the caller checked readable(). With `supplied`, the
@@ -212,11 +234,21 @@ class HostState
     Atoms readAttribute(Instance& obj, AttrRecord& attr, const Atom* supplied);
     void processAttributeArguments(Instance& obj, long ac, const t_atom* av);
 
+    // The inlet the innermost delivery to obj on the calling thread came in
+    // by; 0 when none is under way on this thread.
+    static long currentInlet(const Instance& obj) noexcept;
+
     // --- events ---
     void console(const void* x, ConsoleLevel level, std::string text);
     void emit(HostEvent event);
+    // Whether anyone looks at events: when not, deliveries skip building them.
+    bool observed() const noexcept { return recording || listener != nullptr; }
+    // Held and rethrown per thread: an exception goes back to the facade
+    // call on the thread that caused it.
     void holdException(std::exception_ptr e) noexcept;
     void rethrowHeld();
+    std::vector<HostEvent> takeEvents();
+    void clearEvents() noexcept;
 
     std::vector<HostEvent> events;
     bool recording = true;
@@ -230,15 +262,17 @@ class HostState
     void errorFor(Instance& obj, const std::string& text);
 
     static HostState* sCurrent;
+    // Guards the maps below, every Instance's proxies, outlets and
+    // connections, and mNextNumber. Held only for the look-up or change
+    // itself, never across a call into a module.
+    mutable std::recursive_mutex mRecords;
+    std::mutex mEvents; // guards events
     int mNextNumber = 1;
-    int mDepth = 0;
-    bool mLoopStopped = false;
     std::map<int, std::unique_ptr<Instance>> mInstances;
     std::unordered_map<const void*, Instance*> mByRecord;
     std::unordered_map<const void*, std::unique_ptr<ProxyRecord>> mProxies;
     std::unordered_map<const void*, OutletRecord*> mOutlets;
     t_object mDspChain{};
-    std::exception_ptr mHeld;
 };
 
 } // namespace tarno::hostsim

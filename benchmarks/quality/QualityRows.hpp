@@ -38,6 +38,18 @@ inline std::vector<ConfigRow> defaultRows()
     rows.push_back({"allocator loudest mtl3", allocator, "tarno.voiceallocator",
                     "@prioritisedvoices 1 @mintracklen 3"});
 #endif
+#ifdef TARNO_VOICEKEEPER_MODULE
+    // The keeper with its defaults (hold 3, margin 3 dB, gap 2) under each
+    // order; its voices are moved earlier by its declared delay.
+    const std::string keeper = TARNO_VOICEKEEPER_MODULE;
+    rows.push_back({"keeper lowest", keeper, "tarno.voicekeeper", "@prioritisedvoices 0", "delay"});
+    rows.push_back(
+        {"keeper loudest", keeper, "tarno.voicekeeper", "@prioritisedvoices 1", "delay"});
+    rows.push_back(
+        {"keeper perceived", keeper, "tarno.voicekeeper", "@prioritisedvoices 2", "delay"});
+    rows.push_back({"keeper perceived mtl3", keeper, "tarno.voicekeeper",
+                    "@prioritisedvoices 2 @mintracklen 3", "delay"});
+#endif
     return rows;
 }
 

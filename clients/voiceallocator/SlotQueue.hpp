@@ -49,6 +49,10 @@ class SlotQueue
     SlotQueue(const SlotQueue&) = delete;
     SlotQueue& operator=(const SlotQueue&) = delete;
 
+    // effects: makes sure a later reset to at most `room` asks nothing of
+    // the heap; the queue's content is kept.
+    void reserve(std::size_t room) { mRing.reserve(room); }
+
     // effects: empties the queue and makes room for `room` slot numbers;
     // asks the heap only when the room grows beyond any earlier one.
     void reset(std::size_t room)

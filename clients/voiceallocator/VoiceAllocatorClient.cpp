@@ -289,15 +289,19 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
 void VoiceAllocatorClient::init(std::int64_t n)
 {
     const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
-    mActiveVoices.clear();
+    // Every request first, so that a failed one leaves the slots as they
+    // were. The assignment never sees more candidates than slots.
     mActiveVoices.reserve(count);
+    mFreeVoices.reserve(count);
+    mVoices.reserve(count);
+    mCandidatesByTrack.reserve(count);
+    mCandidateTaken.reserve(count);
+
+    mActiveVoices.clear();
     mFreeVoices.reset(count);
     for (std::size_t v = 0; v < count; ++v)
         mFreeVoices.push_back(static_cast<std::int64_t>(v));
     mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
-    // The assignment never sees more candidates than slots.
-    mCandidatesByTrack.reserve(count);
-    mCandidateTaken.reserve(count);
 }
 
 MessageResult<void> VoiceAllocatorClient::clear()

@@ -20,19 +20,10 @@ using voiceallocator::VoiceState;
 namespace
 {
 
-// The allocator's input conversion: linear magnitudes floored at 2^-52
-// before the dB conversion, NaN kept as NaN; the loudest level of a frame
-// never taken below -144 dB.
-constexpr double kMagnitudeFloor = 2.220446049250313080847263336181640625e-16;
+// The loudest level of a frame is never taken below -144 dB, as in the
+// allocator.
 constexpr double kMinMaxDb = -144.0;
 constexpr double kNoRank = -std::numeric_limits<double>::infinity();
-
-double toDb(double magLinear)
-{
-    const double floored =
-        (std::isnan(magLinear) || magLinear >= kMagnitudeFloor) ? magLinear : kMagnitudeFloor;
-    return 20.0 * std::log10(floored);
-}
 
 } // namespace
 
@@ -143,7 +134,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             const double freqHz = frequencies[i];
             if (magLinear == 0.0 || freqHz == 0.0)
                 continue;
-            const double levelDb = toDb(magLinear);
+            const double levelDb = algorithm::levelOfMagnitude(magLinear);
             peaks.push_back(SinePeak{freqHz, levelDb, false});
             if (levelDb > maxDb)
                 maxDb = levelDb;
@@ -235,7 +226,9 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
               [](const Ranked& a, const Ranked& b)
               { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
     // The voice cut: what sits on a slot, weakest first (the younger track
-    // of two equal ones counts as weaker).
+    // of two equal ones counts as weaker). A held slot stands at its
+    // partial's last real level, not the faded one, so that a dropout keeps
+    // its place against contenders of its own loudness.
     mSitting.clear();
     for (std::size_t i = 0; i < mRanked.size(); ++i)
         if (mRanked[i].slot >= 0)
@@ -246,9 +239,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         const SlotMemory& memory = mMemory[static_cast<std::size_t>(v)];
         if (memory.heldFrames > 0)
         {
-            const double heldLevelDb =
-                memory.lastLevelDb - kGapFadeDb * static_cast<double>(memory.heldFrames);
-            mSitting.push_back(Sitting{rankOf(memory.lastFreq, heldLevelDb, priority),
+            mSitting.push_back(Sitting{rankOf(memory.lastFreq, memory.lastLevelDb, priority),
                                        mVoices[static_cast<std::size_t>(v)].trackId, v,
                                        kNotRanked});
         }
@@ -259,7 +250,12 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
 
     // Contenders in priority order: free slots go at once; then the j-th
     // contender presses on the j-th weakest sitting track and takes its voice
-    // after hold consecutive frames ahead of it by the margin.
+    // after hold consecutive frames ahead of it by the margin. A held slot
+    // has no continuing track to protect: in the level orders a contender
+    // louder than its partial was by the margin takes it at once, so that a
+    // faint onset peak does not hold back the note that follows. The
+    // frequency order has no margin to tell a real contender from a passing
+    // peak, so there a held slot waits out its gap.
     mAdmitted.clear();
     mNextPressure.clear();
     std::size_t freeSlots = mFreeVoices.size();
@@ -281,8 +277,9 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         const double needed = sitting.rank + (levelOrder ? marginDb : 0.0);
         if (!(contender.rank > needed))
             break;
+        const bool held = sitting.ranked == kNotRanked;
         const std::int64_t frames = pressureOf(contender.voice.trackId) + 1;
-        if (frames >= hold)
+        if ((held && levelOrder) || frames >= hold)
         {
             const auto v = static_cast<std::size_t>(sitting.slot);
             mVoices[v].state = toCode(VoiceState::Release);

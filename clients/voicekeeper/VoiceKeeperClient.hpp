@@ -114,10 +114,8 @@ class VoiceKeeperClient
     // frequency that is not positive and finite.
     static double aWeightingDb(double freqHz) noexcept;
 
-    // The slots as last written, for tests.
-    const ScratchVector<algorithm::VoicePeak>& voices() const noexcept { return mVoices; }
-
   private:
+    friend struct VoiceKeeperClientAccess; // tests read the slots
     // A reported track of this frame with its rank (higher is better).
     struct Ranked
     {

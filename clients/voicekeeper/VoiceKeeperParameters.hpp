@@ -16,6 +16,7 @@
 #include "clients/common/ParameterSet.hpp"
 #include "clients/common/ParameterSetView.hpp"
 #include "clients/common/ParameterTypes.hpp"
+#include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
 
 #include <cstddef>
 #include <type_traits>
@@ -49,9 +50,11 @@ enum VoicePriority : std::int64_t
 inline constexpr const char* kPriorityOptions[] = {"Lowest Frequency", "Loudest Magnitude",
                                                    "Loudest Perceived"};
 
-// The allocator's default, so that swapping the objects changes nothing a
-// patch did not ask for.
-inline constexpr std::int64_t kDefaultPriority = kLowestFrequency;
+// The one default that differs from the allocator's: on the quality
+// benchmark the perceived order beats the lowest frequencies first on
+// nearly every figure (more of the input voiced, a higher resynthesis SNR,
+// far fewer pitch jumps within a voice).
+inline constexpr std::int64_t kDefaultPriority = kLoudestPerceived;
 
 inline constexpr auto voiceKeeperParameters = ParameterDescriptorSet(
     makeParameter<Primary>(LongRuntimeMaxT("numVoices", "Number of Voices", 1),
@@ -63,7 +66,8 @@ inline constexpr auto voiceKeeperParameters = ParameterDescriptorSet(
                   MinImpl<int>{-144}, MaxImpl<int>{0}),
     makeParameter(FloatT("birthHighThreshold", "Track Birth High Frequency Threshold", -60.0),
                   MinImpl<int>{-144}, MaxImpl<int>{0}),
-    makeParameter(LongT("minTrackLen", "Minimum Track Length", 1), MinImpl<int>{1}),
+    makeParameter(LongT("minTrackLen", "Minimum Track Length", 1), MinImpl<int>{1},
+                  MaxImpl<int>{voiceallocator::kMaxTrackLen}),
     makeParameter(FloatT("trackMagRange", "Tracking Magnitude Range (dB)", 15.0),
                   MinImpl<double>{1.0}, MaxImpl<double>{200.0}),
     makeParameter(FloatT("trackFreqRange", "Tracking Frequency Range (Hz)", 50.0),

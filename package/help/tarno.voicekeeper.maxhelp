@@ -1138,7 +1138,7 @@
       290.0,
       34.0
      ],
-     "text": "with more tracks than voices: lowest frequencies, loudest magnitudes, or loudest as heard (A-weighted) sound"
+     "text": "with more tracks than voices: lowest frequencies, loudest magnitudes, or (the default here) loudest as heard, the A-weighted level, sound"
     }
    },
    {

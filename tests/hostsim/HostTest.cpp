@@ -5,9 +5,11 @@
 
 #include "TestEcho.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -337,6 +339,42 @@ TEST_F(HostTest, AFanningFeedbackLoopStopsAsAWhole)
     EXPECT_GT(sends, 10);
 }
 
+// The real host delivers from two threads at once; a loop stopped on one
+// must not drop the other's messages, and each thread sees its own inlet.
+TEST_F(HostTest, LoopDepthAndInletNumbersAreKeptPerThread)
+{
+    const int looping = host.create("test.echo");
+    const int plain = host.create("test.echo");
+    host.connect(looping, 0, looping, 0);
+    host.setRecording(false);
+    std::atomic<int> plainSends{0};
+    std::atomic<int> wrongOutlet{0};
+    host.setListener(
+        [&](const HostEvent& e)
+        {
+            if (const auto* sent = std::get_if<OutletEvent>(&e); sent && sent->object == plain)
+            {
+                ++plainSends;
+                // Lists into inlet 1 come back from outlet 1.
+                if (sent->outlet != 1)
+                    ++wrongOutlet;
+            }
+        });
+    constexpr int kRounds = 300;
+    std::thread loops(
+        [&]
+        {
+            for (int i = 0; i < kRounds; ++i)
+                host.send(looping, 0, {L(1), L(2)});
+        });
+    for (int i = 0; i < kRounds; ++i)
+        host.send(plain, 1, {L(3), L(4)});
+    loops.join();
+    host.setListener(nullptr);
+    EXPECT_EQ(plainSends.load(), kRounds);
+    EXPECT_EQ(wrongOutlet.load(), 0);
+}
+
 // --- attributes --------------------------------------------------------------
 
 TEST_F(HostTest, AttributesReadAndWriteThroughTheClassAccessors)
@@ -378,6 +416,32 @@ TEST_F(HostTest, OffsetAttributesTakeTheSizeTheirTypeNames)
 
     host.setAttribute(a, "mode", {L(std::int64_t{1} << 40)});
     EXPECT_EQ(echo(a).mode, std::int64_t{1} << 40);
+}
+
+// The host answers "get<attribute>" itself, out of the dumpout outlet; an
+// object without one, or a name that is no readable attribute, is refused.
+TEST_F(HostTest, GetMessagesAnswerOutOfDumpout)
+{
+    const int a = host.create("test.echo @gain 4");
+    const int q = host.create("test.quiet");
+    host.sendText(a, 0, "getgain");
+    host.sendText(a, 1, "getratio");
+    host.sendText(a, 0, "getstamp");
+    host.sendText(a, 0, "getnope");
+    host.sendText(a, 0, "get");
+    host.sendText(q, 0, "getgain");
+    const auto sent = host.eventsOf<OutletEvent>();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].outlet, 2);
+    EXPECT_EQ(sent[0].selector, "gain");
+    EXPECT_EQ(sent[0].atoms, Atoms{L(4)});
+    EXPECT_EQ(sent[1].selector, "ratio");
+    EXPECT_EQ(sent[1].atoms, Atoms{F(1.0)});
+    EXPECT_EQ(sent[2].atoms, Atoms{L(42)});
+    EXPECT_EQ(consoleTexts(),
+              (std::vector<std::string>{"test.echo: doesn't understand \"getnope\"",
+                                        "test.echo: doesn't understand \"get\"",
+                                        "test.quiet: doesn't understand \"getgain\""}));
 }
 
 TEST_F(HostTest, GettersCanBeGivenHostStorage)

@@ -24,6 +24,7 @@ set(expected
   "help/tarno.voicekeeper.maxhelp"
   "docs/refpages/tarno.voicekeeper.maxref.xml"
   "package-info.json"
+  "icon.png"
   "README.md"
   "LICENSE")
 foreach(module IN LISTS MODULE_FILES)

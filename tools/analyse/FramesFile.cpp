@@ -19,6 +19,7 @@ std::string formatNumber(const char* format, double value)
 } // namespace
 
 void writeFramesFile(std::ostream& out, const std::string& description,
+                     const AnalysisSettings& settings, double sampleRate,
                      const std::vector<PeakFrame>& frames)
 {
     std::string oneLine = description;
@@ -26,6 +27,8 @@ void writeFramesFile(std::ostream& out, const std::string& description,
         if (c == '\n' || c == '\r')
             c = ' ';
     out << "# " << oneLine << '\n';
+    out << "# settings: rate=" << formatNumber("%.10g", sampleRate)
+        << " window=" << settings.windowSize << " hop=" << settings.hop << '\n';
     out << "# " << frames.size() << " frames; frame times in seconds, in order:\n";
     for (std::size_t i = 0; i < frames.size(); i += kTimesPerLine)
     {

@@ -68,7 +68,10 @@ std::vector<SpectralPeak> PeakAnalyser::analyseFrame(const float* frame)
         const double p = curvature < 0.0 ? 0.5 * (a - c) / curvature : 0.0;
         const double levelDb = b - 0.25 * (a - c) * p;
         const double freqHz = (static_cast<double>(k) + p) * binHz;
-        if (levelDb <= mSettings.thresholdDb || freqHz > mSettings.maxFreqHz)
+        // A frame with a non-finite sample has no meaningful peak; a NaN
+        // level would also break the ordering below.
+        if (!std::isfinite(levelDb) || levelDb <= mSettings.thresholdDb ||
+            freqHz > mSettings.maxFreqHz)
             continue;
         mFound.push_back(SpectralPeak{freqHz, std::pow(10.0, levelDb / 20.0)});
     }

@@ -7,7 +7,6 @@
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -27,7 +26,8 @@ reads 1). Multichannel files are mixed to mono.
 
 The output is the frames file that tarno-max's `frames` command reads: one
 line per frame, frequencies, then |, then magnitudes (a frame without peaks
-is a bare |), after a comment header with every frame's time in seconds.
+is a bare |), after a comment header with the settings (a line
+"# settings: rate=R window=N hop=H") and every frame's time in seconds.
 
 Exit status: 0 done, 1 a file that cannot be read or written, or a sound
 shorter than one window, 2 a usage error.
@@ -47,15 +47,12 @@ int main(int argc, char** argv)
     tarno::tools::AnalysisSettings settings;
     std::string input;
     std::string output;
-    tarno::tools::WindowKind window = settings.window;
-    const std::map<std::string, tarno::tools::WindowKind> windows{
-        {"blackman-harris", tarno::tools::WindowKind::blackmanHarris},
-        {"hann", tarno::tools::WindowKind::hann}};
+    std::string window = "blackman-harris";
     app.add_option("IN", input, "sound file to analyse (any format libsndfile reads)")->required();
     app.add_option("OUT", output, "frames file to write (- for standard output)")->required();
     app.add_option("--window", window, "analysis window: blackman-harris or hann")
-        ->transform(CLI::CheckedTransformer(windows, CLI::ignore_case))
-        ->default_str("blackman-harris");
+        ->check(CLI::IsMember({"blackman-harris", "hann"}))
+        ->capture_default_str();
     app.add_option("--size", settings.windowSize, "window size N in samples")
         ->check(CLI::Range(std::size_t{4}, std::size_t{1} << 20))
         ->capture_default_str();
@@ -84,7 +81,8 @@ int main(int argc, char** argv)
     {
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
-    settings.window = window;
+    settings.window = window == "hann" ? tarno::tools::WindowKind::hann
+                                       : tarno::tools::WindowKind::blackmanHarris;
 
     try
     {
@@ -107,7 +105,8 @@ int main(int argc, char** argv)
                     << used.maxFreqHz << " Hz";
         if (output == "-")
         {
-            tarno::tools::writeFramesFile(std::cout, description.str(), frames);
+            tarno::tools::writeFramesFile(std::cout, description.str(), used, audio.sampleRate,
+                                          frames);
             std::cout.flush();
             return std::cout ? 0 : kFileError;
         }
@@ -117,7 +116,7 @@ int main(int argc, char** argv)
             std::cerr << "tarno-analyse: cannot write " << output << '\n';
             return kFileError;
         }
-        tarno::tools::writeFramesFile(out, description.str(), frames);
+        tarno::tools::writeFramesFile(out, description.str(), used, audio.sampleRate, frames);
         out.close();
         if (!out)
         {

@@ -7,6 +7,7 @@
 #include "clients/common/ClientWrapper.hpp"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <tuple>
 
 namespace tarno::client::voiceallocator
@@ -115,6 +116,23 @@ TEST(VoiceAllocatorClient, ReplacedClientStartsLikeTheFirstFrame)
     // And it keeps working frame after frame.
     for (int f = 0; f < 5; ++f)
         EXPECT_EQ(h.run({100, 200}, {0.5, 0.5}).states, (std::vector<double>{2, 2}));
+}
+
+// A voice count no container can hold fails before anything changes: the
+// slots and queues stay as they were and the next frame goes on from them.
+TEST(VoiceAllocatorClient, FailedInitLeavesTheSlotsAsTheyWere)
+{
+    ClientHarness h(3);
+    h.run({100, 200}, {0.5, 0.5});
+    const auto& c = h.client();
+    const std::vector<std::int64_t> freeBefore = testing::freeVoicesOf(c);
+    const std::vector<std::int64_t> activeBefore = testing::activeVoicesOf(c);
+
+    EXPECT_THROW(h.client().init(std::int64_t{1} << 62), std::length_error);
+    EXPECT_EQ(testing::freeVoicesOf(c), freeBefore);
+    EXPECT_EQ(testing::activeVoicesOf(c), activeBefore);
+    EXPECT_EQ(testing::voicesOf(c).size(), 3u);
+    EXPECT_EQ(h.run({100, 200}, {0.5, 0.5}).states, (std::vector<double>{2, 2, 0}));
 }
 
 TEST(ClientWrapper, MoveAssignmentTakesTheOthersClientAndView)

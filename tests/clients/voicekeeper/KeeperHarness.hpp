@@ -13,8 +13,25 @@
 #include <optional>
 #include <vector>
 
-namespace tarno::client::voicekeeper::testing
+namespace tarno::client::voicekeeper
 {
+
+struct VoiceKeeperClientAccess
+{
+    static const ScratchVector<algorithm::VoicePeak>& voices(const VoiceKeeperClient& c)
+    {
+        return c.mVoices;
+    }
+};
+
+namespace testing
+{
+
+// The slots as the last frame left them, track numbers included.
+inline const ScratchVector<algorithm::VoicePeak>& voicesOf(const VoiceKeeperClient& c)
+{
+    return VoiceKeeperClientAccess::voices(c);
+}
 
 struct Frame
 {
@@ -70,4 +87,5 @@ class KeeperHarness
     TarnoTensor<double, 2> mOutputs;
 };
 
-} // namespace tarno::client::voicekeeper::testing
+} // namespace testing
+} // namespace tarno::client::voicekeeper

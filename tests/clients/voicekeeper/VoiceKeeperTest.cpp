@@ -139,7 +139,7 @@ TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceAfterHoldFramesAheadByTheMargin
     }
 }
 
-// Under the default order a one-frame peak 24 dB down, below the steady
+// Under the allocator's default order a one-frame peak 24 dB down, below the steady
 // partial in frequency, takes the allocator's only voice twice over.
 TEST(VoiceKeeperHysteresis, AOneFrameIntruderDoesNotEvictASteadyPartial)
 {
@@ -154,6 +154,7 @@ TEST(VoiceKeeperHysteresis, AOneFrameIntruderDoesNotEvictASteadyPartial)
     EXPECT_EQ(allocatorFreqs[4], 220.0) << "the fixture shows the allocator's eviction";
 
     KeeperHarness keeper(1);
+    keeper.view().set<kPrioritisedVoices>(kLowestFrequency);
     for (int f = 0; f < 8; ++f)
     {
         SCOPED_TRACE(::testing::Message() << "frame " << f);
@@ -220,6 +221,55 @@ TEST(VoiceKeeperGap, OnlyAPeakWithinReachContinuesAHeldVoice)
     EXPECT_EQ(out.states[0], kSustain);
     EXPECT_EQ(out.freqs[1], 1440.0);
     EXPECT_EQ(out.states[1], kAttack);
+}
+
+// A held voice has no continuing track to protect: with every voice taken,
+// in the level orders a contender ahead of the held partial's last level by
+// the margin takes it at once (a weak onset peak must not delay the note),
+// while one that is not leaves it to the partial's return.
+TEST(VoiceKeeperGap, AHeldVoiceYieldsOnlyToAContenderAheadOfItsPartial)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::int64_t> priorities;
+        std::vector<Peaks> frames;
+        std::vector<double> freqs, states;
+    };
+    const std::vector<Case> cases{
+        // 440 Hz at -30 dB, then a note 24 dB louder: too far to continue it.
+        {"weak onset",
+         {kLoudestMagnitude, kLoudestPerceived},
+         {{{440.0}, {0.03}}, {{445.0}, {0.5}}},
+         {440.0, 445.0},
+         {1, 4}},
+        // 440 Hz drops out for a frame beside a quieter 1500 Hz contender.
+        {"dropout",
+         {kLoudestMagnitude, kLoudestPerceived},
+         {{{440.0, 1500.0}, {0.5, 0.25}}, {{1500.0}, {0.25}}, {{440.5, 1500.0}, {0.5, 0.25}}},
+         {440.0, 440.0, 440.5},
+         {1, 2, 2}},
+        // In frequency order a one-frame peak below the held partial does not
+        // take its voice: that would be a flip, 880, 220, 880.
+        {"intruder in the gap",
+         {kLowestFrequency},
+         {{{880.0}, {0.5}}, {{220.0}, {0.5}}, {{880.5}, {0.5}}},
+         {880.0, 880.0, 880.5},
+         {1, 2, 2}},
+    };
+    for (const Case& c : cases)
+        for (const std::int64_t priority : c.priorities)
+        {
+            SCOPED_TRACE(::testing::Message() << c.name << ", priority " << priority);
+            KeeperHarness keeper(1);
+            keeper.view().set<kPrioritisedVoices>(priority);
+            for (std::size_t f = 0; f < c.frames.size(); ++f)
+            {
+                const Frame out = keeper.run(c.frames[f].freqs, c.frames[f].mags);
+                EXPECT_EQ(out.freqs[0], c.freqs[f]) << "frame " << f;
+                EXPECT_EQ(out.states[0], c.states[f]) << "frame " << f;
+            }
+        }
 }
 
 // Two glides cross; where they meet the analysis gives one peak, so one
@@ -401,9 +451,8 @@ TEST(VoiceKeeperOracle, WithoutItsRulesItVoicesTheAllocatorsTracks)
                 const Peaks p = scene.next();
                 allocator.run(p.freqs, p.mags);
                 keeper.run(p.freqs, p.mags);
-                ASSERT_EQ(soundingTracks(keeper.client().voices()),
-                          soundingTracks(
-                              tarno::client::voiceallocator::testing::voicesOf(allocator.client())))
+                ASSERT_EQ(soundingTracks(testing::voicesOf(keeper.client())),
+                          soundingTracks(voiceallocator::testing::voicesOf(allocator.client())))
                     << "frame " << f;
             }
         }
@@ -427,7 +476,7 @@ TEST(VoiceKeeperOracle, WithItsDefaultsSlotsStayConsistent)
         {
             const Peaks p = scene.next();
             const Frame out = keeper.run(p.freqs, p.mags);
-            const auto& slots = keeper.client().voices();
+            const auto& slots = testing::voicesOf(keeper.client());
             SCOPED_TRACE(::testing::Message() << "frame " << f);
             std::set<std::int64_t> tracks;
             for (std::size_t v = 0; v < slots.size(); ++v)
