@@ -5,6 +5,8 @@
 // and Pd runs with that folder and the built externals on its search path,
 // no preferences, no audio and no GUI, in batch mode (as fast as it can,
 // until the patch sends "pd quit"). A stuck Pd is killed after a minute.
+// In a sanitizer build, TARNO_PD_ENVIRONMENT loads the sanitizer's runtime
+// into Pd, which is not instrumented itself.
 //
 // Also here: the frame-player patch, which plays a file of messages into
 // one object (a line "0 ..." into the left inlet, "1 ..." into the right
@@ -80,8 +82,8 @@ class PdSession
     PdRun run(const std::vector<std::string>& patches,
               const std::vector<std::string>& searchPath = {TARNO_PD_EXTERNALS_DIR}) const
     {
-        std::string command = "cd " + quoted(mDir.string()) + " && timeout 60 " +
-                              quoted(TARNO_PD_EXECUTABLE) +
+        std::string command = "cd " + quoted(mDir.string()) + " && env " + TARNO_PD_ENVIRONMENT +
+                              " timeout 60 " + quoted(TARNO_PD_EXECUTABLE) +
                               " -nogui -noaudio -nomidi -batch -noprefs -stderr";
         for (const std::string& folder : searchPath)
             command += " -path " + quoted(folder);
