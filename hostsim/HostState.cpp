@@ -513,9 +513,9 @@ bool HostState::freeObject(void* x)
     lock.unlock();
     if (inst->cls->destroy != nullptr)
         callAs<void (*)(void*)>(inst->cls->destroy)(inst->record);
-    lock.lock();
     if (inst->inDspChain)
         fault(*inst, "freed without z_dsp_free: the DSP chain would point at freed memory");
+    lock.lock();
 
     // Proxies the object kept stay alive and countable: the host cannot know
     // what else still points at them.
