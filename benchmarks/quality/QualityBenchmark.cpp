@@ -195,6 +195,11 @@ mean delay in frames on known onsets (missed: never started).)");
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    if (extra.size() % 4 != 0)
+    {
+        std::cerr << "tarno_quality_bench: --row takes LABEL MODULE CLASS ATTRIBUTES\n";
+        return 2;
+    }
     std::vector<ConfigRow> rows = defaultRows();
     for (std::size_t i = 0; i + 3 < extra.size(); i += 4)
         rows.push_back({extra[i], extra[i + 1], extra[i + 2], extra[i + 3]});
