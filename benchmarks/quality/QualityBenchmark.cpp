@@ -53,6 +53,7 @@ struct RowTotals
     QualityFigures sums;
     double instrumentSnrSum = 0.0;
     int instruments = 0;
+    std::size_t delayFrames = 0; // declared by the object, compensated
 };
 
 std::vector<BenchSignal> knownBenchSignals()
@@ -100,12 +101,13 @@ std::vector<BenchSignal> phraseSignals(const fs::path& workDir, bool& skipped)
 }
 
 // Runs the frames through one box and collects its voices.
+// delayFrames: set to the declared delay the voices were moved by.
 tools::VoiceStream runObject(hostsim::Host& host, const std::string& boxText,
-                             const std::string& delayAttribute, const std::vector<Atoms>& freqs,
-                             const std::vector<Atoms>& mags)
+                             std::size_t& delayFrames, const std::string& delayAttribute,
+                             const std::vector<Atoms>& freqs, const std::vector<Atoms>& mags)
 {
     const int object = host.create(boxText);
-    std::size_t delayFrames = 0;
+    delayFrames = 0;
     if (!delayAttribute.empty())
     {
         const Atoms value = host.getAttribute(object, delayAttribute);
@@ -195,6 +197,11 @@ mean delay in frames on known onsets (missed: never started).)");
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    if (extra.size() % 4 != 0)
+    {
+        std::cerr << "tarno_quality_bench: --row takes LABEL MODULE CLASS ATTRIBUTES\n";
+        return 2;
+    }
     std::vector<ConfigRow> rows = defaultRows();
     for (std::size_t i = 0; i + 3 < extra.size(); i += 4)
         rows.push_back({extra[i], extra[i + 1], extra[i + 2], extra[i + 3]});
@@ -271,8 +278,9 @@ mean delay in frames on known onsets (missed: never started).)");
                 {
                     const std::string box =
                         row.className + " " + std::to_string(voices) + " " + row.attributes;
+                    std::size_t delayFrames = 0;
                     const tools::VoiceStream stream =
-                        runObject(host, box, row.delayAttribute, freqs, mags);
+                        runObject(host, box, delayFrames, row.delayAttribute, freqs, mags);
                     const std::vector<float> out = tools::resynthesise(stream, resynth);
                     QualityFigures fig = voiceFigures(peaks, stream, signal.onsets, timing);
                     fig.snrDb = spectralSnrDb(signal.samples, out, timing);
@@ -291,6 +299,7 @@ mean delay in frames on known onsets (missed: never started).)");
                     if (totals.find(key) == totals.end())
                         totalOrder.push_back(key);
                     RowTotals& t = totals[key];
+                    t.delayFrames = delayFrames;
                     t.snrSum += fig.snrDb;
                     t.voicedSum += fig.voicedFraction;
                     ++t.signals;
@@ -330,6 +339,15 @@ mean delay in frames on known onsets (missed: never started).)");
                   << " | " << fixed(t.sums.onsetDelayFrames / n, 2) << " | " << t.sums.onsetsMissed
                   << " |\n";
     }
+    bool anyAligned = false;
+    for (const std::string& key : totalOrder)
+        if (totals[key].delayFrames > 0)
+        {
+            if (!anyAligned)
+                std::cout << "\nVoices moved earlier by the delay their object declares:\n\n";
+            anyAligned = true;
+            std::cout << "- " << key << ": " << totals[key].delayFrames << " frames\n";
+        }
     if (phrasesSkipped)
         std::cout << "\nInstrument phrases skipped: fluidsynth or its General MIDI sound font "
                      "is missing (scripts/bootstrap installs both).\n";
