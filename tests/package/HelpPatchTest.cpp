@@ -5,6 +5,9 @@
 #include "ModuleFixture.hpp"
 #include "PackageFiles.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -19,12 +22,15 @@ using hosttest::ModuleTest;
 using nlohmann::json;
 
 // Box kinds that are not objects typed into a box.
-const std::set<std::string> kStandardBoxes{"message", "comment", "button", "toggle",
-                                           "flonum",  "number",  "attrui", "panel"};
+const std::set<std::string> kStandardBoxes{"message", "comment", "button", "toggle", "flonum",
+                                           "number",  "attrui",  "panel",  "ezdac~"};
 // Objects of the host that a help patch of ours may use.
-const std::set<std::string> kStandardObjects{"unpack",  "pack",   "route",   "t",
-                                             "trigger", "print",  "prepend", "loadbang",
-                                             "sel",     "select", "poly~",   "pfft~"};
+const std::set<std::string> kStandardObjects{
+    "unpack", "pack",    "route",     "t",         "trigger", "print",     "prepend", "loadbang",
+    "sel",    "select",  "poly~",     "pfft~",     "p",       "metro",     "counter", "expr",
+    "vexpr",  "mc.sig~", "mc.cycle~", "mc.slide~", "mc.*~",   "mc.stereo~"};
+// The tabs of a help patch, in the order Max users know them.
+const std::vector<std::string> kTabs{"basic", "states", "parameters", "messages", "?"};
 
 std::vector<std::string> words(const std::string& text)
 {
@@ -33,6 +39,16 @@ std::vector<std::string> words(const std::string& text)
     for (std::string w; in >> w;)
         found.push_back(w);
     return found;
+}
+
+// The highest $iN / $fN an expression names: its number of inlets.
+int highestArgument(const std::string& text)
+{
+    int highest = 0;
+    for (std::size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1))
+        if (at + 2 < text.size() && (text[at + 1] == 'i' || text[at + 1] == 'f'))
+            highest = std::max(highest, std::atoi(text.c_str() + at + 2));
+    return highest;
 }
 
 struct Box
@@ -67,6 +83,21 @@ class HelpPatch : public ModuleTest
         ASSERT_NO_THROW(patch = readJson(TARNO_HELP_PATCH_PATH));
         ASSERT_TRUE(patch.contains("patcher"));
         collect(patch.at("patcher"));
+        for (const auto& b : patch.at("patcher").at("boxes"))
+        {
+            const auto w = words(b.at("box").value("text", std::string()));
+            if (b.at("box").contains("patcher") && w.size() == 2 && w[0] == "p")
+                tabs.emplace_back(w[1], b.at("box").at("patcher"));
+        }
+    }
+
+    // The ids of the boxes a tab holds (its own patcher only).
+    static std::set<std::string> idsOf(const json& patcher)
+    {
+        std::set<std::string> ids;
+        for (const auto& b : patcher.at("boxes"))
+            ids.insert(b.at("box").at("id").get<std::string>());
+        return ids;
     }
 
     // Boxes and cords of the patcher and of any patcher inside a box.
@@ -95,16 +126,17 @@ class HelpPatch : public ModuleTest
     {
         std::vector<Box> found;
         for (const auto& [id, box] : boxes)
-            if (box.className() == "tarno.voiceallocator")
+            if (box.className() == TARNO_OBJECT_NAME)
                 found.push_back(box);
         return found;
     }
 
-    hostsim::ClassInfo info() const { return host.classInfo("tarno.voiceallocator"); }
+    hostsim::ClassInfo info() const { return host.classInfo(TARNO_OBJECT_NAME); }
 
     json patch;
     std::map<std::string, Box> boxes;
     std::vector<Cord> cords;
+    std::vector<std::pair<std::string, json>> tabs;
 };
 
 TEST_F(HelpPatch, CordsJoinPortsThatExist)
@@ -148,8 +180,12 @@ TEST_F(HelpPatch, BoxesNameStandardObjectsOrRegisteredClasses)
         const auto args = static_cast<int>(words(box.text()).size()) - 1;
         if (name == "unpack" || name == "t" || name == "trigger")
             EXPECT_EQ(box.outlets(), args);
+        else if (name == "pack")
+            EXPECT_EQ(box.inlets(), args);
         else if (name == "route")
             EXPECT_EQ(box.outlets(), args + 1);
+        else if (name == "expr" || name == "vexpr")
+            EXPECT_EQ(box.inlets(), highestArgument(box.text()));
         else if (registered.count(name))
         {
             const int object = host.create(box.text());
@@ -217,6 +253,93 @@ TEST_F(HelpPatch, UnpacksShowEveryVoice)
         }
     }
     EXPECT_GE(unpacks, 3) << "one unpack per output list";
+}
+
+// The tabs Max users expect, each opening with the object's name and the
+// digest of its reference page.
+TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
+{
+    tinyxml2::XMLDocument page;
+    ASSERT_EQ(page.LoadFile(TARNO_REFPAGE_PATH), tinyxml2::XML_SUCCESS);
+    const std::string digest = textOf(page.RootElement()->FirstChildElement("digest"));
+    ASSERT_FALSE(digest.empty());
+
+    std::vector<std::string> names;
+    for (const auto& [name, patcher] : tabs)
+    {
+        SCOPED_TRACE(name);
+        names.push_back(name);
+        EXPECT_EQ(patcher.value("showontab", 0), 1);
+        std::set<std::string> comments;
+        for (const auto& id : idsOf(patcher))
+            if (boxes.at(id).maxclass() == "comment")
+                comments.insert(boxes.at(id).text());
+        EXPECT_TRUE(comments.count("tarno.voiceallocator"));
+        EXPECT_TRUE(comments.count(digest));
+    }
+    EXPECT_EQ(names, kTabs);
+}
+
+// The basic tab plays: a clock makes the frames (no message boxes to
+// click), the object's outputs reach the audio output, and a frame of one
+// number is shown.
+TEST_F(HelpPatch, TheBasicTabMakesSoundFromFramesOfItsOwn)
+{
+    ASSERT_FALSE(tabs.empty());
+    ASSERT_EQ(tabs.front().first, "basic");
+    const std::set<std::string> ids = idsOf(tabs.front().second);
+    std::string ours;
+    for (const auto& id : ids)
+        if (boxes.at(id).className() == "tarno.voiceallocator")
+            ours = id;
+    ASSERT_FALSE(ours.empty());
+
+    // Walk back from each inlet of the object to a metro; forward from the
+    // object to the audio output.
+    auto reaches = [this](const std::string& start, bool forward, const std::string& goal)
+    {
+        std::vector<std::string> todo{start};
+        std::set<std::string> seen{start};
+        while (!todo.empty())
+        {
+            const std::string id = todo.back();
+            todo.pop_back();
+            if (boxes.at(id).className() == goal)
+                return true;
+            for (const auto& c : cords)
+            {
+                const std::string& next = forward ? c.to : c.from;
+                if ((forward ? c.from : c.to) == id && seen.insert(next).second)
+                    todo.push_back(next);
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(reaches(ours, true, "ezdac~"));
+    for (int inlet = 0; inlet < 2; ++inlet)
+    {
+        bool clocked = false;
+        for (const auto& c : cords)
+            if (c.to == ours && c.inlet == inlet && boxes.at(c.from).maxclass() != "message")
+                clocked = clocked || reaches(c.from, false, "metro");
+        EXPECT_TRUE(clocked) << "inlet " << inlet;
+    }
+    // Every output list is used: frequencies, magnitudes and states.
+    std::set<int> used;
+    for (const auto& c : cords)
+        if (c.from == ours)
+            used.insert(c.outlet);
+    EXPECT_TRUE(used.count(0) && used.count(1) && used.count(2));
+
+    bool oneNumber = false;
+    for (const auto& c : cords)
+    {
+        const Box& from = boxes.at(c.from);
+        if (c.to == ours && c.inlet == 0 && from.maxclass() == "message")
+            oneNumber = oneNumber || (words(from.text()).size() == 1 &&
+                                      std::isdigit(static_cast<unsigned char>(from.text()[0])));
+    }
+    EXPECT_TRUE(oneNumber);
 }
 
 } // namespace

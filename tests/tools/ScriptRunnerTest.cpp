@@ -3,10 +3,15 @@
 
 #include "tools/tarnomax/ScriptRunner.hpp"
 
+#include "tools/tarnomax/LineReader.hpp"
+#include "tools/tarnomax/ScriptGrammar.hpp"
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -72,7 +77,7 @@ TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirLineAndTheRunGoesOn)
         const char* error;
     };
     const Case cases[] = {
-        {"foo 1", "unknown command: foo"},
+        {"foo 1", "unknown command: foo (help lists the commands)"},
         {"1.5 x", "unknown command: 1.5"},
         {"3 1", "inlet 3 does not exist: the object has 2 inlets"},
         {"1", "no message after inlet 1"},
@@ -83,6 +88,7 @@ TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirLineAndTheRunGoesOn)
         {"get nope", "test.echo has no attribute \"nope\""},
         {"get", "get needs one attribute name"},
         {"dsp now", "dsp takes no arguments"},
+        {"help me", "help takes no arguments"},
         {"frames", "frames needs one file name"},
         {"0 say \"open", "unterminated double quote in: 0 say \"open"},
     };
@@ -118,7 +124,75 @@ TEST_F(ScriptRunnerTest, StrictModeStopsAtTheFirstFailure)
     strict.runStream(in, "s.txt", fs::path());
     EXPECT_TRUE(strict.stopped());
     EXPECT_EQ(strictOut.str(), "post: one\n");
-    EXPECT_EQ(err.str(), "s.txt:3: unknown command: bogus\n");
+    EXPECT_EQ(err.str(), "s.txt:3: unknown command: bogus (help lists the commands)\n");
+}
+
+// What the Max window would show as an error fails the line; a warning does not.
+TEST_F(ScriptRunnerTest, ErrorsShownWhileALineRunsFailIt)
+{
+    struct Case
+    {
+        const char* line;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0 fail out of memory", false, "an error was reported: out of memory"},
+        {"0 nosuch 1", false, "an error was reported: test.echo: doesn't understand \"nosuch\""},
+        {"new test.echo @nope 1", false,
+         "an error was reported: test.echo: no attribute named \"nope\""},
+        {"0 warn careful", true, ""},
+        {"0 say fine", true, ""},
+    };
+    run("new test.echo\n");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        err.str("");
+        EXPECT_EQ(runner.runLine(c.line, "s.txt", 5, fs::path()), c.ok);
+        EXPECT_EQ(err.str(), c.ok ? std::string() : std::string("s.txt:5: ") + c.error + "\n");
+    }
+    // Each line starts afresh: a line after a failed one passes on its own.
+    EXPECT_TRUE(runner.runLine("0 say again", "s.txt", 6, fs::path()));
+
+    std::ostringstream strictOut;
+    EventWriter strictWriter(strictOut, err, OutputFormat::text);
+    ScriptRunner strict(host, strictWriter, true);
+    std::istringstream in("new test.echo\n0 fail one\n0 fail two\n");
+    strict.runStream(in, "t.txt", fs::path());
+    EXPECT_TRUE(strict.stopped());
+    EXPECT_EQ(strictOut.str(), "error: one\n");
+}
+
+TEST_F(ScriptRunnerTest, HelpPrintsTheGrammar)
+{
+    run("help\n");
+    EXPECT_EQ(out.str(), tarno::tools::scriptGrammar());
+    EXPECT_FALSE(runner.anyFailed());
+}
+
+TEST_F(ScriptRunnerTest, ALineOverTheBoundIsRefusedAndTheRunGoesOn)
+{
+    const std::string huge(tarno::tools::LineReader::kMaxLineBytes + 1, '1');
+    run("new test.echo\n0 " + huge + "\n0 say after\n");
+    EXPECT_EQ(err.str(), "s.txt:2: line 2 is longer than 1 MiB\n");
+    EXPECT_EQ(out.str(), "post: after\n");
+    EXPECT_TRUE(runner.anyFailed());
+}
+
+TEST_F(ScriptRunnerTest, ACancelledLineIsReportedButDoesNotFail)
+{
+    volatile std::sig_atomic_t flag = 1;
+    runner.setCancelFlag(&flag);
+    const fs::path frames =
+        fs::temp_directory_path() / ("tarno-max-cancel-" + std::to_string(::getpid()) + ".frames");
+    std::ofstream(frames) << "1 | 2\n3 | 4\n";
+    run("new test.echo\nframes " + frames.string() + "\n");
+    fs::remove(frames);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "s.txt:2: cancelled\n");
+    EXPECT_EQ(flag, 0);
+    EXPECT_FALSE(runner.anyFailed());
 }
 
 class FramesTest : public ScriptRunnerTest
@@ -128,8 +202,7 @@ class FramesTest : public ScriptRunnerTest
     {
         ScriptRunnerTest::SetUp();
         folder = fs::temp_directory_path() /
-                 ("tarno-max-frames-" +
-                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 ("tarno-max-frames-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder);
     }
@@ -178,8 +251,19 @@ TEST_F(FramesTest, BadFramesFilesAreLineErrors)
 
     err.str("");
     EXPECT_FALSE(runner.runLine("frames missing.txt", "s.txt", 3, folder));
+    EXPECT_EQ(err.str(), "s.txt:3: cannot open the frames file " +
+                             (folder / "missing.txt").string() + ": No such file or directory\n");
+    fs::create_directory(folder / "dir");
+    err.str("");
+    EXPECT_FALSE(runner.runLine("frames dir", "s.txt", 3, folder));
+    EXPECT_EQ(err.str(), "s.txt:3: cannot open the frames file " + (folder / "dir").string() +
+                             ": Is a directory\n");
+    file("long.txt",
+         "1 | 2\n" + std::string(tarno::tools::LineReader::kMaxLineBytes + 1, '1') + "\n");
+    err.str("");
+    EXPECT_FALSE(runner.runLine("frames long.txt", "s.txt", 3, folder));
     EXPECT_EQ(err.str(),
-              "s.txt:3: cannot read the frames file " + (folder / "missing.txt").string() + "\n");
+              "s.txt:3: " + (folder / "long.txt").string() + ":2: line 2 is longer than 1 MiB\n");
 
     file("ok.txt", "1 | 2\n");
     run("new test.quiet\n", folder);

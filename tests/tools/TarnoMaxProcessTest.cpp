@@ -1,12 +1,18 @@
 // The built tarno-max: exit statuses, streams, script files and options.
 
+#include "tools/tarnomax/ScriptGrammar.hpp"
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -25,8 +31,9 @@ class TarnoMaxProcess : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // The process id keeps runs of two builds at once apart.
         folder = fs::temp_directory_path() /
-                 ("tarno-max-process-" +
+                 ("tarno-max-process-" + std::to_string(::getpid()) + "-" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(folder);
     }
@@ -90,12 +97,56 @@ TEST_F(TarnoMaxProcess, AFailedLineGivesStatusOneAndStrictStops)
         tool(module + "'" + s.string() + "' '" + (folder / "missing.txt").string() + "'");
     EXPECT_EQ(lenient.status, 1);
     EXPECT_EQ(lenient.out, "post: after\n");
-    EXPECT_EQ(lenient.err, s.string() + ":2: unknown command: nope\n" +
-                               (folder / "missing.txt").string() + ":0: cannot read the script\n");
+    EXPECT_EQ(lenient.err, s.string() + ":2: unknown command: nope (help lists the commands)\n" +
+                               (folder / "missing.txt").string() +
+                               ":0: cannot open the script: No such file or directory\n");
 
     const ToolRun strict = tool(module + "--strict '" + s.string() + "'");
     EXPECT_EQ(strict.status, 1);
     EXPECT_EQ(strict.out, "");
+}
+
+TEST_F(TarnoMaxProcess, AFolderIsNoScript)
+{
+    const ToolRun r = tool(module + "'" + folder.string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, folder.string() + ":0: cannot open the script: Is a directory\n");
+}
+
+TEST_F(TarnoMaxProcess, ADashReadsStandardInputInItsTurn)
+{
+    const fs::path a = file("a.txt", "new test.echo\n0 say a\n");
+    const fs::path b = file("b.txt", "0 say b\n");
+    const ToolRun r = tool(module + "'" + a.string() + "' - '" + b.string() + "'", "0 say stdin\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "post: a\npost: stdin\npost: b\n");
+}
+
+TEST_F(TarnoMaxProcess, ObjectErrorsFailTheRun)
+{
+    const ToolRun lenient = tool(module, "new test.echo\n0 nosuch\n0 say after\n");
+    EXPECT_EQ(lenient.status, 1);
+    EXPECT_EQ(lenient.out, "error: test.echo: doesn't understand \"nosuch\"\npost: after\n");
+    EXPECT_EQ(lenient.err,
+              "<stdin>:2: an error was reported: test.echo: doesn't understand \"nosuch\"\n");
+    const ToolRun strict = tool(module + "--strict", "new test.echo\n0 nosuch\n0 say after\n");
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.out, "error: test.echo: doesn't understand \"nosuch\"\n");
+}
+
+TEST_F(TarnoMaxProcess, VersionNamesTheToolAndTheObject)
+{
+    const ToolRun r = tool("--version");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("tarno-max " TARNO_PROJECT_VERSION "\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\ntarno.voiceallocator: Tarnokit, version " TARNO_PROJECT_VERSION),
+              std::string::npos)
+        << r.out;
+    // A module without the object: the tool's line, then why there is no other.
+    const ToolRun echo = tool(module + "--version");
+    EXPECT_EQ(echo.status, 2);
+    EXPECT_EQ(echo.out, "tarno-max " TARNO_PROJECT_VERSION "\n");
+    EXPECT_NE(echo.err.find("tarno.voiceallocator"), std::string::npos) << echo.err;
 }
 
 TEST_F(TarnoMaxProcess, UsageErrorsAndUnloadableModulesGiveStatusTwo)
@@ -125,9 +176,110 @@ TEST_F(TarnoMaxProcess, HelpDocumentsTheScriptLanguage)
 {
     const ToolRun r = tool("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* part :
-         {"--module", "--format", "--strict", "frames FILE", "Exit status", "Example"})
+    for (const char* part : {"--module", "--format", "--strict", "--version"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    EXPECT_NE(r.out.find(tarno::tools::scriptGrammar()), std::string::npos);
+}
+
+// At a terminal, driven through a pseudo-terminal as a person would type.
+class TarnoMaxTerminal : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        if (mChild > 0)
+        {
+            kill(mChild, SIGKILL);
+            waitpid(mChild, nullptr, 0);
+        }
+        if (mFd >= 0)
+            close(mFd);
+    }
+
+    void start()
+    {
+        mChild = forkpty(&mFd, nullptr, nullptr, nullptr);
+        ASSERT_GE(mChild, 0);
+        if (mChild == 0)
+        {
+            execl(TARNO_MAX_TOOL, TARNO_MAX_TOOL, "--module", TARNO_TEST_ECHO_MODULE,
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    // Reads until the screen shows `count` prompts, or the tool ends.
+    bool waitForPrompts(int count)
+    {
+        while (countOf("tarno-max> ") < count)
+            if (!readSome())
+                return false;
+        return true;
+    }
+
+    void type(const std::string& keys)
+    {
+        ASSERT_EQ(write(mFd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    // The exit status once the tool has ended, after reading what is left.
+    int finish()
+    {
+        while (readSome())
+        {
+        }
+        int status = 0;
+        waitpid(mChild, &status, 0);
+        mChild = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string screen;
+
+  private:
+    int countOf(const std::string& text) const
+    {
+        int n = 0;
+        for (auto at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1))
+            ++n;
+        return n;
+    }
+
+    bool readSome()
+    {
+        pollfd p{mFd, POLLIN, 0};
+        // A guard against a hung tool, not a timing check.
+        if (poll(&p, 1, 20000) <= 0)
+            return false;
+        char buffer[512];
+        const ssize_t n = read(mFd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        screen.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t mChild = -1;
+    int mFd = -1;
+};
+
+TEST_F(TarnoMaxTerminal, CtrlCDropsTheTypedLineAndCtrlDEndsOnANewLine)
+{
+    start();
+    ASSERT_TRUE(waitForPrompts(1)) << screen;
+    type("new test.echo\r");
+    ASSERT_TRUE(waitForPrompts(2)) << screen;
+    type("0 say dropped");
+    type("\x03");
+    ASSERT_TRUE(waitForPrompts(3)) << screen;
+    type("0 say kept\r");
+    ASSERT_TRUE(waitForPrompts(4)) << screen;
+    type("\x04");
+    EXPECT_EQ(finish(), 0) << screen;
+    EXPECT_NE(screen.find("post: kept"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("post: dropped"), std::string::npos) << screen;
+    ASSERT_GE(screen.size(), 2u);
+    EXPECT_EQ(screen.substr(screen.size() - 2), "\r\n") << screen;
 }
 
 } // namespace

@@ -144,6 +144,14 @@ void EventWriter::scriptError(const std::string& script, int line, const std::st
     mErr << script << ':' << line << ": " << text << '\n';
 }
 
+void EventWriter::help(const std::string& text)
+{
+    if (mFormat == OutputFormat::json)
+        writeJson(mOut, Json{{"event", "help"}, {"text", text}});
+    else
+        mOut << text;
+}
+
 void EventWriter::classListing(const hostsim::ClassInfo& info)
 {
     if (mFormat == OutputFormat::json)

@@ -17,6 +17,7 @@
 //   {"event":"attr","object":1,"name":"trackprob","atoms":[0.7]}
 //   {"event":"touch","object":1,"name":"latency"}
 //   {"event":"error","script":"a.txt","line":7,"text":"..."}
+//   {"event":"help","text":"..."}
 
 #include "hostsim/ClassInfo.hpp"
 #include "hostsim/HostEvent.hpp"
@@ -44,6 +45,8 @@ class EventWriter
     void event(const hostsim::HostEvent& e);
     void attribute(int object, const std::string& name, const hostsim::Atoms& atoms);
     void scriptError(const std::string& script, int line, const std::string& text);
+    // Text for a person (the `help` command): as it is, or a "help" event.
+    void help(const std::string& text);
     // The class's methods and attributes: text `class NAME`, then
     // `method NAME: TYPES` and `attribute NAME: TYPE, label "...", ...`;
     // JSON events "class", "method" and "attribute".

@@ -1,9 +1,12 @@
 #include "tools/tarnomax/ScriptRunner.hpp"
 
+#include "tools/tarnomax/LineReader.hpp"
+#include "tools/tarnomax/ScriptGrammar.hpp"
 #include "tools/tarnomax/ScriptLine.hpp"
 
 #include <cstdint>
 #include <fstream>
+#include <new>
 #include <stdexcept>
 
 namespace tarno::tools
@@ -22,6 +25,19 @@ class LineError : public std::runtime_error
   public:
     explicit LineError(const std::string& what) : std::runtime_error(what) {}
 };
+
+// The user cancelled the line (Ctrl-C at a terminal).
+class Cancelled : public std::runtime_error
+{
+  public:
+    Cancelled() : std::runtime_error("cancelled") {}
+};
+
+std::string tooLongText(int lineNumber)
+{
+    return "line " + std::to_string(lineNumber) + " is longer than " +
+           std::to_string(LineReader::kMaxLineBytes >> 20) + " MiB";
+}
 
 const std::string* symbolOf(const Atom& a)
 {
@@ -47,7 +63,18 @@ ScriptRunner::ScriptRunner(hostsim::Host& host, EventWriter& writer, bool strict
     : mHost(host), mWriter(writer), mStrict(strict)
 {
     mHost.setRecording(false);
-    mHost.setListener([this](const hostsim::HostEvent& e) { mWriter.event(e); });
+    mHost.setListener(
+        [this](const hostsim::HostEvent& e)
+        {
+            mWriter.event(e);
+            const auto* line = std::get_if<hostsim::ConsoleEvent>(&e);
+            if (line != nullptr && line->level == hostsim::ConsoleLevel::error &&
+                mLineErrors++ == 0)
+            {
+                mFirstError = line->text;
+                mFirstErrorWhere = mFrameWhere;
+            }
+        });
 }
 
 ScriptRunner::~ScriptRunner()
@@ -58,17 +85,46 @@ ScriptRunner::~ScriptRunner()
 bool ScriptRunner::runLine(const std::string& line, const std::string& script, int lineNumber,
                            const std::filesystem::path& folder)
 {
+    mLineErrors = 0;
+    mFirstError.clear();
+    mFirstErrorWhere.clear();
+    mFrameWhere.clear();
+    std::string failure;
     try
     {
+        if (line.size() > LineReader::kMaxLineBytes)
+            throw LineError(tooLongText(lineNumber));
         const Atoms atoms = parseScriptLine(line);
         if (!atoms.empty())
             execute(atoms, folder);
-        return true;
+    }
+    catch (const Cancelled& e)
+    {
+        if (mCancel != nullptr)
+            *mCancel = 0;
+        mWriter.scriptError(script, lineNumber, e.what());
+        return false;
+    }
+    catch (const std::bad_alloc&)
+    {
+        failure = "out of memory";
     }
     catch (const std::exception& e)
     {
-        mWriter.scriptError(script, lineNumber, e.what());
+        failure = e.what();
     }
+    if (failure.empty() && mLineErrors > 0)
+    {
+        failure = "an error was reported";
+        if (!mFirstErrorWhere.empty())
+            failure += " at " + mFirstErrorWhere;
+        failure += ": " + mFirstError;
+        if (mLineErrors > 1)
+            failure += " (and " + std::to_string(mLineErrors - 1) + " more)";
+    }
+    if (failure.empty())
+        return true;
+    mWriter.scriptError(script, lineNumber, failure);
     mFailed = true;
     return false;
 }
@@ -76,18 +132,30 @@ bool ScriptRunner::runLine(const std::string& line, const std::string& script, i
 void ScriptRunner::runStream(std::istream& in, const std::string& script,
                              const std::filesystem::path& folder)
 {
+    LineReader reader(in);
     std::string line;
-    int number = 0;
-    while (!stopped() && std::getline(in, line))
-        runLine(line, script, ++number, folder);
+    while (!stopped())
+    {
+        const LineReader::Status status = reader.next(line);
+        if (status == LineReader::Status::end)
+            break;
+        if (status == LineReader::Status::tooLong)
+        {
+            mWriter.scriptError(script, reader.lineNumber(), tooLongText(reader.lineNumber()));
+            mFailed = true;
+            continue;
+        }
+        runLine(line, script, reader.lineNumber(), folder);
+    }
 }
 
 void ScriptRunner::runFile(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in)
+    std::ifstream in;
+    const std::string reason = openForReading(path, in);
+    if (!reason.empty())
     {
-        mWriter.scriptError(path, 0, "cannot read the script");
+        mWriter.scriptError(path, 0, "cannot open the script: " + reason);
         mFailed = true;
         return;
     }
@@ -174,27 +242,40 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
                 mWriter.classListing(mHost.classInfo(name));
         }
     }
+    else if (*command == "help")
+    {
+        expectNoArguments(atoms, "help");
+        mWriter.help(scriptGrammar());
+    }
     else
     {
-        throw LineError("unknown command: " + *command);
+        throw LineError("unknown command: " + *command + " (help lists the commands)");
     }
 }
 
 void ScriptRunner::sendFrames(const std::filesystem::path& file)
 {
-    std::ifstream in(file);
-    if (!in)
-        throw LineError("cannot read the frames file " + file.string());
+    std::ifstream in;
+    const std::string reason = openForReading(file.string(), in);
+    if (!reason.empty())
+        throw LineError("cannot open the frames file " + file.string() + ": " + reason);
     const int object = mCurrent;
     if (mHost.inletCount(object) < 2)
         throw LineError("frames need an object with 2 inlets");
 
+    LineReader reader(in);
     std::string line;
-    int number = 0;
-    while (std::getline(in, line))
+    for (;;)
     {
-        ++number;
-        const std::string where = file.string() + ":" + std::to_string(number) + ": ";
+        const LineReader::Status status = reader.next(line);
+        if (status == LineReader::Status::end)
+            break;
+        if (cancelRequested())
+            throw Cancelled();
+        mFrameWhere = file.string() + ":" + std::to_string(reader.lineNumber());
+        const std::string where = mFrameWhere + ": ";
+        if (status == LineReader::Status::tooLong)
+            throw LineError(where + tooLongText(reader.lineNumber()));
         Atoms atoms;
         try
         {
@@ -231,7 +312,13 @@ void ScriptRunner::sendFrames(const std::filesystem::path& file)
             throw LineError(where + "the object is gone");
         mHost.send(object, 1, "list", mags);
         mHost.send(object, 0, "list", freqs);
+        // In strict mode the first error ends the file: the rest would run
+        // on a state the user has been told is wrong.
+        if (mStrict && mLineErrors > 0)
+            break;
     }
+    if (cancelRequested())
+        throw Cancelled();
 }
 
 } // namespace tarno::tools

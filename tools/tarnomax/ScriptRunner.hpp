@@ -1,29 +1,20 @@
 #pragma once
 
 // Runs tarno-max scripts against a Host: one command per line, each line's
-// events printed as they happen. A line that fails is reported with its
-// script name and line number; the run goes on, or stops in strict mode.
+// events printed as they happen. The commands and what makes a line fail
+// are described once, in ScriptGrammar.cpp. A line that fails is reported
+// with its script name and line number; the run goes on, or stops in strict
+// mode.
 //
-// Commands (N is a number, everything else is the host's message syntax):
-//   new CLASS [arguments]   create an object from its box text; it becomes
-//                           the current object
-//   use N                   make object N current
-//   N message ...           send the message into inlet N of the current
-//                           object; a message starting with a number is a
-//                           list ("1 0.5 0.25" is "list 0.5 0.25" into inlet 1)
-//   get NAME                read an attribute through its getter
-//   dsp                     start audio for every object
-//   free                    destroy the current object
-//   frames FILE             per line of FILE "freqs... | mags...": the
-//                           magnitudes into inlet 1, then the frequencies
-//                           into inlet 0; FILE is relative to the script's
-//                           folder (standard input: the working folder)
-//   class                   list the current object's class (with no
-//                           current object: every registered class)
+// Besides a bad line, a line fails when an error is shown on the console
+// while it runs: the object's own errors (out of memory among them) and the
+// host's refusals on its behalf (an unknown attribute, a message it does not
+// understand) are failures a patch would see in the Max window.
 
 #include "hostsim/Host.hpp"
 #include "tools/tarnomax/EventWriter.hpp"
 
+#include <csignal>
 #include <filesystem>
 #include <istream>
 #include <string>
@@ -40,14 +31,20 @@ class ScriptRunner
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // returns: true when the line ran.
+    // returns: true when the line ran and no error was shown while it ran.
     bool runLine(const std::string& line, const std::string& script, int lineNumber,
                  const std::filesystem::path& folder);
     // Every line of the stream, or up to the first failure in strict mode.
     void runStream(std::istream& in, const std::string& script,
                    const std::filesystem::path& folder);
-    // A script that cannot be opened counts as a failed line 0.
+    // A script that cannot be opened (or is a folder) counts as a failed
+    // line 0, with the system's reason.
     void runFile(const std::string& path);
+
+    // A flag a signal handler raises to cancel the line that is running;
+    // the runner checks it between frames and lowers it when it has acted.
+    // A cancelled line is reported but does not count as failed.
+    void setCancelFlag(volatile std::sig_atomic_t* flag) noexcept { mCancel = flag; }
 
     bool anyFailed() const noexcept { return mFailed; }
     // Strict mode after a failure: nothing more is run.
@@ -58,12 +55,20 @@ class ScriptRunner
     void execute(const hostsim::Atoms& atoms, const std::filesystem::path& folder);
     void sendFrames(const std::filesystem::path& file);
     int requireCurrent() const;
+    bool cancelRequested() const noexcept { return mCancel != nullptr && *mCancel != 0; }
 
     hostsim::Host& mHost;
     EventWriter& mWriter;
     bool mStrict;
     bool mFailed = false;
     int mCurrent = 0;
+    volatile std::sig_atomic_t* mCancel = nullptr;
+    // Errors shown on the console during the current line: how many, the
+    // first one's text, and where in a frames file it came.
+    int mLineErrors = 0;
+    std::string mFirstError;
+    std::string mFirstErrorWhere;
+    std::string mFrameWhere;
 };
 
 } // namespace tarno::tools

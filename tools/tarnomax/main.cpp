@@ -3,9 +3,13 @@
 
 #include "hostsim/Host.hpp"
 #include "tools/tarnomax/EventWriter.hpp"
+#include "tools/tarnomax/ScriptGrammar.hpp"
 #include "tools/tarnomax/ScriptRunner.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <editline/readline.h>
 #include <filesystem>
@@ -37,46 +41,104 @@ std::string defaultModule()
         .string();
 }
 
-const char* kFooter = R"(Script lines (one message per line, the host's message syntax: atoms split
-at white space; a number with a decimal point or an exponent is a float,
-another number a long, anything else a symbol; double quotes make one symbol
-with spaces; # starts a comment):
-  new CLASS [arguments]  create an object from its box text; it becomes the
-                         current object (objects are numbered 1, 2, ...)
-  use N                  make object N current
-  N message ...          send a message into inlet N of the current object;
-                         one that starts with a number is a list
-                         ("1 0.5 0.25" is "list 0.5 0.25" into inlet 1)
-  get NAME               print an attribute, read through its getter
-  dsp                    start audio for every object
-  free                   destroy the current object
-  frames FILE            send a file of frames, one a line: frequencies,
-                         then |, then magnitudes; each line sends the
-                         magnitudes into inlet 1, then the frequencies into
-                         inlet 0 (FILE is relative to the script's folder)
-  class                  list the methods and attributes of the current
-                         object's class (of every class when there is none)
+const char* const kStdin = "-";
 
-Output, one line per event as it happens:
-  text: outlet 2: 1. 1. | post: ... | warning: ... | error: ... |
-        attr trackprob: 0.7   (floats: 6 significant digits, always a point;
-        touches are not shown; script errors go to standard error as
-        SCRIPT:LINE: text)
-  json: {"event":"outlet","object":1,"outlet":2,"selector":"list","atoms":[1.0,1.0]}
-        {"event":"console","object":1,"level":"warning","text":"..."}
-        {"event":"attr","object":1,"name":"trackprob","atoms":[0.7]}
-        {"event":"touch","object":1,"name":"latency"}
-        {"event":"error","script":"a.txt","line":7,"text":"..."}
+// Raised by Ctrl-C at a terminal; the interactive loop and the runner lower it.
+volatile std::sig_atomic_t gInterrupted = 0;
 
-A bad line (unknown command, no current object, an inlet that does not
-exist, a file that cannot be read) is reported with its script and line and
-the run goes on, unless --strict is given.
-Exit status: 0 every line ran, 1 a line failed, 2 usage error or a module
-that cannot be loaded.
+extern "C" void onInterrupt(int)
+{
+    gInterrupted = 1;
+}
 
-Example:
-  printf 'new tarno.voiceallocator 2\n1 0.5 0.25\n0 440. 660.\nget numvoices\n' | tarno-max
-)";
+// The line editor's key reader: a Ctrl-C while it waits ends the read, so
+// that the line being typed can be dropped.
+extern "C" int readKey(FILE* in)
+{
+    for (;;)
+    {
+        unsigned char c = 0;
+        const ssize_t n = read(fileno(in), &c, 1);
+        if (n == 1)
+            return c;
+        if (n < 0 && errno == EINTR && gInterrupted == 0)
+            continue;
+        return EOF;
+    }
+}
+
+// At a terminal: a prompt, line editing and history. Ctrl-C drops the line
+// being typed, or cancels the line being run, and the session goes on;
+// Ctrl-D on an empty line ends it.
+void runInteractive(tarno::tools::ScriptRunner& runner)
+{
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a read waiting for a key must return
+    sigaction(SIGINT, &action, nullptr);
+    rl_catch_signals = 0;
+    rl_getc_function = readKey;
+    runner.setCancelFlag(&gInterrupted);
+
+    int number = 0;
+    while (!runner.stopped())
+    {
+        gInterrupted = 0;
+        char* line = readline("tarno-max> ");
+        if (gInterrupted != 0)
+        {
+            std::free(line);
+            std::cout << std::endl;
+            continue;
+        }
+        if (line == nullptr)
+        {
+            // End the prompt's line, so the shell's prompt starts on its own.
+            std::cout << std::endl;
+            break;
+        }
+        if (*line != '\0')
+            add_history(line);
+        const std::string text = line;
+        std::free(line);
+        runner.runLine(text, "<stdin>", ++number, std::filesystem::path());
+        std::cout.flush();
+    }
+    runner.setCancelFlag(nullptr);
+}
+
+// Standard input, interactively at a terminal.
+void runStandardInput(tarno::tools::ScriptRunner& runner)
+{
+    if (isatty(STDIN_FILENO))
+        runInteractive(runner);
+    else
+        runner.runStream(std::cin, "<stdin>", std::filesystem::path());
+}
+
+// The tool's version, then what the module's object says for `version`.
+int printVersion(tarno::hostsim::Host& host, const std::string& module)
+{
+    std::cout << "tarno-max " << TARNO_MAX_TOOL_VERSION << std::endl;
+    const std::string className = "tarno.voiceallocator";
+    try
+    {
+        host.loadModule(module);
+        const int object = host.create(className, {});
+        host.clearEvents();
+        host.send(object, 0, "version", {});
+        for (const auto& line : host.eventsOf<tarno::hostsim::ConsoleEvent>())
+            std::cout << className << ": " << line.text << '\n';
+        host.destroy(object);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "tarno-max: " << e.what() << '\n';
+        return kUsageOrModuleError;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -89,14 +151,17 @@ int main(int argc, char** argv)
     std::string module = defaultModule();
     std::string format = "text";
     bool strict = false;
+    bool version = false;
     std::vector<std::string> scripts;
     app.add_option("--module", module, "module file to load")->capture_default_str();
     app.add_option("--format", format, "output format: text or json")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
     app.add_flag("--strict", strict, "stop at the first line that fails");
-    app.add_option("SCRIPT", scripts, "script files, run in order (default: standard input)");
-    app.footer(kFooter);
+    app.add_flag("--version", version, "print the versions of the tool and of the module's object");
+    app.add_option("SCRIPT", scripts,
+                   "script files, run in order; - is standard input (the default)");
+    app.footer(tarno::tools::scriptGrammar());
     try
     {
         app.parse(argc, argv);
@@ -105,6 +170,12 @@ int main(int argc, char** argv)
     {
         const int code = app.exit(e);
         return code == 0 ? 0 : kUsageOrModuleError;
+    }
+
+    if (version)
+    {
+        tarno::hostsim::Host host;
+        return printVersion(host, module);
     }
 
     tarno::tools::EventWriter writer(std::cout, std::cerr,
@@ -123,33 +194,16 @@ int main(int argc, char** argv)
         return kUsageOrModuleError;
     }
 
-    if (!scripts.empty())
+    if (scripts.empty())
+        scripts.push_back(kStdin);
+    for (const auto& script : scripts)
     {
-        for (const auto& script : scripts)
-        {
-            if (runner.stopped())
-                break;
+        if (runner.stopped())
+            break;
+        if (script == kStdin)
+            runStandardInput(runner);
+        else
             runner.runFile(script);
-        }
-    }
-    else if (isatty(STDIN_FILENO))
-    {
-        int number = 0;
-        while (!runner.stopped())
-        {
-            char* line = readline("tarno-max> ");
-            if (line == nullptr)
-                break;
-            if (*line != '\0')
-                add_history(line);
-            runner.runLine(line, "<stdin>", ++number, std::filesystem::path());
-            std::free(line);
-            std::cout.flush();
-        }
-    }
-    else
-    {
-        runner.runStream(std::cin, "<stdin>", std::filesystem::path());
     }
     std::cout.flush();
     return runner.anyFailed() ? 1 : 0;

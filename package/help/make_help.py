@@ -1,0 +1,335 @@
+#!/usr/bin/env python3
+"""Writes tarno.voiceallocator.maxhelp, the object's help patch.
+
+The patch is generated so that its boxes, cords and ids stay consistent;
+edit this file and run it (python3 package/help/make_help.py), then review
+the diff. The package tests hold every box and cord against the class the
+built module registers.
+
+Tabs, as Max help patches have them: basic (sound from synthetic partials),
+states (frames one at a time), parameters, messages, and "?" (the reference
+page and related objects). Every tab opens with the object's name and digest.
+"""
+
+import json
+import pathlib
+
+NAME = "tarno.voiceallocator"
+DIGEST = "Allocate spectral peaks to a fixed bank of voices"
+HERE = pathlib.Path(__file__).resolve().parent
+
+# Box ids are unique over the whole file, as the host expects.
+_next_id = [0]
+
+
+def new_id():
+    _next_id[0] += 1
+    return f"obj-{_next_id[0]}"
+
+
+class Patcher:
+    def __init__(self):
+        self.boxes = []
+        self.lines = []
+
+    def box(self, maxclass, rect, inlets, outlets, outlettype=None, **extra):
+        box = {
+            "id": new_id(),
+            "maxclass": maxclass,
+            "numinlets": inlets,
+            "numoutlets": outlets,
+            "outlettype": outlettype if outlettype is not None else [""] * outlets,
+            "patching_rect": [float(v) for v in rect],
+        }
+        box.update(extra)
+        self.boxes.append({"box": box})
+        return box["id"]
+
+    def obj(self, text, rect, inlets, outlets, outlettype=None, **extra):
+        return self.box("newobj", rect, inlets, outlets, outlettype, text=text, **extra)
+
+    def comment(self, text, x, y, w=420, h=20, **extra):
+        return self.box("comment", [x, y, w, h], 1, 0, [], text=text, **extra)
+
+    def message(self, text, x, y, w=None):
+        return self.box("message", [x, y, w or max(34, 8 * len(text) + 14), 22], 2, 1, text=text)
+
+    def connect(self, source, outlet, destination, inlet):
+        self.lines.append(
+            {"patchline": {"source": [source, outlet], "destination": [destination, inlet]}}
+        )
+
+    def header(self):
+        self.comment(NAME, 15, 10, 500, 33, fontsize=24.0, fontface=1)
+        self.comment(DIGEST, 15, 45, 600, 20, fontsize=13.0)
+
+    def voices(self, x, y, width=4):
+        """The object with width voices; returns its id."""
+        return self.obj(f"{NAME} {width}", [x, y, 190, 22], 2, 4)
+
+    def display(self, source, outlet, x, y, kind, voices=4):
+        """An unpack and one number box per voice under an outlet."""
+        floats = kind == "flonum"
+        unpack = self.obj(
+            "unpack " + " ".join(["0." if floats else "0"] * voices),
+            [x, y, 160, 22],
+            1,
+            voices,
+            ["float" if floats else "int"] * voices,
+        )
+        self.connect(source, outlet, unpack, 0)
+        for v in range(voices):
+            number = self.box(
+                kind, [x + 42 * v, y + 30, 40, 22], 1, 2, ["", "bang"], parameter_enable=0
+            )
+            self.connect(unpack, v, number, 0)
+        return unpack
+
+    def frame(self, label, freqs, mags, x, y, target):
+        """A message that sends mags into inlet 1, then freqs into inlet 0."""
+        click = self.message(label, x, y)
+        order = self.obj("t b b", [x, y + 30, 40, 22], 1, 2, ["bang", "bang"])
+        f = self.message(freqs, x, y + 60)
+        m = self.message(mags, x + 8 * len(freqs) + 30, y + 60)
+        self.connect(click, 0, order, 0)
+        self.connect(order, 1, m, 0)
+        self.connect(order, 0, f, 0)
+        self.connect(f, 0, target, 0)
+        self.connect(m, 0, target, 1)
+
+    def dict(self, tab_rect=None):
+        patcher = {
+            "fileversion": 1,
+            "appversion": {"major": 8, "minor": 6, "revision": 0, "architecture": "x64",
+                           "modernui": 1},
+            "classnamespace": "box",
+            "rect": [100.0, 100.0, 900.0, 680.0],
+            "bglocked": 0,
+            "openinpresentation": 0,
+            "default_fontsize": 12.0,
+            "default_fontface": 0,
+            "default_fontname": "Arial",
+            "gridonopen": 1,
+            "gridsize": [15.0, 15.0],
+            "boxes": self.boxes,
+            "lines": self.lines,
+        }
+        if tab_rect is not None:
+            patcher["showontab"] = 1
+        return patcher
+
+
+def basic_tab():
+    p = Patcher()
+    p.header()
+    p.comment("Four synthetic partials, made here, play through the object on an "
+              "oscillator bank: no analyser needed. Turn audio on, then start the frames.",
+              15, 75, 620, 34)
+    p.comment("1. audio on/off", 640, 75, 120)
+    start = p.box("toggle", [15, 120, 24, 24], 1, 1, ["int"], parameter_enable=0)
+    p.comment("2. start the frames: one every 50 ms, 80 frames in a loop (4 s)", 45, 122, 420)
+    metro = p.obj("metro 50", [15, 155, 65, 22], 2, 1, ["bang"])
+    counter = p.obj("counter 0 79", [15, 185, 85, 22], 4, 4, ["int", "", "", "int"])
+    split = p.obj("t i i", [15, 215, 40, 22], 1, 2, ["int", "int"])
+    p.connect(start, 0, metro, 0)
+    p.connect(metro, 0, counter, 0)
+    p.connect(counter, 0, split, 0)
+
+    # Frequencies (Hz) and magnitudes (linear) of four partials against the
+    # frame number n: a steady one with vibrato, one gliding up that stops at
+    # frame 60, one that sounds from frame 20 to 49, one gliding down from 40.
+    freqs = ["expr 220. + 3.*sin($i1*0.4)", "expr 330. + 2.*$i1",
+             "expr 660. - 0.5*$i1", "expr 990. - 2.5*$i1"]
+    mags = ["expr 0.3 + 0.1*cos($i1*0.1)", "expr 0.25*($i1 < 60)",
+            "expr 0.2*($i1 >= 20 && $i1 < 50)", "expr 0.15*($i1 >= 40)"]
+    p.comment("magnitudes: they go first, into the right inlet", 380, 245, 300)
+    p.comment("frequencies: they start the frame", 15, 245, 300)
+    for column, (texts, outlet, x) in enumerate(((freqs, 0, 15), (mags, 1, 380))):
+        fan = p.obj("t i i i i", [x, 270, 80, 22], 1, 4, ["int"] * 4)
+        p.connect(split, outlet, fan, 0)
+        pack = p.obj("pack 0. 0. 0. 0.", [x, 400, 120, 22], 4, 1)
+        for i, text in enumerate(texts):
+            e = p.obj(text, [x + 10 * i, 300 + 24 * i, 210, 22], 1, 1)
+            p.connect(fan, i, e, 0)
+            p.connect(e, 0, pack, i)
+        if column == 0:
+            freq_pack = pack
+        else:
+            mag_pack = pack
+    voices = p.voices(15, 440)
+    p.connect(freq_pack, 0, voices, 0)
+    p.connect(mag_pack, 0, voices, 1)
+    p.comment("4 voices", 215, 440, 80)
+
+    # The oscillator bank: one channel per voice. A voice sounds at its
+    # magnitude while its state is attack, sustain or retrigger, and fades
+    # to silence on release and off; slide~ makes the ramps.
+    amp = p.obj("vexpr $f1 * ($f2 == 1 || $f2 == 2 || $f2 == 4)", [200, 480, 300, 22], 2, 1)
+    p.connect(voices, 1, amp, 0)
+    p.connect(voices, 2, amp, 1)
+    freq_sig = p.obj("mc.sig~ @chans 4", [15, 520, 110, 22], 1, 1, ["multichannelsignal"])
+    amp_sig = p.obj("mc.sig~ @chans 4", [200, 520, 110, 22], 1, 1, ["multichannelsignal"])
+    osc = p.obj("mc.cycle~", [15, 550, 75, 22], 2, 1, ["multichannelsignal"])
+    ramp = p.obj("mc.slide~ 220 2205", [200, 550, 120, 22], 3, 1, ["multichannelsignal"])
+    times = p.obj("mc.*~", [15, 585, 45, 22], 2, 1, ["multichannelsignal"])
+    level = p.obj("mc.*~ 0.3", [15, 615, 65, 22], 2, 1, ["multichannelsignal"])
+    mix = p.obj("mc.stereo~", [15, 645, 75, 22], 1, 2, ["signal", "signal"])
+    dac = p.box("ezdac~", [640, 100, 45, 45], 2, 0, [])
+    p.connect(voices, 0, freq_sig, 0)
+    p.connect(amp, 0, amp_sig, 0)
+    p.connect(freq_sig, 0, osc, 0)
+    p.connect(amp_sig, 0, ramp, 0)
+    p.connect(osc, 0, times, 0)
+    p.connect(ramp, 0, times, 1)
+    p.connect(times, 0, level, 0)
+    p.connect(level, 0, mix, 0)
+    p.connect(mix, 0, dac, 0)
+    p.connect(mix, 1, dac, 1)
+    p.comment("amplitude per voice: the magnitude while the state is 1, 2 or 4, else 0",
+              505, 480, 330, 34)
+    p.comment("the ramps: up over 220 samples (5 ms), down over 2205 (50 ms)",
+              325, 550, 330, 20)
+
+    p.display(voices, 2, 520, 560, "number")
+    p.comment("state per voice: 0 off, 1 attack (a new partial starts on the voice), "
+              "2 sustain (it goes on), 3 release (it ended: fade out), 4 retrigger "
+              "(the voice passes straight to another partial)", 520, 615, 340, 62)
+
+    p.comment("A frame of one peak is a single number, not a list: stop the frames and "
+              "click to play 440 Hz alone.", 640, 160, 230, 48)
+    p.frame("one peak", "440", "0.4", 640, 215, voices)
+    p.comment("See also: mc.cycle~, mc.slide~, poly~", 640, 330, 230)
+    return p
+
+
+def states_tab():
+    p = Patcher()
+    p.header()
+    p.comment("Click the frames in order. Each sends its magnitudes into the right inlet, "
+              "then the frequencies into the left inlet, which starts the frame.",
+              15, 75, 620, 34)
+    voices = p.voices(15, 330)
+    frames = [
+        ("frame 1", "440 880", "0.5 0.25", "1: two peaks start two tracks: attack (1) on voices 1 and 2"),
+        ("frame 2", "441 879 220", "0.5 0.25 0.5",
+         "2: both go on (2); a 220 Hz track attacks (1) on voice 3"),
+        ("frame 3", "441 220", "0.5 0.5", "3: the 879 Hz partial is gone: voice 2 releases (3)"),
+        ("frame 4", "0", "0", "4: zeros are ignored: no peaks, every sounding voice releases"),
+    ]
+    for i, (label, f, m, text) in enumerate(frames):
+        x = 15 + 200 * i
+        p.frame(label, f, m, x, 120, voices)
+        p.comment(text, x, 205, 190, 48)
+    p.comment("frequencies (Hz) left, magnitudes (linear) right", 15, 290, 400)
+    p.comment("argument: 4 voices, which is also the most it can use", 215, 330, 330)
+    echo = p.obj("route clear", [15, 370, 80, 22], 2, 2)
+    p.connect(voices, 0, echo, 0)
+    p.display(echo, 1, 15, 400, "flonum")
+    p.comment("frequency of voices 1 to 4 (Hz)", 190, 430, 250)
+    p.display(voices, 1, 15, 470, "flonum")
+    p.comment("magnitude of voices 1 to 4 (linear)", 190, 500, 250)
+    p.display(voices, 2, 15, 540, "number")
+    p.comment("state: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger", 190, 570, 380)
+    p.comment("The states leave first and the frequencies last, so a voice's envelope can be "
+              "set before its frequency arrives.", 15, 610, 560, 34)
+    clear = p.message("clear", 600, 330)
+    p.connect(clear, 0, voices, 0)
+    p.comment("start every sounding track again as an attack", 600, 360, 280)
+    return p
+
+
+def parameters_tab():
+    p = Patcher()
+    p.header()
+    p.comment("Every parameter is an attribute: set it here, by message (trackprob 0.7) or "
+              "in the box (tarno.voiceallocator 8 @trackprob 0.7).", 15, 75, 620, 34)
+    voices = p.obj(f"{NAME} 8 @warnings 1", [15, 560, 240, 22], 2, 4)
+    rows = [
+        ("numvoices", "voices in use, up to the box's argument (maxnumvoices, fixed at creation)"),
+        ("prioritisedvoices", "with more tracks than voices: lowest frequencies or loudest "
+                              "magnitudes sound"),
+        ("mintracklen", "frames a track must last to sound: fewer spurious voices, "
+                        "mintracklen - 1 frames of delay"),
+        ("birthlowthreshold", "dB below the frame's loudest peak a new track must pass, at 0 Hz"),
+        ("birthhighthreshold", "the same towards high frequencies"),
+        ("trackmagrange", "how far (dB) a peak may be from a track's last and continue it"),
+        ("trackfreqrange", "how far (Hz) a partial may move between frames and stay on its voice"),
+        ("trackprob", "how readily a peak continues a track: higher joins more distant peaks"),
+        ("warnings", "report out-of-range settings in the Max Console"),
+    ]
+    for i, (attr, text) in enumerate(rows):
+        y = 120 + 45 * i
+        ui = p.box("attrui", [15, y, 230, 22], 1, 1, attr=attr, parameter_enable=0)
+        p.connect(ui, 0, voices, 0)
+        p.comment(text, 260, y, 560, 20)
+    p.comment("latency is read-only and always 0", 260, 560, 300)
+    echo = p.obj("route clear", [15, 600, 80, 22], 2, 2)
+    p.connect(voices, 0, echo, 0)
+    p.display(echo, 1, 600, 600, "flonum", voices=8)
+    p.display(voices, 2, 15, 630, "number", voices=8)
+    return p
+
+
+def messages_tab():
+    p = Patcher()
+    p.header()
+    voices = p.voices(15, 420)
+    rows = [
+        ("clear", "free every voice: the next frame starts its tracks again as attacks "
+                  "(echoed as clear from the left outlet)"),
+        ("reset", "restore the attributes the object had when it was made"),
+        ("version", "print the version to the Max Console"),
+        ("numvoices 2", "use 2 voices: lists of 2 values"),
+        ("numvoices 4", "back to 4, the most this box allows"),
+        ("warnings 1", "report out-of-range settings in the Max Console"),
+        ("numvoices 10", "more than the maximum: held at 4 (with a warning when warnings is 1)"),
+    ]
+    for i, (text, note) in enumerate(rows):
+        y = 80 + 45 * i
+        m = p.message(text, 15, y)
+        p.connect(m, 0, voices, 0)
+        p.comment(note, 150, y, 620, 20)
+    echo = p.obj("route clear", [15, 460, 80, 22], 2, 2)
+    p.connect(voices, 0, echo, 0)
+    bang = p.box("button", [15, 490, 24, 24], 1, 1, ["bang"], parameter_enable=0)
+    p.connect(echo, 0, bang, 0)
+    p.comment("clear is echoed here", 45, 492, 200)
+    dump = p.obj("print dumpout", [220, 460, 90, 22], 1, 0, [])
+    p.connect(voices, 3, dump, 0)
+    p.display(echo, 1, 15, 530, "flonum")
+    p.display(voices, 2, 220, 530, "number")
+    return p
+
+
+def reference_tab():
+    p = Patcher()
+    p.header()
+    p.comment("Reference: choose Open Reference from the object's context menu; the page is "
+              "Tarnokit/docs/refpages/tarno.voiceallocator.maxref.xml in the package.",
+              15, 80, 620, 34)
+    p.comment("Inlets: frequencies (a list starts a frame; also messages), magnitudes "
+              "(a list is stored). Outlets: frequencies, magnitudes, states (one value per "
+              "voice each), dumpout.", 15, 125, 620, 48)
+    p.comment("See also: mc.cycle~ (an oscillator bank), mc.slide~ (envelope ramps), poly~ "
+              "(a voice per slot), pfft~ (spectral analysis in Max)", 15, 185, 620, 34)
+    return p
+
+
+def main():
+    top = Patcher()
+    top.header()
+    tabs = [("basic", basic_tab()), ("states", states_tab()), ("parameters", parameters_tab()),
+            ("messages", messages_tab()), ("?", reference_tab())]
+    for i, (name, tab) in enumerate(tabs):
+        top.obj(f"p {name}", [15 + 110 * i, 80, 90, 22], 0, 0, [],
+                patcher=tab.dict(tab_rect=True), varname=f"tab_{i}")
+    patch = top.dict()
+    patch["description"] = f"Help for {NAME}"
+    patch["digest"] = DIGEST
+    patch["tags"] = "Tarnokit"
+    text = json.dumps({"patcher": patch}, indent="\t") + "\n"
+    (HERE / f"{NAME}.maxhelp").write_text(text)
+
+
+if __name__ == "__main__":
+    main()

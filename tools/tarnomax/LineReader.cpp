@@ -1,0 +1,65 @@
+#include "tools/tarnomax/LineReader.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace tarno::tools
+{
+
+LineReader::Status LineReader::next(std::string& line)
+{
+    line.clear();
+    std::streambuf* buffer = mIn.rdbuf();
+    if (buffer == nullptr || !mIn.good())
+        return Status::end;
+    bool tooLong = false;
+    bool any = false;
+    for (;;)
+    {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof())
+        {
+            mIn.setstate(std::ios::eofbit);
+            if (!any)
+                return Status::end;
+            break;
+        }
+        any = true;
+        if (c == '\n')
+            break;
+        if (tooLong)
+            continue;
+        if (line.size() == mMaxLineBytes)
+        {
+            tooLong = true;
+            line.clear();
+            line.shrink_to_fit();
+            continue;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    ++mLineNumber;
+    if (tooLong)
+        return Status::tooLong;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return Status::line;
+}
+
+std::string openForReading(const std::string& path, std::ifstream& in)
+{
+    std::error_code ec;
+    // A directory opens as a stream on some systems and reads as nothing.
+    if (std::filesystem::is_directory(path, ec))
+        return std::strerror(EISDIR);
+    errno = 0;
+    in.open(path, std::ios::binary);
+    if (in.is_open())
+        return "";
+    const int error = errno;
+    return error != 0 ? std::strerror(error) : "cannot be opened";
+}
+
+} // namespace tarno::tools
