@@ -23,12 +23,12 @@ using testsupport::HeapCount;
 using testsupport::PartialLanes;
 
 constexpr int kWarmUpFrames = 2000;
-// Until the tracker takes its histories from a pool, a history that lives
-// through the warm-up still doubles at 2048 entries (one request per track
-// under a steady load), and with turnover the longest-lived histories
-// outgrow the recycled rings now and then; the loads marked as waiting for
-// the pool are skipped until then.
-constexpr bool kHistoriesPooled = false;
+// The tracker takes its histories from a pool, so every load is held to
+// zero requests; without the pool, a history living through the warm-up
+// would still grow (one request per track under a steady load), and with
+// turnover the longest-lived histories would outgrow the recycled rings now
+// and then, which is what waitsForPool marks.
+constexpr bool kHistoriesPooled = true;
 constexpr int kCountedFrames = 1000;
 
 struct LoadCase
