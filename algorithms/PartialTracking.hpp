@@ -17,12 +17,17 @@
 // Track histories are trimmed to a retained window (kRetainedHistoryFrames,
 // or minTrackLength when larger) instead of growing for as long as a track
 // lives; see TrackHistory. Every report is exactly that of whole histories
-// for any minTrackLength up to the window.
+// for any minTrackLength up to the window. Their rings come from a pool
+// (HistoryPool) and go back to it, so a steady stream makes no heap
+// requests once the pool has grown to its load.
+//
+// Optionally, a track may be held over a gap of a few frames without a
+// peak instead of ending at once (setGap); off by default.
 //
 // Order among equal costs, which the algorithm leaves open, is fixed here:
 // ties go to the earlier track in the list, then to the earlier peak in the
-// input. The result is then the same on every standard library, and the two
-// matchers below give identical results even where costs tie.
+// input. The result is then the same on every standard library, and every
+// matcher gives identical results even where costs tie.
 //
 // Which (track, peak) pairs continue is decided by one of several matchers
 // behind one interface (TrackMatching), all with the same result.
