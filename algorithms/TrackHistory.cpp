@@ -31,10 +31,10 @@ void TrackHistory::pushBack(const SinePeak& peak, std::int64_t keep, HistoryPool
     const std::size_t capacity = mRing.size();
 
     // Grows when full, or with a stagger already at a point of the second
-    // half of the ring; never past what has to be kept.
-    const std::size_t growAt =
-        capacity < kStaggeredCapacity ? capacity : capacity - mStagger % (capacity / 2);
-    if (count >= growAt && capacity < keepEntries)
+    // half of the ring; never past what has to be kept (a ring at its
+    // window, the steady case, asks no more).
+    if (capacity < keepEntries &&
+        count >= (capacity < kStaggeredCapacity ? capacity : capacity - mStagger % (capacity / 2)))
     {
         // From the staggered size on the steps are fourfold (256, 1024,
         // 4096), so that a steady partial reaches the default window within
