@@ -75,12 +75,18 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
             mActiveTracks.push_back(t);
         }
     }
-    orderTracksByFrequency();
+    // Ordering the tracks pays once a binary search per track costs more.
+    constexpr std::size_t kOrderedTracks = 128;
+    const bool ordered = mTrackEnds.size() >= kOrderedTracks;
+    if (ordered)
+    {
+        orderTracksByFrequency();
+    }
     MatchProblem problem;
     problem.trackEnds = mTrackEnds.data();
     problem.trackCount = mTrackEnds.size();
     problem.trackOrderHint =
-        mTracksByFreq.size() == mTrackEnds.size() ? mTracksByFreq.data() : nullptr;
+        ordered && mTracksByFreq.size() == mTrackEnds.size() ? mTracksByFreq.data() : nullptr;
     problem.peaks = peaks.data();
     problem.peakCount = peaks.size();
     problem.freqVariance = mFreqVariance;
@@ -138,15 +144,6 @@ void PartialTracking::orderTracksByFrequency()
             }
         }
     }
-}
-
-void PartialTracking::accept(SineTrack& track, SinePeak& peak, std::size_t peakIndex)
-{
-    track.lastPeak = peakIndex;
-    track.peaks.pushBack(peak, historyKeep(), &mHistoryPool);
-    track.assigned = true;
-    track.missed = 0;
-    peak.assigned = true;
 }
 
 double PartialTracking::birthThresholdDb(double freqHz, double maxDb, double birthLowThreshold,
@@ -294,11 +291,6 @@ void PartialTracking::prune()
         mTracks[i].peaks.release(mHistoryPool);
     }
     mTracks.erase(mTracks.begin() + static_cast<std::ptrdiff_t>(kept), mTracks.end());
-}
-
-std::int64_t PartialTracking::historyKeep() const noexcept
-{
-    return std::max(mRetainedHistoryFrames, mMinTrackLength);
 }
 
 } // namespace tarno::algorithm

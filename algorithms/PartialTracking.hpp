@@ -191,7 +191,14 @@ class PartialTracking
     std::int64_t retainedHistoryFrames() const noexcept { return mRetainedHistoryFrames; }
 
   private:
-    void accept(SineTrack& track, SinePeak& peak, std::size_t peakIndex);
+    void accept(SineTrack& track, SinePeak& peak, std::size_t peakIndex)
+    {
+        track.lastPeak = peakIndex;
+        track.peaks.pushBack(peak, historyKeep(), &mHistoryPool);
+        track.assigned = true;
+        track.missed = 0;
+        peak.assigned = true;
+    }
     void orderTracksByFrequency();
     void births(const ScratchVector<SinePeak>& peaks, double maxDb);
     void deaths();
@@ -199,7 +206,10 @@ class PartialTracking
     void collectReport(ScratchVector<VoicePeak>& report, bool linearMagnitudes) const;
 
     // How many newest entries every history must keep right now.
-    std::int64_t historyKeep() const noexcept;
+    std::int64_t historyKeep() const noexcept
+    {
+        return mRetainedHistoryFrames > mMinTrackLength ? mRetainedHistoryFrames : mMinTrackLength;
+    }
 
     FallbackAllocator* mAllocator;
     std::int64_t mRetainedHistoryFrames = kRetainedHistoryFrames;

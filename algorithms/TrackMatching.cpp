@@ -101,14 +101,57 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
         return Kind::Dense;
     }
 
+    const SinePeak* ends = problem.trackEnds;
+    const double freqReachHz = problem.window.freqLimitHz * (1.0 + MatchWindow::kMargin);
+    mOrder.reach.assign(problem.trackCount, TrackReach{0, 0});
+    mOrder.pairsWithinReach = 0;
+    const std::size_t peakCount = mOrder.byFreq.size();
+    const auto begin = mOrder.byFreq.begin();
+    const auto end = mOrder.byFreq.end();
+
+    if (problem.trackOrderHint == nullptr)
+    {
+        // Few tracks: a binary search each costs less than ordering them.
+        for (std::size_t t = 0; t < problem.trackCount; ++t)
+        {
+            const double freq = ends[t].freq;
+            if (!std::isfinite(freq) || !std::isfinite(ends[t].logMag))
+            {
+                continue;
+            }
+            const double reachHz = freqReachHz + std::fabs(freq) * 0x1p-50;
+            const auto low =
+                std::lower_bound(begin, end, freq - reachHz,
+                                 [](const PeakKey& key, double hz) { return key.freq < hz; });
+            // The reach is short (the matcher walks it next), and on a dense
+            // frame the budget bounds this walk.
+            const double highHz = freq + reachHz;
+            auto high = low;
+            while (high != end && !(highHz < high->freq))
+            {
+                ++high;
+            }
+            const TrackReach reach{static_cast<std::size_t>(low - begin),
+                                   static_cast<std::size_t>(high - begin)};
+            mOrder.reach[t] = reach;
+            mOrder.pairsWithinReach += reach.end - reach.begin;
+            // Past the budget the frame is dense: the pairs within reach
+            // would cost more to list and sort than the lazy walk takes.
+            if (mOrder.pairsWithinReach > mCandidateBudget)
+            {
+                return Kind::Dense;
+            }
+        }
+        return Kind::Windowed;
+    }
+
     // The tracks by frequency, from the caller's hint when it holds, so
     // that one walk along both sorted lists finds every track's reach.
-    const SinePeak* ends = problem.trackEnds;
     mOrder.tracksByFreq.clear();
     reserveWithHeadroom(mOrder.tracksByFreq, problem.trackCount);
     for (std::size_t i = 0; i < problem.trackCount; ++i)
     {
-        const std::size_t t = problem.trackOrderHint != nullptr ? problem.trackOrderHint[i] : i;
+        const std::size_t t = problem.trackOrderHint[i];
         if (std::isfinite(ends[t].freq) && std::isfinite(ends[t].logMag))
         {
             mOrder.tracksByFreq.push_back(t);
@@ -126,10 +169,6 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
     // rounding of reach steps; a peak left out that way lies within ulps
     // of the bound, far beyond the acceptance limit (reach adds kMargin to
     // it), and is rejected anyway.
-    const double freqReachHz = problem.window.freqLimitHz * (1.0 + MatchWindow::kMargin);
-    mOrder.reach.assign(problem.trackCount, TrackReach{0, 0});
-    mOrder.pairsWithinReach = 0;
-    const std::size_t peakCount = mOrder.byFreq.size();
     std::size_t low = 0;
     std::size_t high = 0;
     for (const std::size_t t : mOrder.tracksByFreq)
@@ -149,8 +188,6 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
         }
         mOrder.reach[t] = TrackReach{low, high};
         mOrder.pairsWithinReach += high - low;
-        // Past the budget the frame is dense: the pairs within reach would
-        // cost more to list and sort than the lazy walk takes.
         if (mOrder.pairsWithinReach > mCandidateBudget)
         {
             return Kind::Dense;

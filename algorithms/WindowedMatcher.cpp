@@ -18,15 +18,6 @@ WindowedMatcher::WindowedMatcher(FallbackAllocator& allocator)
 {
 }
 
-void WindowedMatcher::take(std::uint64_t trackAndPeak, ScratchVector<MatchPair>& accepted)
-{
-    const std::size_t t = static_cast<std::size_t>(trackAndPeak >> 32);
-    const std::size_t p = static_cast<std::size_t>(trackAndPeak & 0xffffffffu);
-    mTrackTaken[t] = 1;
-    mPeakTaken[p] = 1;
-    accepted.push_back(MatchPair{t, p});
-}
-
 void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order,
                             ScratchVector<MatchPair>& accepted)
 {
