@@ -43,7 +43,8 @@ VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& con
       mAdmitted(ScratchAllocator<std::size_t>(context.allocator())),
       mKeptActive(ScratchAllocator<std::int64_t>(context.allocator())),
       mWaiting(ScratchAllocator<Waiting>(context.allocator())),
-      mRejoins(ScratchAllocator<Rejoin>(context.allocator()))
+      mRejoins(ScratchAllocator<Rejoin>(context.allocator())),
+      mNewTracks(ScratchAllocator<NewTrack>(context.allocator()))
 {
     const auto& numVoices = mParams->template get<kNumVoices>();
     mControlChannelsOutSize = numVoices.value;
@@ -216,9 +217,9 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             memory.heldFrames = 0;
             slot.state = toCode(VoiceState::Release);
             mFreeVoices.push_back(v);
-            mKeptActive.erase(std::find(mKeptActive.begin(), mKeptActive.end(), v));
         }
     }
+    dropReleased(mKeptActive);
     mActiveVoices.swap(mKeptActive);
 
     // Every reported track in priority order.
@@ -287,8 +288,6 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             mFreeVoices.push_back(sitting.slot);
             if (sitting.ranked != kNotRanked)
                 mRanked[sitting.ranked].slot = -1;
-            mActiveVoices.erase(
-                std::find(mActiveVoices.begin(), mActiveVoices.end(), sitting.slot));
             mAdmitted.push_back(i);
         }
         else
@@ -297,6 +296,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         }
         ++cut;
     }
+    dropReleased(mActiveVoices);
     std::sort(mNextPressure.begin(), mNextPressure.end(),
               [](const Pressure& a, const Pressure& b) { return a.trackId < b.trackId; });
     mPressure.swap(mNextPressure);
@@ -332,25 +332,60 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     mTracker.prune();
 }
 
+void VoiceKeeperClient::dropReleased(ScratchVector<std::int64_t>& slots)
+{
+    // A slot released in this frame is the only kind in Release now: the
+    // releases of the last frame turned Off at its start.
+    slots.erase(std::remove_if(slots.begin(), slots.end(),
+                               [this](std::int64_t v) {
+                                   return mVoices[static_cast<std::size_t>(v)].state ==
+                                          toCode(VoiceState::Release);
+                               }),
+                slots.end());
+}
+
 void VoiceKeeperClient::rejoinWaitingSlots(std::int64_t maxReportedBefore)
 {
     // Pairs of a waiting slot and a track seen for the first time that the
     // tracker would have accepted as the slot's next peak, cheapest first;
-    // each slot and each track joins at most once.
+    // each slot and each track joins at most once. A slot looks at the
+    // kRejoinNeighbours new tracks nearest in frequency on each side, so
+    // that a frame where thousands of voices wait beside thousands of new
+    // tracks stays linear; in any frame with fewer new tracks within reach
+    // that is all of them.
     mRejoins.clear();
     if (mWaiting.empty())
         return;
+    mNewTracks.clear();
+    for (std::size_t r = 0; r < mRanked.size(); ++r)
+    {
+        const Ranked& entry = mRanked[r];
+        if (entry.slot < 0 && entry.voice.trackId > maxReportedBefore &&
+            !std::isnan(entry.voice.freq))
+            mNewTracks.push_back(NewTrack{entry.voice.freq, r});
+    }
+    if (mNewTracks.empty())
+        return;
+    std::sort(mNewTracks.begin(), mNewTracks.end(),
+              [](const NewTrack& a, const NewTrack& b)
+              { return a.freq != b.freq ? a.freq < b.freq : a.ranked < b.ranked; });
+
     const double freqVariance = mTracker.freqVariance();
     const double magVariance = mTracker.magVariance();
     const double matchProb = mTracker.matchProb();
     for (std::size_t w = 0; w < mWaiting.size(); ++w)
     {
         const SlotMemory& memory = mMemory[static_cast<std::size_t>(mWaiting[w].slot)];
-        for (std::size_t r = 0; r < mRanked.size(); ++r)
+        const auto middle = static_cast<std::size_t>(
+            std::lower_bound(mNewTracks.begin(), mNewTracks.end(), memory.lastFreq,
+                             [](const NewTrack& t, double f) { return t.freq < f; }) -
+            mNewTracks.begin());
+        const std::size_t first = middle > kRejoinNeighbours ? middle - kRejoinNeighbours : 0;
+        const std::size_t last = std::min(mNewTracks.size(), middle + kRejoinNeighbours);
+        for (std::size_t k = first; k < last; ++k)
         {
+            const std::size_t r = mNewTracks[k].ranked;
             const Ranked& entry = mRanked[r];
-            if (entry.slot >= 0 || entry.voice.trackId <= maxReportedBefore)
-                continue;
             const double cost = algorithm::matchCost(memory.lastFreq - entry.voice.freq,
                                                      memory.lastLevelDb - entry.voice.mag,
                                                      freqVariance, magVariance);

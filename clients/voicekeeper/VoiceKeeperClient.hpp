@@ -164,9 +164,18 @@ class VoiceKeeperClient
         std::size_t ranked;  // index into mRanked
     };
 
+    // A track first reported in this frame, by frequency.
+    struct NewTrack
+    {
+        double freq;
+        std::size_t ranked; // index into mRanked
+    };
+    static constexpr std::size_t kRejoinNeighbours = 8;
+
     double rankOf(double freqHz, double levelDb, std::int64_t priority) const noexcept;
     std::int64_t pressureOf(std::int64_t trackId) const noexcept;
     void rejoinWaitingSlots(std::int64_t maxReportedBefore);
+    void dropReleased(ScratchVector<std::int64_t>& slots);
     void startVoice(std::int64_t slot, const Ranked& entry);
     void continueVoice(std::int64_t slot, const Ranked& entry);
 
@@ -199,6 +208,7 @@ class VoiceKeeperClient
     ScratchVector<std::int64_t> mKeptActive;
     ScratchVector<Waiting> mWaiting;
     ScratchVector<Rejoin> mRejoins;
+    ScratchVector<NewTrack> mNewTracks;
 };
 
 } // namespace tarno::client::voicekeeper

@@ -373,6 +373,37 @@ TEST_P(KeeperFrameProperties, EveryFrameKeepsTheKeepersRules)
     RecordProperty("holds", holds);
 }
 
+// The most voices a box can have all wait through a silent frame, and as
+// many new tracks come back, each within reach of dozens of waiting voices:
+// every voice goes on, and the frame takes no longer than the tracker's.
+using KeeperCrowds = ModuleTest;
+
+TEST_F(KeeperCrowds, EveryVoiceWaitingBesideAsManyNewTracksGoesOn)
+{
+    constexpr int kVoices = 32767;
+    const int object = make(std::to_string(kVoices) + " @prioritisedvoices 0");
+    std::vector<double> freqs(kVoices), mags(kVoices, 0.5);
+    for (int i = 0; i < kVoices; ++i)
+        freqs[static_cast<std::size_t>(i)] = 100.0 + i;
+    auto states = [&]
+    {
+        const auto sent = outlets();
+        EXPECT_GE(sent.size(), 3u);
+        return sent.size() < 3 ? std::vector<double>{} : numbers(sent[sent.size() - 3].atoms);
+    };
+    host.clearEvents();
+    frame(object, freqs, mags);
+    EXPECT_EQ(states(), std::vector<double>(kVoices, 1));
+    host.clearEvents();
+    frame(object, {}, {});
+    EXPECT_EQ(states(), std::vector<double>(kVoices, 2)) << "held through the gap";
+    for (double& f : freqs)
+        f += 0.5;
+    host.clearEvents();
+    frame(object, freqs, mags);
+    EXPECT_EQ(states(), std::vector<double>(kVoices, 2)) << "continued, no new attack";
+}
+
 INSTANTIATE_TEST_SUITE_P(Grid, KeeperFrameProperties, ::testing::ValuesIn(grid()),
                          [](const ::testing::TestParamInfo<GridCase>& info)
                          { return describe(info.param); });
