@@ -274,7 +274,7 @@ TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
         for (const auto& id : idsOf(patcher))
             if (boxes.at(id).maxclass() == "comment")
                 comments.insert(boxes.at(id).text());
-        EXPECT_TRUE(comments.count("tarno.voiceallocator"));
+        EXPECT_TRUE(comments.count(TARNO_OBJECT_NAME));
         EXPECT_TRUE(comments.count(digest));
     }
     EXPECT_EQ(names, kTabs);
@@ -290,7 +290,7 @@ TEST_F(HelpPatch, TheBasicTabMakesSoundFromFramesOfItsOwn)
     const std::set<std::string> ids = idsOf(tabs.front().second);
     std::string ours;
     for (const auto& id : ids)
-        if (boxes.at(id).className() == "tarno.voiceallocator")
+        if (boxes.at(id).className() == TARNO_OBJECT_NAME)
             ours = id;
     ASSERT_FALSE(ours.empty());
 
