@@ -161,11 +161,16 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     for (const VoicePeak& entry : mReport)
     {
         Ranked ranked{entry, rankOf(entry.freq, entry.mag, priority), -1, false};
+        // Held at the reported frame, with no later peak known: the frame
+        // lies in the held frames at the end of the track's life so far (its
+        // last `missed` frames before now, or before the frame it ended). A
+        // held entry whose partial came back later is a bridge like any
+        // other.
         const algorithm::SineTrack* track = trackOf(entry.trackId);
-        // Held at the reported frame, with no later peak known yet: the
-        // newest minTrackLen frames of the track are all held ones. A held
-        // entry whose partial came back later is a bridge like any other.
-        if (track != nullptr && track->missed >= minTrackLen)
+        const std::int64_t reportedFrame = mTracker.currentFrame() - minTrackLen;
+        if (track != nullptr && track->missed > 0 &&
+            reportedFrame >=
+                (track->endFrame >= 0 ? track->endFrame : mTracker.currentFrame()) - track->missed)
         {
             ranked.held = true;
             ranked.rank = rankOf(track->heard.freq, track->heard.logMag, priority);

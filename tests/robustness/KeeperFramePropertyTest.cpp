@@ -178,7 +178,8 @@ class TrackerModel
             if (t.endFrame >= 0 && (t.endFrame <= d || t.endFrame - t.startFrame < minTrackLen))
                 continue;
             const auto k = static_cast<std::size_t>(d - t.startFrame);
-            out.push_back(Reported{i, t.peaks[k], t.missed >= minTrackLen, t.heard});
+            const std::int64_t last = t.endFrame >= 0 ? t.endFrame : mFrame;
+            out.push_back(Reported{i, t.peaks[k], t.missed > 0 && d >= last - t.missed, t.heard});
         }
         return out;
     }
