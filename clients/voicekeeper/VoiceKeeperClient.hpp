@@ -21,9 +21,11 @@
 // misses its peak for up to `gap` frames is held at its last frequency, its
 // level falling by kGapFadeDb per frame, and goes on under its own number
 // when a peak within its reach comes back, so its voice shows no release
-// and no new attack. A held track is not heard going on, so in the level
+// and no new attack. A held track is not heard going on: in the level
 // orders a contender louder than its partial was by the margin takes its
-// voice at once (a faint onset peak must not hold back the next note).
+// voice at once (a faint onset peak must not hold back the next note), and
+// a held track without a voice never starts one (a one-frame peak must not
+// become a three-frame contender).
 //
 // The priority has a third order beside the allocator's two: the level
 // weighted by the A-weighting curve, so that a loud partial where hearing is
