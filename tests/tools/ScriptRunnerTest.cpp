@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -183,7 +184,8 @@ TEST_F(ScriptRunnerTest, ACancelledLineIsReportedButDoesNotFail)
 {
     volatile std::sig_atomic_t flag = 1;
     runner.setCancelFlag(&flag);
-    const fs::path frames = fs::temp_directory_path() / "tarno-max-cancel.frames";
+    const fs::path frames =
+        fs::temp_directory_path() / ("tarno-max-cancel-" + std::to_string(getpid()) + ".frames");
     std::ofstream(frames) << "1 | 2\n3 | 4\n";
     run("new test.echo\nframes " + frames.string() + "\n");
     fs::remove(frames);
@@ -200,8 +202,7 @@ class FramesTest : public ScriptRunnerTest
     {
         ScriptRunnerTest::SetUp();
         folder = fs::temp_directory_path() /
-                 ("tarno-max-frames-" +
-                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 ("tarno-max-frames-" + std::to_string(getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder);
     }
