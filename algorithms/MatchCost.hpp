@@ -19,6 +19,8 @@
 // changes the rounding between builds.
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tarno::algorithm
 {
@@ -45,6 +47,23 @@ inline double matchCost(double dfHz, double dmDb, double freqVariance, double ma
 inline bool acceptsMatch(double cost, double matchProb) noexcept
 {
     return 1.0 - (1.0 - matchProb) * cost > cost;
+}
+
+// The bit pattern of a double. Non-negative doubles (every accepted cost)
+// are ordered like their bit patterns, so costs can be compared, and limits
+// searched in ulps, as integers.
+inline std::uint64_t bitsOf(double value) noexcept
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline double doubleOf(std::uint64_t bits) noexcept
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 } // namespace tarno::algorithm

@@ -3,7 +3,6 @@
 #include "algorithms/MatchCost.hpp"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace tarno::algorithm
@@ -11,22 +10,6 @@ namespace tarno::algorithm
 
 namespace
 {
-
-// Non-negative doubles are ordered like their bit patterns, so a search in
-// ulps is a search over integers.
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-double doubleOf(std::uint64_t bits)
-{
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // The smallest d in [0, +inf] with rejected(d), for a rejected() that is
 // false at 0 and monotone: gallop from start in growing steps of ulps until

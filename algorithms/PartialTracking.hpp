@@ -24,24 +24,20 @@
 // input. The result is then the same on every standard library, and the two
 // matchers below give identical results even where costs tie.
 //
-// Two matchers give the same result. Matcher::Reference is the algorithm
-// read literally: every (active track, peak) pair is a candidate and all of
-// them are sorted, quadratic in the peak count. Matcher::Fast leaves out the
-// pairs that cannot be accepted before sorting: it keeps the frame's peaks
-// sorted by frequency and, per track, looks only at those within the
-// computed acceptance window (MatchWindow), then applies the exact acceptance
-// test to each survivor. When the pairs within reach of a frame pass
-// candidateBudget() (a dense frame: thousands of peaks within one another's
-// reach), it does not list them but runs the same greedy walk lazily, one
-// best free candidate per track in a priority queue, in memory linear in the
-// frame; see matchDense.
+// Which (track, peak) pairs continue is decided by one of several matchers
+// behind one interface (TrackMatching), all with the same result.
+// Matcher::Reference forces the literal one, quadratic in the peak count;
+// Matcher::Fast (the default) lets TrackMatching choose the cheapest.
 //
 // The tracker knows nothing of voices, hosts or parameter objects; the
 // client hands it plain numbers every frame. One thread at a time.
 
+#include "algorithms/HistoryPool.hpp"
+#include "algorithms/MatchTypes.hpp"
 #include "algorithms/MatchWindow.hpp"
 #include "algorithms/SinePeak.hpp"
 #include "algorithms/SineTrack.hpp"
+#include "algorithms/TrackMatching.hpp"
 #include "algorithms/VoicePeak.hpp"
 #include "core/FallbackAllocator.hpp"
 #include "core/ScratchContainers.hpp"
@@ -57,16 +53,18 @@ class PartialTracking
 {
   public:
     // Every history keeps at least its newest max(kRetainedHistoryFrames,
-    // minTrackLength) peaks. Any minTrackLength up to this many frames, set
-    // at any time, reads exactly what the untrimmed history would give.
-    // 65536 frames is over 12 minutes at a hop of 512 samples at 44.1 kHz;
-    // a history at full window costs 1 MiB.
-    static constexpr std::int64_t kRetainedHistoryFrames = 65536;
+    // minTrackLength) peaks. The report reads one peak per track,
+    // minTrackLength frames back, so any minTrackLength up to this many
+    // frames, set at any time, reads exactly what the untrimmed history
+    // would give; a larger one is exact once it has held for that many
+    // frames. 4096 frames is about 47 s at a hop of 512 samples at
+    // 44.1 kHz; a history at full window costs 64 KiB.
+    static constexpr std::int64_t kRetainedHistoryFrames = 4096;
 
     enum class Matcher
     {
         Reference, // every pair a candidate, all sorted: the baseline
-        Fast,      // only pairs inside the acceptance window: same result (default)
+        Fast,      // the cheapest that gives the same result (default)
     };
 
     explicit PartialTracking(FallbackAllocator& allocator = TarnoDefaultAllocator());
@@ -131,15 +129,37 @@ class PartialTracking
     static double birthThresholdDb(double freqHz, double maxDb, double birthLowThreshold,
                                    double birthRange) noexcept;
 
-    // Most pairs within reach the fast matcher looks at in one frame; a
-    // frame with more takes the lazy walk instead, which gives the same
-    // result. The benchmark's 4096-peak frames, spread over the audio band,
-    // have up to about 95 000 at trackProb 0.5 and 206 000 at 0.9; a crowded
-    // frame wastes at most this many looks before it turns. Settable so
-    // that tests can send small frames down that path.
-    static constexpr std::size_t kDefaultCandidateBudget = std::size_t{1} << 18;
-    void setCandidateBudget(std::size_t budget) noexcept { mCandidateBudget = budget; }
-    std::size_t candidateBudget() const noexcept { return mCandidateBudget; }
+    // Most pairs within frequency reach that the fast path lists in one
+    // frame before it takes the lazy walk instead, which gives the same
+    // result; see TrackMatching. Settable so that tests can send small
+    // frames down that path.
+    static constexpr std::size_t kDefaultCandidateBudget = TrackMatching::kDefaultCandidateBudget;
+    void setCandidateBudget(std::size_t budget) noexcept { mMatching.setCandidateBudget(budget); }
+    std::size_t candidateBudget() const noexcept { return mMatching.candidateBudget(); }
+
+    // Gap bridging, off (0) by default. With gap g > 0, a track that finds
+    // no peak is not ended at once: for up to g frames in a row it is held,
+    // each held frame appending its last taken peak's frequency at a level
+    // gapFallDb lower per frame held (so its report fades), and it is
+    // matched all the while with that last taken peak, so that a peak
+    // within its reach of it continues the track (same trackId, same
+    // history) once it comes back. A held track that still finds no peak
+    // after g held frames ends in that frame; the held frames stay part of
+    // its life and of its report. Tracks are otherwise matched, born and
+    // ended as without gaps, and with g = 0 every result is exactly that.
+    // requires: frames >= 0 (a negative value is taken as 0); gapFallDb
+    // finite and >= 0 (otherwise the default is kept).
+    static constexpr double kDefaultGapFallDb = 6.0;
+    void setGap(std::int64_t frames) noexcept { mGap = frames < 0 ? 0 : frames; }
+    std::int64_t gap() const noexcept { return mGap; }
+    void setGapFallDb(double fallDb) noexcept
+    {
+        if (fallDb >= 0.0 && fallDb <= 1e300)
+        {
+            mGapFallDb = fallDb;
+        }
+    }
+    double gapFallDb() const noexcept { return mGapFallDb; }
 
     // Selects the matcher used by assignGreedy from the next frame on; the
     // state is shared, so the switch may happen between any two frames.
@@ -147,8 +167,8 @@ class PartialTracking
     Matcher matcher() const noexcept { return mMatcher; }
 
     // The acceptance window of the current matching parameters; unusable
-    // (and the fast matcher falls back to the reference) when trackProb is
-    // outside [0, 1] or a variance is not positive.
+    // when trackProb is outside [0, 1] or NaN, or a variance is not
+    // positive (TrackMatching then leaves nothing out).
     const MatchWindow& matchWindow() const noexcept { return mWindow; }
 
     const ScratchVector<SineTrack>& tracks() const noexcept { return mTracks; }
@@ -166,89 +186,6 @@ class PartialTracking
     std::int64_t retainedHistoryFrames() const noexcept { return mRetainedHistoryFrames; }
 
   private:
-    // One (track, peak) pair of the frame; indices into mTracks and peaks.
-    struct Candidate
-    {
-        double cost;
-        std::size_t track;
-        std::size_t peak;
-    };
-
-    // The fast matcher's candidate, packed so that its order is two integer
-    // comparisons: the cost's bit pattern (ordered like the cost, since an
-    // accepted cost is never negative or NaN), then track, then peak.
-    struct PackedCandidate
-    {
-        std::uint64_t costBits;
-        std::uint64_t trackAndPeak; // track << 32 | peak
-    };
-
-    static bool packedBefore(const PackedCandidate& a, const PackedCandidate& b) noexcept
-    {
-        return a.costBits != b.costBits ? a.costBits < b.costBits : a.trackAndPeak < b.trackAndPeak;
-    }
-
-    // A peak of the frame by frequency, for the fast matcher's search.
-    struct PeakKey
-    {
-        double freq;
-        double logMag;
-        std::size_t peak;
-    };
-
-    // Peaks of equal frequency and level (compared with ==, under which
-    // every cost is the same): positions [begin, end) of the peak order,
-    // whose peak indices ascend.
-    struct PeakClass
-    {
-        double freq;
-        double logMag;
-        std::size_t begin;
-        std::size_t end;
-    };
-
-    // A node of the lazy walk's 2-d tree over the peak classes. The tree is
-    // implicit in the slots of mClassTree: the node over slots [lo, hi) sits
-    // at slot lo + (hi - lo) / 2 and holds that slot's class, the bounds of
-    // frequency and level over [lo, hi), and how many classes there still
-    // have a free peak.
-    struct ClassNode
-    {
-        double freqLow;
-        double freqHigh;
-        double magLow;
-        double magHigh;
-        std::size_t peakClass;
-        std::size_t live;
-        bool classLive;
-    };
-
-    // A track's best free acceptable candidate, as the lazy walk last saw it.
-    struct Head
-    {
-        double cost;
-        std::size_t track;
-        std::size_t peak;
-        std::size_t position; // of the peak in the peak order
-        std::size_t peakClass;
-    };
-
-    // Cost ascending, ties by track then peak: a strict weak order as long
-    // as no cost is NaN.
-    static bool precedes(const Candidate& a, const Candidate& b) noexcept;
-
-    void matchReference(ScratchVector<SinePeak>& peaks, FallbackAllocator& allocator);
-    void matchFast(ScratchVector<SinePeak>& peaks);
-    void matchDense(ScratchVector<SinePeak>& peaks);
-    void buildClassTree(std::size_t lo, std::size_t hi);
-    bool findHead(std::size_t track, Head& head);
-    void searchClassTree(std::size_t lo, std::size_t hi, std::size_t track, const SinePeak& last,
-                         Head& head, bool& found);
-    double costFloor(const ClassNode& node, const SinePeak& last) const noexcept;
-    bool passOver(double floor, const Head& head, bool found) const noexcept;
-    void retireClass(std::size_t peakClass);
-    bool costsAreUniform() const noexcept;
-    void matchUniform(ScratchVector<SinePeak>& peaks);
     void accept(SineTrack& track, SinePeak& peak);
     void births(const ScratchVector<SinePeak>& peaks, double maxDb);
     void deaths();
@@ -257,14 +194,6 @@ class PartialTracking
 
     // How many newest entries every history must keep right now.
     std::int64_t historyKeep() const noexcept;
-
-    // Storage of pruned histories waiting for newborn tracks. Rings of up
-    // to 1024 entries (16 KiB) are kept, so that tracks lasting many seconds
-    // hand their rings on instead of each growing its own, and only so many
-    // (4 MiB at most): a frame's births rarely need more, and a long-lived
-    // track's ring is not worth hoarding.
-    static constexpr std::size_t kMaxSpareHistories = 256;
-    static constexpr std::size_t kMaxSpareCapacity = 1024;
 
     FallbackAllocator* mAllocator;
     std::int64_t mRetainedHistoryFrames = kRetainedHistoryFrames;
@@ -283,25 +212,18 @@ class PartialTracking
     double mBirthRange = 0.0;
 
     Matcher mMatcher = Matcher::Fast;
+    std::int64_t mGap = 0;
+    double mGapFallDb = kDefaultGapFallDb;
     MatchWindow mWindow;
-    // Per-frame lists of the fast matcher, kept from frame to frame so that
-    // a steady stream makes no heap requests for them.
-    ScratchVector<PeakKey> mPeakOrder;
-    ScratchVector<PackedCandidate> mCandidates;
-    ScratchVector<std::size_t> mTrackBest;    // per track with candidates: its first
-    ScratchVector<PackedCandidate> mPeakBest; // per peak: its first candidate
-    std::size_t mCandidateBudget = kDefaultCandidateBudget;
-    // The lazy walk's lists, empty unless a dense frame came by.
-    ScratchVector<PeakClass> mPeakClasses;
-    ScratchVector<std::size_t> mNextFreePosition; // union-find over the peak order
-    ScratchVector<ClassNode> mClassTree;
-    ScratchVector<std::size_t> mClassSlot; // per class: its slot in mClassTree
-    ScratchVector<Head> mHeads;
-    // matchUniform's lists: least free peak index per node of a segment
-    // tree over the peak order, and each peak's position in that order.
-    ScratchVector<std::size_t> mLeastFreePeak;
-    ScratchVector<std::size_t> mPeakPosition;
-    ScratchVector<TrackHistory> mSpareHistories;
+    TrackMatching mMatching;
+    // The matching problem's lists, kept from frame to frame: the last peak
+    // of every active track, each one's index in mTracks, and the pairs the
+    // matcher accepted.
+    ScratchVector<SinePeak> mTrackEnds;
+    ScratchVector<std::size_t> mActiveTracks;
+    ScratchVector<MatchPair> mAccepted;
+    // The rings of every history, recycled from track to track.
+    HistoryPool mHistoryPool;
 };
 
 } // namespace tarno::algorithm

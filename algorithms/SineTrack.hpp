@@ -33,6 +33,11 @@ struct SineTrack
     bool assigned = false;
     // Unique within one tracker, from 1 upwards, never reused.
     std::int64_t trackId = 0;
+    // Frames in a row the track has been held over a gap (0 when it took a
+    // peak in the current or last frame), and the last peak it took, which
+    // it is matched with while held. See PartialTracking::setGap.
+    std::int64_t missed = 0;
+    SinePeak heard;
 
     // Frames lived so far: the number of peaks ever taken.
     std::int64_t length() const noexcept { return peaks.size(); }

@@ -12,6 +12,9 @@ namespace
 // Small enough that a short-lived track costs one modest request, large
 // enough that the first doublings are not one request per frame.
 constexpr std::size_t kInitialCapacity = 16;
+// Rings from this size on grow at a staggered point; below it a growth is
+// a copy of under 16 KiB.
+constexpr std::size_t kStaggeredCapacity = 1024;
 
 } // namespace
 
@@ -19,33 +22,44 @@ TrackHistory::TrackHistory(FallbackAllocator& allocator) : mRing(ScratchAllocato
 {
 }
 
-void TrackHistory::pushBack(const SinePeak& peak, std::int64_t keep)
+void TrackHistory::pushBack(const SinePeak& peak, std::int64_t keep, HistoryPool* pool)
 {
     const Entry entry{peak.freq, peak.logMag};
     const std::size_t keepEntries = keep < 1 ? std::size_t{1} : static_cast<std::size_t>(keep);
     const std::size_t count = static_cast<std::size_t>(mCount);
+    const std::size_t capacity = mRing.size();
 
-    if (count == mRing.size())
+    // Grows when full, or with a stagger already at a point of the second
+    // half of the ring; never past what has to be kept.
+    const std::size_t growAt =
+        capacity < kStaggeredCapacity ? capacity : capacity - mStagger % (capacity / 2);
+    if (count >= growAt && capacity < keepEntries)
     {
-        if (count >= keepEntries)
-        {
-            // Full and at least keep entries long: the oldest entry goes.
-            mRing[mHead] = entry;
-            mHead = position(1);
-            ++mDropped;
-            return;
-        }
-        // Geometric growth, but never past what has to be kept.
-        const std::size_t doubled = count > mRing.max_size() / 2 ? mRing.max_size() : 2 * count;
-        grow(std::max(count + 1, std::min(std::max(doubled, kInitialCapacity), keepEntries)));
+        // From the staggered size on the steps are fourfold, so that a
+        // steady partial reaches the default window (4096) within 1024
+        // frames of its birth.
+        const std::size_t factor = capacity < kStaggeredCapacity ? 2 : 4;
+        const std::size_t doubled =
+            capacity > mRing.max_size() / factor ? mRing.max_size() : factor * capacity;
+        grow(std::max(count + 1, std::min(std::max(doubled, kInitialCapacity), keepEntries)),
+             keepEntries, pool);
+    }
+    else if (count == capacity)
+    {
+        // Full and at least keep entries long: the oldest entry goes.
+        mRing[mHead] = entry;
+        mHead = position(1);
+        ++mDropped;
+        return;
     }
     mRing[position(count)] = entry;
     ++mCount;
 }
 
-void TrackHistory::grow(std::size_t newCapacity)
+void TrackHistory::grow(std::size_t newCapacity, std::size_t largest, HistoryPool* pool)
 {
-    ScratchVector<Entry> larger(newCapacity, Entry{}, mRing.get_allocator());
+    HistoryRing larger = pool != nullptr ? pool->take(newCapacity, largest)
+                                         : HistoryRing(newCapacity, Entry{}, mRing.get_allocator());
     const std::size_t count = static_cast<std::size_t>(mCount);
     for (std::size_t i = 0; i < count; ++i)
     {
@@ -53,6 +67,10 @@ void TrackHistory::grow(std::size_t newCapacity)
     }
     mRing.swap(larger);
     mHead = 0;
+    if (pool != nullptr)
+    {
+        pool->give(std::move(larger));
+    }
 }
 
 } // namespace tarno::algorithm

@@ -18,7 +18,15 @@
 // are stored (two doubles instead of a whole SinePeak): the assigned flag
 // describes a peak's role in its own frame and means nothing in a history,
 // so entries read back carry assigned = false.
+//
+// With a pool (HistoryPool), growth takes the larger ring from the pool and
+// hands the smaller one back, and release() hands back the last one. A
+// stagger spreads the growth of histories that started together: from 1024
+// entries on, each grows at a point of its own in the second half of its
+// ring, so that tracks born in one frame do not all copy their rings in one
+// later frame.
 
+#include "algorithms/HistoryPool.hpp"
 #include "algorithms/SinePeak.hpp"
 #include "core/FallbackAllocator.hpp"
 #include "core/ScratchContainers.hpp"
@@ -40,7 +48,8 @@ class TrackHistory
     // A moved-from history is empty (and holds no storage).
     TrackHistory(TrackHistory&& other) noexcept
         : mRing(std::move(other.mRing)), mHead(std::exchange(other.mHead, 0)),
-          mCount(std::exchange(other.mCount, 0)), mDropped(std::exchange(other.mDropped, 0))
+          mCount(std::exchange(other.mCount, 0)), mDropped(std::exchange(other.mDropped, 0)),
+          mStagger(other.mStagger)
     {
         other.mRing.clear();
     }
@@ -51,6 +60,7 @@ class TrackHistory
         mHead = std::exchange(other.mHead, 0);
         mCount = std::exchange(other.mCount, 0);
         mDropped = std::exchange(other.mDropped, 0);
+        mStagger = other.mStagger;
         return *this;
     }
     ~TrackHistory() = default;
@@ -79,9 +89,24 @@ class TrackHistory
     // requires: keep >= 1.
     // effects: afterwards the newest min(size(), keep) entries are retained
     // (more may be); an older entry is dropped only when keep entries
-    // remain after it.
+    // remain after it. The ring never grows beyond keep entries.
     // throws: the allocator's out_of_memory when the ring has to grow.
-    void pushBack(const SinePeak& peak, std::int64_t keep);
+    void pushBack(const SinePeak& peak, std::int64_t keep) { pushBack(peak, keep, nullptr); }
+
+    // The same, with the rings taken from and handed back to pool.
+    void pushBack(const SinePeak& peak, std::int64_t keep, HistoryPool* pool);
+
+    // Where in the second half of its ring this history grows: any value;
+    // 0 (the default) grows only when the ring is full.
+    void setStagger(std::uint32_t stagger) noexcept { mStagger = stagger; }
+
+    // Empties the history and hands its storage to pool.
+    void release(HistoryPool& pool) noexcept
+    {
+        clear();
+        pool.give(std::move(mRing));
+        mRing.clear();
+    }
 
     // Empties the history but keeps its storage, for reuse by a new track.
     void clear() noexcept
@@ -92,11 +117,7 @@ class TrackHistory
     }
 
   private:
-    struct Entry
-    {
-        double freq = 0.0;
-        double logMag = 0.0;
-    };
+    using Entry = HistoryEntry;
 
     // Ring position of the offset-th oldest retained entry (offset < capacity).
     std::size_t position(std::size_t offset) const noexcept
@@ -105,12 +126,13 @@ class TrackHistory
         return p < mRing.size() ? p : p - mRing.size();
     }
 
-    void grow(std::size_t newCapacity);
+    void grow(std::size_t newCapacity, std::size_t largest, HistoryPool* pool);
 
-    ScratchVector<Entry> mRing;
+    HistoryRing mRing;
     std::size_t mHead = 0;     // ring position of the oldest retained entry
     std::int64_t mCount = 0;   // retained entries
     std::int64_t mDropped = 0; // entries overwritten so far
+    std::uint32_t mStagger = 0;
 };
 
 } // namespace tarno::algorithm

@@ -5,14 +5,17 @@
 // to the reference and to the floor, the fitted growth exponents, the
 // voice-count comparison and the heap requests per frame.
 //
-// Before timing anything it checks that both matchers give the same outputs,
-// bit for bit, on every stream it can afford to check: a fast path that
-// changes the result has nothing to be compared with.
+// Before timing anything it checks that both matchers give the same outputs
+// and the same tracker report (every reported track's id, frequency and
+// magnitude), bit for bit, on every stream it can afford to check, up to
+// 4096 peaks and on crowded frames: a fast path that changes the result has
+// nothing to be compared with.
 
 #include "HeapCount.hpp"
 #include "PeakStream.hpp"
 #include "algorithms/PartialTracking.hpp"
 #include "algorithms/SinePeak.hpp"
+#include "algorithms/VoicePeak.hpp"
 #include "clients/common/ParameterSet.hpp"
 #include "clients/voiceallocator/VoiceAllocatorClient.hpp"
 #include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
@@ -124,6 +127,7 @@ class ClientRig
     const double* outputs() const noexcept { return mOutputs.data(); }
     std::size_t outputCount() const noexcept { return static_cast<std::size_t>(mOutputs.size()); }
     std::size_t trackCount() const noexcept { return mClient->tracker().tracks().size(); }
+    const algorithm::PartialTracking& tracker() const noexcept { return mClient->tracker(); }
 
   private:
     va::VoiceAllocatorParameterSet mSet;
@@ -168,57 +172,100 @@ void clientFrames(benchmark::State& state, std::int64_t peaks, double trackProb,
 }
 
 // Frames crowded beyond any real spectrum, as a patch may still send them;
-// both take the tracker's lazy walk. LevelsApart: P peaks within 20 Hz,
+// all take the tracker's lazy walk. LevelsApart: P peaks within 20 Hz,
 // frames alternating between one level and 40 dB below it, so that no track
 // continues although every peak is within every track's frequency reach.
 // OneFrequency: P peaks on one frequency at levels 0.0002 dB apart, frames
-// alternating by half a step, so that every track continues.
+// alternating by half a step, so that every track continues. EqualThenSpread:
+// P equal peaks, then 32,767 peaks 1 Hz apart, so that every track wants
+// the same few peaks; one iteration is both frames.
 enum class Crowd
 {
     LevelsApart,
-    OneFrequency
+    OneFrequency,
+    EqualThenSpread
+};
+
+const char* crowdName(Crowd crowd)
+{
+    switch (crowd)
+    {
+    case Crowd::LevelsApart:
+        return "crowded/levels:apart";
+    case Crowd::OneFrequency:
+        return "crowded/freq:one";
+    default:
+        return "crowded/equal-then-spread";
+    }
+}
+
+// The two frames a crowd alternates between.
+struct CrowdFrames
+{
+    std::vector<double> freqsA, magsA, freqsB, magsB;
+
+    CrowdFrames(std::int64_t peaks, Crowd crowd)
+    {
+        const auto count = static_cast<std::size_t>(peaks);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const double step = static_cast<double>(i);
+            if (crowd == Crowd::LevelsApart)
+            {
+                freqsA.push_back(1000.0 + 20.0 * step / static_cast<double>(peaks));
+                magsA.push_back(0.5);
+                magsB.push_back(0.005);
+            }
+            else if (crowd == Crowd::OneFrequency)
+            {
+                freqsA.push_back(1000.0);
+                magsA.push_back(0.5 * std::pow(10.0, -0.0002 * step / 20.0));
+                magsB.push_back(0.5 * std::pow(10.0, -0.0002 * (step + 0.5) / 20.0));
+            }
+            else
+            {
+                freqsA.push_back(440.0);
+                magsA.push_back(0.5);
+            }
+        }
+        if (crowd == Crowd::EqualThenSpread)
+        {
+            for (int i = 0; i < 32767; ++i)
+            {
+                freqsB.push_back(100.0 + i);
+                magsB.push_back(0.5);
+            }
+        }
+        else
+        {
+            freqsB = freqsA;
+        }
+    }
+
+    void run(ClientRig& rig, std::int64_t n)
+    {
+        if (n % 2 == 0)
+            rig.run(freqsA.data(), magsA.data(), static_cast<std::int64_t>(freqsA.size()));
+        else
+            rig.run(freqsB.data(), magsB.data(), static_cast<std::int64_t>(freqsB.size()));
+    }
 };
 
 void crowdedFrames(benchmark::State& state, std::int64_t peaks, Crowd crowd)
 {
-    const auto count = static_cast<std::size_t>(peaks);
-    std::vector<double> freqs(count), magsA(count), magsB(count);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const double step = static_cast<double>(i);
-        if (crowd == Crowd::LevelsApart)
-        {
-            freqs[i] = 1000.0 + 20.0 * step / static_cast<double>(peaks);
-            magsA[i] = 0.5;
-            magsB[i] = 0.005;
-        }
-        else
-        {
-            freqs[i] = 1000.0;
-            magsA[i] = 0.5 * std::pow(10.0, -0.0002 * step / 20.0);
-            magsB[i] = 0.5 * std::pow(10.0, -0.0002 * (step + 0.5) / 20.0);
-        }
-    }
+    CrowdFrames frames(peaks, crowd);
     ClientRig rig(kVoices, 0.5, Matcher::Fast);
     std::int64_t n = 0;
-    const auto frame = [&] { rig.run(freqs.data(), (n++ % 2 == 0 ? magsA : magsB).data(), peaks); };
-    frame();
-    frame();
+    frames.run(rig, n++);
+    frames.run(rig, n++);
     for (auto _ : state)
     {
-        frame();
+        frames.run(rig, n++);
+        if (crowd == Crowd::EqualThenSpread)
+            frames.run(rig, n++);
         benchmark::ClobberMemory();
     }
     state.counters["tracks"] = static_cast<double>(rig.trackCount());
-}
-
-// The client's own conversion: linear magnitude floored at 2^-52, NaN kept.
-double toDb(double magLinear)
-{
-    constexpr double kMagnitudeFloor = 2.220446049250313080847263336181640625e-16;
-    const double floored =
-        (std::isnan(magLinear) || magLinear >= kMagnitudeFloor) ? magLinear : kMagnitudeFloor;
-    return 20.0 * std::log10(floored);
 }
 
 // The floor: every magnitude to dB into a kept peak list with the frame's
@@ -244,7 +291,7 @@ void floorFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numVo
         {
             if (mags[i] == 0.0 || freqsHz[i] == 0.0)
                 continue;
-            const double levelDb = toDb(mags[i]);
+            const double levelDb = algorithm::levelOfMagnitude(mags[i]);
             framePeaks.push_back(SinePeak{freqsHz[i], levelDb, false});
             maxDb = std::max(maxDb, levelDb);
         }
@@ -313,18 +360,47 @@ void registerAll()
     for (const std::int64_t peaks : {std::int64_t{4096}, std::int64_t{16384}})
         for (const Crowd crowd : {Crowd::LevelsApart, Crowd::OneFrequency})
             benchmark::RegisterBenchmark(
-                (std::string(crowd == Crowd::LevelsApart ? "crowded/levels:apart"
-                                                         : "crowded/freq:one") +
-                 "/P:" + std::to_string(peaks))
-                    .c_str(),
+                (std::string(crowdName(crowd)) + "/P:" + std::to_string(peaks)).c_str(),
                 [=](benchmark::State& state) { crowdedFrames(state, peaks, crowd); });
+    for (const std::int64_t peaks : {std::int64_t{8192}, std::int64_t{32767}})
+        benchmark::RegisterBenchmark(
+            (std::string(crowdName(Crowd::EqualThenSpread)) + "/P:" + std::to_string(peaks))
+                .c_str(),
+            [=](benchmark::State& state) { crowdedFrames(state, peaks, Crowd::EqualThenSpread); });
 }
 
 // --- the same result ---------------------------------------------------------
 
-// Runs a reference and a fast client side by side and compares their output
-// rows after every frame. returns: false (after printing the first
-// difference) when they differ.
+// Whether two clients agree bit for bit: their output rows, and their
+// trackers' reports of the frame just run.
+bool sameFrame(const ClientRig& reference, const ClientRig& fast)
+{
+    if (std::memcmp(reference.outputs(), fast.outputs(),
+                    reference.outputCount() * sizeof(double)) != 0)
+        return false;
+    static ScratchVector<algorithm::VoicePeak> reportA{
+        ScratchAllocator<algorithm::VoicePeak>(TarnoDefaultAllocator())};
+    static ScratchVector<algorithm::VoicePeak> reportB{
+        ScratchAllocator<algorithm::VoicePeak>(TarnoDefaultAllocator())};
+    reference.tracker().collectActiveVoices(reportA);
+    fast.tracker().collectActiveVoices(reportB);
+    if (reportA.size() != reportB.size())
+        return false;
+    for (std::size_t i = 0; i < reportA.size(); ++i)
+    {
+        const algorithm::VoicePeak& a = reportA[i];
+        const algorithm::VoicePeak& b = reportB[i];
+        if (a.trackId != b.trackId || a.state != b.state ||
+            std::memcmp(&a.freq, &b.freq, sizeof a.freq) != 0 ||
+            std::memcmp(&a.mag, &b.mag, sizeof a.mag) != 0)
+            return false;
+    }
+    return reference.trackCount() == fast.trackCount();
+}
+
+// Runs a reference and a fast client side by side and compares them after
+// every frame. returns: false (after printing the first difference) when
+// they differ.
 bool sameOutputs(std::int64_t peaks, double trackProb, std::int64_t numVoices, std::int64_t frames)
 {
     PeakStream& stream = streamOf(peaks);
@@ -335,13 +411,32 @@ bool sameOutputs(std::int64_t peaks, double trackProb, std::int64_t numVoices, s
         const std::size_t frame = stream.frameAt(n);
         reference.run(stream, frame);
         fast.run(stream, frame);
-        if (std::memcmp(reference.outputs(), fast.outputs(),
-                        reference.outputCount() * sizeof(double)) != 0)
+        if (!sameFrame(reference, fast))
         {
             std::fprintf(stderr,
-                         "outputs differ: P %lld, trackProb %.1f, voices %lld, frame %lld\n",
+                         "results differ: P %lld, trackProb %.1f, voices %lld, frame %lld\n",
                          static_cast<long long>(peaks), trackProb,
                          static_cast<long long>(numVoices), static_cast<long long>(n));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same on crowded frames, where the fast client takes the lazy walk.
+bool sameOnCrowd(std::int64_t peaks, Crowd crowd, std::int64_t frames)
+{
+    CrowdFrames crowdFrames(peaks, crowd);
+    ClientRig reference(kVoices, 0.5, Matcher::Reference);
+    ClientRig fast(kVoices, 0.5, Matcher::Fast);
+    for (std::int64_t n = 0; n < frames; ++n)
+    {
+        crowdFrames.run(reference, n);
+        crowdFrames.run(fast, n);
+        if (!sameFrame(reference, fast))
+        {
+            std::fprintf(stderr, "results differ: %s, P %lld, frame %lld\n", crowdName(crowd),
+                         static_cast<long long>(peaks), static_cast<long long>(n));
             return false;
         }
     }
@@ -362,7 +457,7 @@ bool checkSameOutputs()
         {16, 0.5, kVoices, 600},      {16, 0.9, kVoices, 600},  {64, 0.5, kVoices, 600},
         {64, 0.9, kVoices, 600},      {256, 0.5, kVoices, 300}, {256, 0.9, kVoices, 300},
         {256, 0.5, kManyVoices, 300}, {1024, 0.5, kVoices, 8},  {1024, 0.9, kVoices, 8},
-        {1024, 0.5, kManyVoices, 8},
+        {1024, 0.5, kManyVoices, 8},  {4096, 0.5, kVoices, 2},  {4096, 0.9, kVoices, 2},
     };
     bool same = true;
     std::int64_t frames = 0;
@@ -371,9 +466,18 @@ bool checkSameOutputs()
         same = sameOutputs(check.peaks, check.trackProb, check.numVoices, check.frames) && same;
         frames += check.frames;
     }
+    // Crowds small enough for the reference: every pair within reach.
+    for (const Crowd crowd : {Crowd::LevelsApart, Crowd::OneFrequency, Crowd::EqualThenSpread})
+    {
+        const std::int64_t peaks = crowd == Crowd::EqualThenSpread ? 256 : 2048;
+        const std::int64_t crowdFrames = crowd == Crowd::EqualThenSpread ? 2 : 4;
+        same = sameOnCrowd(peaks, crowd, crowdFrames) && same;
+        frames += crowdFrames;
+    }
     if (same)
         std::fprintf(stderr,
-                     "reference and fast matchers: identical outputs over %lld checked frames\n",
+                     "reference and fast matchers: identical outputs and reports over %lld "
+                     "checked frames\n",
                      static_cast<long long>(frames));
     return same;
 }

@@ -6,13 +6,26 @@
 // Heap requests per frame are split by who made them: the module (binding
 // and client), the host library (its atom conversions), and the rest
 // (standard library code acting for either).
+//
+// A frame's cost is judged by its worst case: the "frametimes" runs time
+// each of 10^6 frames on its own and report the median, the 99th and 99.9th
+// percentiles and the maximum, in microseconds, for a scene whose tracks
+// are all born in the first frame and for one that replaces 2 % of its
+// peaks every frame. Run them alone with --benchmark_filter=frametimes.
+//
+// "critical" gives the share of a 64-peak frame spent entering and leaving
+// the object's critical region, which every list takes uncontended.
 
 #include "HeapCount.hpp"
+#include "PartialLanes.hpp"
 #include "PeakStream.hpp"
 #include "hostsim/Atom.hpp"
 #include "hostsim/Host.hpp"
+#include "maxapi/maxapi.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,13 +36,16 @@ namespace
 {
 
 using testsupport::HeapCount;
+using testsupport::PartialLanes;
 
 using hostsim::Atoms;
 using hostsim::Host;
 
 constexpr std::int64_t kStreamFrames = 256;
 constexpr std::uint64_t kSeed = 20240611;
-constexpr std::int64_t kWarmUpFrames = 64;
+// Heap requests are judged in steady state: after as many frames as the
+// heap-request tests warm up with.
+constexpr std::int64_t kWarmUpFrames = 2000;
 
 struct AtomFrames
 {
@@ -96,6 +112,101 @@ void moduleFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numV
     state.counters["other"] = Counter(total - module - hostSide, Counter::kAvgIterations);
 }
 
+constexpr long kTimedFrames = 1000000;
+
+// The q-quantile of sorted values, by the nearest rank.
+double quantile(const std::vector<double>& sorted, double q)
+{
+    const auto rank = static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(rank, sorted.size() - 1)];
+}
+
+void frameTimes(benchmark::State& state, int peaks, double replacedPerFrame)
+{
+    Host host;
+    host.loadModule(TARNO_MODULE_PATH);
+    const int object = host.create("tarno.voiceallocator 16");
+    host.setRecording(false);
+    PartialLanes lanes(peaks, replacedPerFrame);
+    Atoms freqs, mags;
+    std::vector<double> micros(static_cast<std::size_t>(kTimedFrames));
+
+    for (auto _ : state)
+    {
+        for (long f = 0; f < kTimedFrames; ++f)
+        {
+            lanes.next(f, freqs, mags);
+            const auto start = std::chrono::steady_clock::now();
+            host.send(object, 1, "list", mags);
+            host.send(object, 0, "list", freqs);
+            const auto end = std::chrono::steady_clock::now();
+            micros[static_cast<std::size_t>(f)] =
+                std::chrono::duration<double, std::micro>(end - start).count();
+        }
+    }
+    std::sort(micros.begin(), micros.end());
+    const double median = quantile(micros, 0.5);
+    state.counters["median_us"] = median;
+    state.counters["p99_us"] = quantile(micros, 0.99);
+    state.counters["p999_us"] = quantile(micros, 0.999);
+    state.counters["max_us"] = micros.back();
+    state.counters["p999/median"] = quantile(micros, 0.999) / median;
+    state.counters["over_1ms"] =
+        static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
+}
+
+// The object's critical region on the frame path: one uncontended enter and
+// exit per list, so two per frame. Timed in the same run as whole 64-peak
+// frames through the module, the share is a ratio of two figures from one
+// machine state.
+void lockShare(benchmark::State& state)
+{
+    constexpr std::int64_t kPeaks = 64;
+    constexpr int kFrames = 2000;
+    const AtomFrames frames = makeFrames(kPeaks);
+    Host host;
+    host.loadModule(TARNO_MODULE_PATH);
+    const int object = host.create("tarno.voiceallocator 16");
+    host.setRecording(false);
+    std::int64_t n = 0;
+    const auto sendFrame = [&]
+    {
+        const std::size_t frame = frames.stream.frameAt(n++);
+        host.send(object, 1, "list", frames.mags[frame]);
+        host.send(object, 0, "list", frames.freqs[frame]);
+    };
+    for (; n < kWarmUpFrames;)
+        sendFrame();
+    t_critical region = nullptr;
+    critical_new(&region);
+
+    using Clock = std::chrono::steady_clock;
+    double frameSeconds = 0.0;
+    double lockSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        for (int f = 0; f < kFrames; ++f)
+            sendFrame();
+        const auto middle = Clock::now();
+        for (int f = 0; f < kFrames; ++f)
+        {
+            critical_enter(region);
+            critical_exit(region);
+            critical_enter(region);
+            critical_exit(region);
+        }
+        const auto end = Clock::now();
+        frameSeconds += std::chrono::duration<double>(middle - start).count();
+        lockSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    critical_free(region);
+    const double frameCount = static_cast<double>(state.iterations()) * kFrames;
+    state.counters["frame_us"] = 1e6 * frameSeconds / frameCount;
+    state.counters["locks_ns/frame"] = 1e9 * lockSeconds / frameCount;
+    state.counters["lock_share_%"] = 100.0 * lockSeconds / frameSeconds;
+}
+
 } // namespace
 } // namespace tarno::bench
 
@@ -104,10 +215,21 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    for (const std::int64_t peaks : {std::int64_t{64}})
+    for (const std::int64_t peaks : {16, 64, 256, 1024})
         benchmark::RegisterBenchmark(("module/P:" + std::to_string(peaks) + "/voices:16").c_str(),
                                      [=](benchmark::State& state)
                                      { tarno::bench::moduleFrames(state, peaks, 16); });
+    benchmark::RegisterBenchmark("critical/P:64/share", tarno::bench::lockShare);
+    for (const int peaks : {64, 256})
+        for (const double replaced : {0.0, 0.02})
+        {
+            const std::string name = "frametimes/P:" + std::to_string(peaks) +
+                                     (replaced > 0 ? "/replaced:2pc" : "/born_together");
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state)
+                                         { tarno::bench::frameTimes(state, peaks, replaced); })
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
+        }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
 
 using tarno::hostsim::AttrRecord;
@@ -101,6 +102,24 @@ t_class* checkedClass(t_class* c)
 
 } // namespace
 
+// A critical region: a recursive mutex. The null region is the process's
+// global one.
+struct _critical
+{
+    std::recursive_mutex mutex;
+};
+
+namespace
+{
+
+_critical& region(t_critical x) noexcept
+{
+    static _critical* global = new _critical();
+    return x != nullptr ? *x : *global;
+}
+
+} // namespace
+
 extern "C"
 {
 
@@ -179,16 +198,16 @@ extern "C"
             });
     }
 
-    t_object* class_attr_get(t_class* c, t_symbol* attrname)
+    void* class_attr_get(t_class* c, t_symbol* attrname)
     {
-        return guarded<t_object*>(nullptr,
-                                  [&]() -> t_object*
-                                  {
-                                      if (checkedClass(c) == nullptr || attrname == nullptr)
-                                          return nullptr;
-                                      AttrRecord* rec = c->findAttribute(attrname->s_name);
-                                      return rec ? &rec->header : nullptr;
-                                  });
+        return guarded<void*>(nullptr,
+                              [&]() -> void*
+                              {
+                                  if (checkedClass(c) == nullptr || attrname == nullptr)
+                                      return nullptr;
+                                  AttrRecord* rec = c->findAttribute(attrname->s_name);
+                                  return rec ? &rec->header : nullptr;
+                              });
     }
 
     t_max_err class_attr_addattr_parse(t_class* c, const char* attrname, const char* attrname2,
@@ -209,7 +228,8 @@ extern "C"
     }
 
     t_max_err class_attr_addattr_format(t_class* c, const char* attrname, const char* attrname2,
-                                        t_symbol* /*type*/, long /*flags*/, const char* fmt, ...)
+                                        const t_symbol* /*type*/, long /*flags*/, const char* fmt,
+                                        ...)
     {
         // Format letters: s symbol (its name is kept), l long, i int, d or f
         // double; the values are kept as text joined by spaces.
@@ -292,7 +312,7 @@ extern "C"
         return attr_offset_new(name, type, flags, mget, mset, -1);
     }
 
-    t_object* attr_offset_new(const char* name, t_symbol* type, long flags, method mget,
+    t_object* attr_offset_new(const char* name, const t_symbol* type, long flags, method mget,
                               method mset, long offset)
     {
         return guarded<t_object*>(nullptr,
@@ -311,9 +331,9 @@ extern "C"
                                   });
     }
 
-    t_max_err attr_addfilter_clip(t_object* attr, double min, double max, long usemin, long usemax)
+    t_max_err attr_addfilter_clip(void* attr, double min, double max, long usemin, long usemax)
     {
-        AttrRecord* rec = Registry::instance().attribute(attr);
+        AttrRecord* rec = Registry::instance().attribute(static_cast<const t_object*>(attr));
         if (rec == nullptr)
             return MAX_ERR_GENERIC;
         rec->hasClip = true;
@@ -388,14 +408,17 @@ extern "C"
                               });
     }
 
-    void object_free(void* x)
+    t_max_err object_free(void* x)
     {
-        guardedVoid(
-            [&]
-            {
-                if (HostState* host = HostState::current())
-                    host->freeObject(x);
-            });
+        return guarded<t_max_err>(MAX_ERR_GENERIC,
+                                  [&]
+                                  {
+                                      HostState* host = HostState::current();
+                                      if (host == nullptr || x == nullptr)
+                                          return t_max_err{MAX_ERR_GENERIC};
+                                      return host->freeObject(x) ? t_max_err{MAX_ERR_NONE}
+                                                                 : t_max_err{MAX_ERR_GENERIC};
+                                  });
     }
 
     void* proxy_new(void* x, long id, long* stuffloc)
@@ -416,7 +439,7 @@ extern "C"
         if (host == nullptr)
             return 0;
         if (Instance* inst = host->instanceOf(master))
-            return inst->currentInlet;
+            return HostState::currentInlet(*inst);
         if (auto* proxy = host->proxyOf(master))
             return proxy->id;
         return 0;
@@ -581,8 +604,8 @@ extern "C"
         {
             // Storage too small is the caller's and stays untouched; the new
             // storage is theirs to free.
-            auto* storage =
-                static_cast<t_atom*>(sysmem_newptr(static_cast<long>(sizeof(t_atom)) * size));
+            auto* storage = reinterpret_cast<t_atom*>(
+                sysmem_newptr(sizeof(t_atom) * static_cast<t_ptr_size>(size)));
             if (storage == nullptr)
                 return MAX_ERR_GENERIC;
             *av = storage;
@@ -595,6 +618,55 @@ extern "C"
         }
         *ac = size;
         return MAX_ERR_NONE;
+    }
+
+    // --- critical regions --------------------------------------------------------
+
+    void critical_new(t_critical* x)
+    {
+        guardedVoid(
+            [&]
+            {
+                if (x != nullptr)
+                    *x = new _critical();
+            });
+    }
+
+    void critical_enter(t_critical x)
+    {
+        region(x).mutex.lock();
+    }
+
+    void critical_exit(t_critical x)
+    {
+        region(x).mutex.unlock();
+    }
+
+    void critical_free(t_critical x)
+    {
+        delete x;
+    }
+
+    // --- audio set-up ------------------------------------------------------------
+
+    void z_dsp_setup(t_pxobject* x, long nsignals)
+    {
+        guardedVoid(
+            [&]
+            {
+                if (HostState* host = HostState::current())
+                    host->dspSetup(x, nsignals);
+            });
+    }
+
+    void z_dsp_free(t_pxobject* x)
+    {
+        guardedVoid(
+            [&]
+            {
+                if (HostState* host = HostState::current())
+                    host->dspFree(x);
+            });
     }
 
     // --- console -----------------------------------------------------------------
@@ -625,21 +697,21 @@ extern "C"
 
     // --- text and memory ---------------------------------------------------------
 
-    char* snprintf_zero(char* buffer, size_t count, const char* format, ...)
+    int snprintf_zero(char* buffer, size_t count, const char* format, ...)
     {
         if (buffer == nullptr || count == 0)
-            return buffer;
+            return 0;
         if (format == nullptr)
         {
             buffer[0] = '\0';
-            return buffer;
+            return 0;
         }
         va_list args;
         va_start(args, format);
-        std::vsnprintf(buffer, count, format, args);
+        const int length = std::vsnprintf(buffer, count, format, args);
         va_end(args);
         buffer[count - 1] = '\0';
-        return buffer;
+        return length;
     }
 
     char* strncpy_zero(char* dst, const char* src, long size)
@@ -654,10 +726,10 @@ extern "C"
         return dst;
     }
 
-    void* sysmem_newptr(long size)
+    t_ptr sysmem_newptr(t_ptr_size size)
     {
         // Zero-filled, so an atom nobody wrote reads as A_NOTHING.
-        return std::calloc(static_cast<size_t>(std::max(size, 1L)), 1);
+        return static_cast<t_ptr>(std::calloc(std::max<t_ptr_size>(size, 1), 1));
     }
 
     void sysmem_freeptr(void* ptr)

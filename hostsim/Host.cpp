@@ -1,9 +1,10 @@
 #include "hostsim/Host.hpp"
 
 #include "hostsim/HostState.hpp"
+#include "hostsim/ModuleLoader.hpp"
 
+#include <algorithm>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <stdexcept>
 
@@ -92,17 +93,14 @@ void Host::loadModule(const std::string& path)
     if (registry.moduleLoaded(canonical))
         return;
 
-    dlerror();
-    void* handle = dlopen(canonical.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void* handle = loader::open(canonical, why);
     if (handle == nullptr)
-    {
-        const char* why = dlerror();
-        throw HostError("cannot load module " + path + ": " + (why ? why : "unknown reason"));
-    }
-    void* entry = dlsym(handle, "ext_main");
+        throw HostError("cannot load module " + path + ": " + why);
+    void* entry = loader::entry(handle, "ext_main");
     if (entry == nullptr)
     {
-        dlclose(handle);
+        loader::close(handle);
         throw HostError("cannot load module " + path + ": it has no ext_main");
     }
     registry.addModule(canonical, handle);
@@ -223,6 +221,18 @@ void Host::send(int object, int inlet, const Atoms& message)
         checkInlet(mState->checkedByNumber(object), inlet);
         return;
     }
+    // As the host routes a message: one number alone is an "int" or a
+    // "float", a number followed by more atoms is a "list".
+    if (message.size() == 1 && std::holds_alternative<std::int64_t>(message[0]))
+    {
+        send(object, inlet, "int", message);
+        return;
+    }
+    if (message.size() == 1 && std::holds_alternative<double>(message[0]))
+    {
+        send(object, inlet, "float", message);
+        return;
+    }
     if (isNumber(message[0]))
     {
         send(object, inlet, "list", message);
@@ -236,9 +246,9 @@ void Host::send(int object, int inlet, const std::string& selector, const Atoms&
 {
     Instance& inst = mState->checkedByNumber(object);
     checkInlet(inst, inlet);
-    std::vector<t_atom> argv = toHostAtoms(arguments);
-    mState->dispatch(inst, inlet, intern(selector.empty() ? "list" : selector),
-                     static_cast<long>(argv.size()), argv.empty() ? nullptr : argv.data());
+    ScratchAtoms argv(arguments);
+    mState->dispatch(inst, inlet, intern(selector.empty() ? "list" : selector), argv.size(),
+                     argv.data());
     mState->rethrowHeld();
 }
 
@@ -256,7 +266,7 @@ void Host::connect(int from, int outlet, int to, int inlet)
         throw HostError("outlet " + std::to_string(outlet) + " does not exist: the object has " +
                         std::to_string(outlets) + (outlets == 1 ? " outlet" : " outlets"));
     checkInlet(target, inlet);
-    source.outlets[static_cast<size_t>(outlet)]->connections.push_back({to, inlet});
+    mState->connect(*source.outlets[static_cast<size_t>(outlet)], to, inlet);
 }
 
 std::string Host::assist(int object, long kind, long index)
@@ -265,12 +275,15 @@ std::string Host::assist(int object, long kind, long index)
     const MethodRecord* m = hostMethod(inst, "assist");
     if (m == nullptr)
         return std::string();
-    char text[512] = {};
+    // Exactly the host's 500 bytes, on the heap, so that a write past them
+    // is caught by the sanitizers rather than landing in a larger buffer.
+    std::vector<char> text(kAssistTextSize, '\0');
     callAs<void (*)(void*, void*, long, long, char*)>(m->fn)(inst.record, nullptr, kind, index,
-                                                             text);
-    text[sizeof text - 1] = '\0';
+                                                             text.data());
     mState->rethrowHeld();
-    return text;
+    if (std::find(text.begin(), text.end(), '\0') == text.end())
+        throw HostError(inst.cls->name + ": assist text fills the buffer with no terminator");
+    return text.data();
 }
 
 bool Host::inletIsCold(int object, int inlet)
@@ -308,11 +321,18 @@ void Host::startAudio(double sampleRate, long vectorSize)
         const MethodRecord* m = hostMethod(*inst, "dsp64");
         if (m == nullptr)
             continue;
+        if (inst->cls->dspInit && !inst->dspSetUp)
+        {
+            mState->fault(*inst, "dsp64 reached an audio object that never called z_dsp_setup");
+            continue;
+        }
         // One count per signal inlet and outlet; never an empty array, so
         // the pointer is always valid.
         std::vector<short> counts(static_cast<size_t>(std::max(inst->signalOutlets(), 1)), 0);
         callAs<void (*)(void*, t_object*, short*, double, long, long)>(m->fn)(
             inst->record, mState->dspChain(), counts.data(), sampleRate, vectorSize, 0);
+        if (inst->cls->dspInit && mState->byNumber(number) == inst)
+            inst->inDspChain = true;
     }
     mState->rethrowHeld();
 }
@@ -363,14 +383,12 @@ const std::vector<HostEvent>& Host::events() const noexcept
 
 std::vector<HostEvent> Host::takeEvents()
 {
-    std::vector<HostEvent> taken;
-    taken.swap(mState->events);
-    return taken;
+    return mState->takeEvents();
 }
 
 void Host::clearEvents() noexcept
 {
-    mState->events.clear();
+    mState->clearEvents();
 }
 
 void Host::setRecording(bool on) noexcept

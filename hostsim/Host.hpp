@@ -11,24 +11,37 @@
 // ext_main run once per process, as the real host does); objects, their
 // numbers, connections and events belong to the Host and go with it.
 //
-// Everything runs synchronously on the caller's thread. Objects are named by
+// Everything runs synchronously on the caller's thread. As in the real host,
+// two threads may drive the Host at once (say frames from one, attribute
+// changes and messages from another): the host's own records are locked,
+// and the delivery depth, the inlet number proxy_getinlet reports and the
+// exception a facade call rethrows are kept per thread. Creating,
+// destroying and connecting objects, loading modules and reading or
+// clearing the event log are for one thread at a time, while nobody sends
+// to the objects concerned. The listener may be called from every thread
+// that drives the Host, and must be safe for that. Objects are named by
 // number: 1, 2, ... in creation order within this Host.
 //
-// Message routing (send and outlet delivery alike):
-//   - a message that starts with a number, or whose selector is "list", goes
-//     to the "list" method with all its atoms;
+// Message routing:
+//   - a message that is one number alone is an "int" (a long) or a "float"
+//     (a double) message; one that starts with a number and has more atoms
+//     is a "list" (send and sendText; outlet_list always delivers a "list");
 //   - a selector naming a method goes to it: A_GIMME methods get the
-//     selector and the atoms, methods without types get no arguments (any
-//     given are dropped);
+//     selector and the atoms, A_LONG and A_FLOAT methods the first atom as
+//     a long or a double, methods without types get no arguments (any given
+//     are dropped);
 //   - otherwise a selector naming an attribute calls its setter with the
 //     remaining atoms (through its clip filter);
+//   - otherwise "get<name>" for a readable attribute <name> reads it and
+//     sends <name> and its value out of the object's dumpout outlet;
 //   - anything else, and the names of A_CANT methods, are refused with an
 //     error line attributed to the object: `<class>: doesn't understand
 //     "foo"`; setting a read-only attribute gives `<class>: attribute "foo"
 //     is read-only`.
 // Before a message reaches an object through inlet k, k is written into the
 // inlet number location each of its proxies registered; proxy_getinlet
-// reports it. The previous number is restored once the call returns.
+// reports it for the calling thread. Once the call returns, the location
+// gets the inlet of the delivery it was nested in on that thread, or 0.
 //
 // Other host-side behaviour the module can count on:
 //   - attribute arguments (`@name v...`, values up to the next `@name`) go
@@ -41,7 +54,41 @@
 //     object's class has (otherwise it returns an error and records nothing);
 //   - console lines are formatted with vsnprintf, at any length, and are
 //     attributed to the object (a proxy's lines to its owner; 0 for none).
-// Only gensym may be called from several threads at once.
+//   - offset attributes are read and written with the size their type names
+//     ("char", "long", "atom_long", "float32", "float64"; any other type is
+//     refused);
+//   - assist gets exactly 500 bytes;
+//   - the DSP chain: startAudio calls every object's "dsp64"; an object of a
+//     class_dspinit class must have called z_dsp_setup first, and once it
+//     has been reached it must call z_dsp_free in its free function before
+//     it frees anything else. Each of these faults is an error line and a
+//     HostError out of the facade call (startAudio, destroy);
+//   - critical regions are recursive mutexes; the null region is one
+//     process-wide region.
+//
+// Where it knowingly differs from the real host:
+//   - no scheduler or main thread of its own, and no clocks, queues or
+//     deferred calls: every call runs on the caller's thread, at once;
+//   - no patcher: boxes come from text, assist and inletinfo get a null box,
+//     nothing is saved or restored, and there is no inspector or attribute
+//     observer beyond the recorded touches;
+//   - the DSP chain is a marker: dsp64 gets a stand-in chain object and a
+//     zeroed count array, nothing can be added to the chain and no perform
+//     routine ever runs;
+//   - typed methods are limited to none, A_GIMME, one A_LONG and one
+//     A_FLOAT; other argument lists are refused with an error line, and a
+//     number is never converted to reach an "int", "float" or "list" method
+//     the class lacks;
+//   - the record is zero-filled, only o_magic of the object header is
+//     written, and z_dsp_setup fills z_in, z_proxy, z_disabled, z_count and
+//     z_misc with the inlet count and zeros;
+//   - a symbol's s_thing is never set; only the "box" namespace is searched;
+//   - modules are opened by path with the platform's loader (no search path,
+//     no bundles) and never unloaded;
+//   - the inlet number location is written with an atomic store, so that
+//     writes from two threads are no data race on the host's side;
+//   - console lines have no length limit and no window: they are events;
+//   - a delivery loop stops at a depth of 256 with an error line.
 
 #include "hostsim/Atom.hpp"
 #include "hostsim/ClassInfo.hpp"
@@ -65,6 +112,8 @@ class TARNO_MAXHOST_FACADE Host
   public:
     static constexpr double kSampleRate = 44100.0;
     static constexpr long kVectorSize = 64;
+    // The size of the text buffer assist methods are given.
+    static constexpr long kAssistTextSize = 500;
 
     // throws: std::logic_error when another Host is alive.
     Host();
@@ -127,7 +176,8 @@ class TARNO_MAXHOST_FACADE Host
     void connect(int from, int outlet, int to, int inlet);
 
     // Calls the A_CANT "assist" method (kind 1 inlet, 2 outlet) with a
-    // zeroed 512-character buffer; "" when the class has none.
+    // zeroed buffer of kAssistTextSize bytes; "" when the class has none.
+    // throws: HostError when the method left no terminator in the buffer.
     std::string assist(int object, long kind, long index);
     // Calls "inletinfo"; true when the inlet is cold. Without the method
     // every inlet is hot.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <new>
 
 namespace
@@ -15,34 +16,56 @@ namespace
 // here instead of overflowing the stack.
 constexpr int kMaxDepth = 256;
 
+// Written into the header of every record this host hands out.
+constexpr t_ptr_int kObjectMagic = 0x74726e6f;
+
+// An offset attribute's member is read and written with exactly the size its
+// type symbol names: "char" 1 byte, "long" the target's long, "atom_long" 8,
+// "float32" 4, "float64" 8. A member of another size registered under one of
+// these names gets too many or too few bytes, as it would in the real host.
 enum class OffsetKind
 {
+    unknown,
+    cChar,
     cLong,
+    atomLong,
     float64,
     float32
 };
 
 OffsetKind offsetKind(const std::string& type) noexcept
 {
+    if (type == "char")
+        return OffsetKind::cChar;
+    if (type == "long")
+        return OffsetKind::cLong;
+    if (type == "atom_long")
+        return OffsetKind::atomLong;
     if (type == "float64")
         return OffsetKind::float64;
     if (type == "float32")
         return OffsetKind::float32;
-    return OffsetKind::cLong;
+    return OffsetKind::unknown;
 }
 
 size_t offsetSize(OffsetKind kind) noexcept
 {
     switch (kind)
     {
+    case OffsetKind::cChar:
+        return 1;
+    case OffsetKind::cLong:
+        return sizeof(long);
+    case OffsetKind::atomLong:
+        return sizeof(t_atom_long);
     case OffsetKind::float64:
         return sizeof(double);
     case OffsetKind::float32:
         return sizeof(float);
-    case OffsetKind::cLong:
+    case OffsetKind::unknown:
         break;
     }
-    return sizeof(long);
+    return 0;
 }
 
 double clipValue(double v, const tarno::hostsim::ClipFilter& clip) noexcept
@@ -167,6 +190,48 @@ std::vector<t_atom> toHostAtoms(const Atoms& atoms)
     for (const auto& a : atoms)
         out.push_back(toHostAtom(a));
     return out;
+}
+
+namespace
+{
+
+struct ScratchPool
+{
+    std::deque<std::vector<t_atom>> buffers; // stable addresses as it grows
+    size_t inUse = 0;
+};
+
+ScratchPool& scratchPool() noexcept
+{
+    thread_local ScratchPool pool;
+    return pool;
+}
+
+} // namespace
+
+ScratchAtoms::ScratchAtoms(const Atoms& atoms)
+{
+    ScratchPool& pool = scratchPool();
+    if (pool.inUse == pool.buffers.size())
+        pool.buffers.emplace_back();
+    mAtoms = &pool.buffers[pool.inUse];
+    mAtoms->clear();
+    try
+    {
+        for (const auto& a : atoms)
+            mAtoms->push_back(toHostAtom(a));
+    }
+    catch (...)
+    {
+        mAtoms->clear();
+        throw;
+    }
+    ++pool.inUse;
+}
+
+ScratchAtoms::~ScratchAtoms()
+{
+    --scratchPool().inUse;
 }
 
 Atoms toAtoms(long ac, const t_atom* av)
@@ -313,10 +378,59 @@ int Instance::signalOutlets() const
 
 // --- host state --------------------------------------------------------------
 
+namespace
+{
+
+// What one thread is delivering: the loop depth, whether a loop was stopped,
+// and the inlet of every delivery under way, innermost last. Kept per thread
+// because the real host delivers from its main and scheduler threads at once,
+// and neither may see the other's depth or inlet numbers.
+struct Delivery
+{
+    const Instance* object;
+    long inlet;
+};
+
+struct ThreadDeliveries
+{
+    int depth = 0;
+    bool loopStopped = false;
+    std::vector<Delivery> stack;
+    std::exception_ptr held;
+};
+
+ThreadDeliveries& thisThread() noexcept
+{
+    thread_local ThreadDeliveries deliveries;
+    return deliveries;
+}
+
+// Writes the inlet number into every location the object's proxies
+// registered. The module may read it from another thread while it is written
+// here; the store is atomic so that is no data race on the host's part.
+void storeInlet(const Instance& obj, long inlet) noexcept
+{
+    for (auto* p : obj.proxies)
+        if (p->inletLocation != nullptr)
+            __atomic_store_n(p->inletLocation, inlet, __ATOMIC_RELAXED);
+}
+
+} // namespace
+
+long HostState::currentInlet(const Instance& obj) noexcept
+{
+    const auto& stack = thisThread().stack;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (it->object == &obj)
+            return it->inlet;
+    return 0;
+}
+
 HostState* HostState::sCurrent = nullptr;
 
 HostState::HostState()
 {
+    thisThread().held = nullptr;
     sCurrent = this;
 }
 
@@ -327,8 +441,17 @@ HostState::~HostState()
     listener = nullptr;
     try
     {
-        while (!mInstances.empty())
-            freeObject(mInstances.rbegin()->second->record);
+        for (;;)
+        {
+            void* newest = nullptr;
+            {
+                std::lock_guard<std::recursive_mutex> lock(mRecords);
+                if (mInstances.empty())
+                    break;
+                newest = mInstances.rbegin()->second->record;
+            }
+            freeObject(newest);
+        }
     }
     catch (...)
     {
@@ -350,37 +473,49 @@ Instance* HostState::newInstance(t_class* c)
     if (memory == nullptr)
         throw std::bad_alloc();
     auto inst = std::make_unique<Instance>();
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     inst->number = mNextNumber++;
     inst->cls = c;
     inst->record = static_cast<t_object*>(memory);
-    inst->record->o_host[0] = inst.get();
-    inst->record->o_host[1] = this;
+    inst->record->o_magic = kObjectMagic;
     Instance* raw = inst.get();
     mByRecord.emplace(memory, raw);
     mInstances.emplace(raw->number, std::move(inst));
     return raw;
 }
 
-void HostState::freeObject(void* x)
+bool HostState::freeObject(void* x)
 {
     if (x == nullptr)
-        return;
+        return false;
+    std::unique_lock<std::recursive_mutex> lock(mRecords);
     if (auto it = mProxies.find(x); it != mProxies.end())
     {
-        if (Instance* owner = it->second->owner)
+        Instance* owner = it->second->owner;
+        if (owner != nullptr)
         {
             auto& list = owner->proxies;
             list.erase(std::remove(list.begin(), list.end(), it->second.get()), list.end());
         }
         mProxies.erase(it);
-        return;
+        lock.unlock();
+        if (owner != nullptr && owner->freeing && owner->inDspChain)
+            fault(*owner, "freed a proxy before z_dsp_free, while the DSP chain still "
+                          "holds the object");
+        return true;
     }
     Instance* inst = instanceOf(x);
-    if (inst == nullptr || inst->freeing)
-        return;
+    if (inst == nullptr)
+        return false;
+    if (inst->freeing)
+        return true;
     inst->freeing = true;
+    lock.unlock();
     if (inst->cls->destroy != nullptr)
         callAs<void (*)(void*)>(inst->cls->destroy)(inst->record);
+    if (inst->inDspChain)
+        fault(*inst, "freed without z_dsp_free: the DSP chain would point at freed memory");
+    lock.lock();
 
     // Proxies the object kept stay alive and countable: the host cannot know
     // what else still points at them.
@@ -400,10 +535,44 @@ void HostState::freeObject(void* x)
     mByRecord.erase(inst->record);
     std::free(inst->record);
     mInstances.erase(number);
+    return true;
+}
+
+void HostState::dspSetup(t_pxobject* x, long nsignals)
+{
+    Instance* inst = instanceOf(x);
+    if (inst == nullptr)
+        return;
+    if (!inst->cls->dspInit)
+    {
+        errorFor(*inst, "z_dsp_setup called for a class without class_dspinit");
+        return;
+    }
+    if (static_cast<size_t>(std::max(inst->cls->size, 0L)) < sizeof(t_pxobject))
+    {
+        errorFor(*inst, "z_dsp_setup called for a record smaller than the signal-object header");
+        return;
+    }
+    x->z_in = nsignals;
+    x->z_proxy = nullptr;
+    x->z_disabled = 0;
+    x->z_count = 0;
+    x->z_misc = 0;
+    inst->dspSetUp = true;
+}
+
+void HostState::dspFree(t_pxobject* x)
+{
+    Instance* inst = instanceOf(x);
+    if (inst == nullptr)
+        return;
+    inst->dspFreed = true;
+    inst->inDspChain = false;
 }
 
 Instance* HostState::instanceOf(const void* x) const
 {
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     auto it = mByRecord.find(x);
     return it == mByRecord.end() ? nullptr : it->second;
 }
@@ -419,18 +588,21 @@ Instance* HostState::ownerOf(const void* x) const
 
 ProxyRecord* HostState::proxyOf(const void* x) const
 {
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     auto it = mProxies.find(x);
     return it == mProxies.end() ? nullptr : it->second.get();
 }
 
 OutletRecord* HostState::outletOf(const void* o) const
 {
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     auto it = mOutlets.find(o);
     return it == mOutlets.end() ? nullptr : it->second;
 }
 
 Instance* HostState::byNumber(int number) const
 {
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     auto it = mInstances.find(number);
     return it == mInstances.end() ? nullptr : it->second.get();
 }
@@ -450,6 +622,7 @@ void* HostState::newProxy(Instance& owner, long id, long* inletLocation)
     p->id = id;
     p->inletLocation = inletLocation;
     ProxyRecord* raw = p.get();
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     mProxies.emplace(&raw->header, std::move(p));
     owner.proxies.push_back(raw);
     return &raw->header;
@@ -461,14 +634,28 @@ OutletRecord* HostState::newOutlet(Instance& owner, const char* type)
     o->owner = &owner;
     o->type = type ? type : "";
     OutletRecord* raw = o.get();
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     owner.outlets.insert(owner.outlets.begin(), std::move(o));
     mOutlets.emplace(raw, raw);
     return raw;
 }
 
+int HostState::liveProxies() const noexcept
+{
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
+    return static_cast<int>(mProxies.size());
+}
+
+void HostState::connect(OutletRecord& outlet, int object, int inlet)
+{
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
+    outlet.connections.push_back({object, inlet});
+}
+
 std::vector<int> HostState::objectNumbers() const
 {
     std::vector<int> numbers;
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
     for (const auto& entry : mInstances)
         numbers.push_back(entry.first);
     return numbers;
@@ -476,22 +663,15 @@ std::vector<int> HostState::objectNumbers() const
 
 // --- messages ----------------------------------------------------------------
 
-namespace
-{
-
-void setInlet(Instance& obj, long inlet) noexcept
-{
-    obj.currentInlet = inlet;
-    for (auto* p : obj.proxies)
-        if (p->inletLocation != nullptr)
-            *p->inletLocation = inlet;
-}
-
-} // namespace
-
 void HostState::errorFor(Instance& obj, const std::string& text)
 {
     console(obj.record, ConsoleLevel::error, obj.cls->name + ": " + text);
+}
+
+void HostState::fault(Instance& obj, const std::string& text)
+{
+    errorFor(obj, text);
+    holdException(std::make_exception_ptr(HostError(obj.cls->name + ": " + text)));
 }
 
 void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac, t_atom* av)
@@ -500,31 +680,35 @@ void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac,
     // dropped until the outermost call returns: an outlet wired to several
     // inlets would otherwise restart the loop from each of them, and the
     // deliveries would multiply without end.
-    if (mLoopStopped)
+    ThreadDeliveries& thread = thisThread();
+    if (thread.loopStopped)
         return;
-    if (mDepth >= kMaxDepth)
+    if (thread.depth >= kMaxDepth)
     {
-        mLoopStopped = true;
+        thread.loopStopped = true;
         errorFor(obj, "stack overflow: message loop stopped");
         return;
     }
     struct DepthGuard
     {
-        int& depth;
-        bool& stopped;
-        DepthGuard(int& d, bool& s) : depth(d), stopped(s) { ++depth; }
+        ThreadDeliveries& thread;
+        explicit DepthGuard(ThreadDeliveries& t, const Instance& obj, long inlet) : thread(t)
+        {
+            thread.stack.push_back({&obj, inlet});
+            ++thread.depth;
+        }
         ~DepthGuard()
         {
-            if (--depth == 0)
-                stopped = false;
+            thread.stack.pop_back();
+            if (--thread.depth == 0)
+                thread.loopStopped = false;
         }
-    } guard(mDepth, mLoopStopped);
+    } guard(thread, obj, inlet);
 
     const int number = obj.number;
-    const long previousInlet = obj.currentInlet;
-    setInlet(obj, inlet);
+    storeInlet(obj, inlet);
 
-    t_symbol* listSym = Registry::instance().intern("list");
+    static t_symbol* const listSym = Registry::instance().intern("list");
     if (selector == nullptr)
         selector = listSym;
     const std::string name = selector->s_name;
@@ -535,6 +719,10 @@ void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac,
             callAs<void (*)(void*, t_symbol*, long, t_atom*)>(m->fn)(obj.record, selector, ac, av);
         else if (m->takesNothing())
             callAs<void (*)(void*)>(m->fn)(obj.record);
+        else if (m->takesLong())
+            callAs<void (*)(void*, t_atom_long)>(m->fn)(obj.record, ac > 0 ? atom_getlong(av) : 0);
+        else if (m->takesFloat())
+            callAs<void (*)(void*, double)>(m->fn)(obj.record, ac > 0 ? atom_getfloat(av) : 0.0);
         else
             errorFor(obj, "method \"" + name +
                               "\" takes typed arguments, which this host does not pass");
@@ -546,29 +734,70 @@ void HostState::dispatch(Instance& obj, long inlet, t_symbol* selector, long ac,
         else
             errorFor(obj, "attribute \"" + name + "\" is read-only");
     }
+    else if (AttrRecord* queried = m == nullptr ? attributeQuery(obj, name) : nullptr)
+    {
+        answerQuery(obj, *queried);
+    }
     else
     {
         errorFor(obj, "doesn't understand \"" + name + "\"");
     }
 
-    // The handler may have freed the object; only a live one gets its inlet back.
+    // The handler may have freed the object; only a live one gets its inlet
+    // back: that of the delivery this one is nested in, or 0.
     if (byNumber(number) == &obj)
-        setInlet(obj, previousInlet);
+    {
+        thread.stack.pop_back();
+        storeInlet(obj, currentInlet(obj));
+        thread.stack.push_back({&obj, inlet});
+    }
+}
+
+AttrRecord* HostState::attributeQuery(const Instance& obj, const std::string& selector) const
+{
+    if (selector.size() <= 3 || selector.compare(0, 3, "get") != 0)
+        return nullptr;
+    AttrRecord* attr = obj.cls->findAttribute(selector.substr(3));
+    return attr != nullptr && attr->readable() ? attr : nullptr;
+}
+
+void HostState::answerQuery(Instance& obj, AttrRecord& attr)
+{
+    if (obj.dumpout == nullptr)
+    {
+        errorFor(obj, "cannot answer \"get" + attr.name + "\": the object has no dumpout outlet");
+        return;
+    }
+    const Atoms value = readAttribute(obj, attr, nullptr);
+    ScratchAtoms atoms(value);
+    deliver(*obj.dumpout, Registry::instance().intern(attr.name.c_str()), atoms.size(),
+            atoms.data());
 }
 
 void HostState::deliver(OutletRecord& outlet, t_symbol* selector, long ac, t_atom* av)
 {
     Instance* owner = outlet.owner;
-    OutletEvent e;
-    e.object = owner->number;
-    e.outlet = owner->outletIndex(&outlet);
-    e.selector = selector ? selector->s_name : "list";
-    e.atoms = toAtoms(ac, av);
-    emit(std::move(e));
-
-    const std::vector<Connection> targets = outlet.connections;
-    for (const auto& c : targets)
+    if (observed())
     {
+        OutletEvent e;
+        e.object = owner->number;
+        e.outlet = owner->outletIndex(&outlet);
+        e.selector = selector ? selector->s_name : "list";
+        e.atoms = toAtoms(ac, av);
+        emit(std::move(e));
+    }
+
+    // By index, under the records lock for each step: a delivery may free
+    // an object and so drop its connections, and nothing is copied per send.
+    for (size_t i = 0;; ++i)
+    {
+        Connection c;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mRecords);
+            if (i >= outlet.connections.size())
+                break;
+            c = outlet.connections[i];
+        }
         Instance* to = byNumber(c.object);
         if (to != nullptr && c.inlet < to->inletCount())
             dispatch(*to, c.inlet, selector, ac, av);
@@ -592,6 +821,12 @@ t_max_err HostState::applyAttribute(Instance& obj, AttrRecord& attr, long ac, co
     if (values.empty())
         return MAX_ERR_NONE;
     const OffsetKind kind = offsetKind(attr.type);
+    if (kind == OffsetKind::unknown)
+    {
+        errorFor(obj, "attribute \"" + attr.name + "\" has type \"" + attr.type +
+                          "\", which an offset attribute cannot have");
+        return MAX_ERR_GENERIC;
+    }
     if (static_cast<size_t>(attr.offset) + offsetSize(kind) >
         static_cast<size_t>(std::max(obj.cls->size, 0L)))
     {
@@ -613,12 +848,26 @@ t_max_err HostState::applyAttribute(Instance& obj, AttrRecord& attr, long ac, co
         std::memcpy(field, &v, sizeof v);
         break;
     }
+    case OffsetKind::cChar:
+    {
+        const auto v = static_cast<char>(atom_getlong(&values[0]));
+        std::memcpy(field, &v, sizeof v);
+        break;
+    }
     case OffsetKind::cLong:
     {
         const auto v = static_cast<long>(atom_getlong(&values[0]));
         std::memcpy(field, &v, sizeof v);
         break;
     }
+    case OffsetKind::atomLong:
+    {
+        const t_atom_long v = atom_getlong(&values[0]);
+        std::memcpy(field, &v, sizeof v);
+        break;
+    }
+    case OffsetKind::unknown:
+        break;
     }
     return MAX_ERR_NONE;
 }
@@ -648,6 +897,9 @@ Atoms HostState::readAttribute(Instance& obj, AttrRecord& attr, const Atom* supp
     }
 
     const OffsetKind kind = offsetKind(attr.type);
+    if (kind == OffsetKind::unknown)
+        throw HostError("attribute \"" + attr.name + "\" has type \"" + attr.type +
+                        "\", which an offset attribute cannot have");
     if (static_cast<size_t>(attr.offset) + offsetSize(kind) >
         static_cast<size_t>(std::max(obj.cls->size, 0L)))
         throw HostError("attribute \"" + attr.name + "\" lies outside the object's record");
@@ -666,10 +918,23 @@ Atoms HostState::readAttribute(Instance& obj, AttrRecord& attr, const Atom* supp
         std::memcpy(&v, field, sizeof v);
         return {static_cast<double>(v)};
     }
+    case OffsetKind::cChar:
+    {
+        char v;
+        std::memcpy(&v, field, sizeof v);
+        return {static_cast<std::int64_t>(v)};
+    }
     case OffsetKind::cLong:
+    {
+        long v;
+        std::memcpy(&v, field, sizeof v);
+        return {static_cast<std::int64_t>(v)};
+    }
+    case OffsetKind::atomLong:
+    case OffsetKind::unknown:
         break;
     }
-    long v;
+    t_atom_long v;
     std::memcpy(&v, field, sizeof v);
     return {static_cast<std::int64_t>(v)};
 }
@@ -720,21 +985,40 @@ void HostState::emit(HostEvent event)
         }
     }
     if (recording)
+    {
+        std::lock_guard<std::mutex> lock(mEvents);
         events.push_back(std::move(event));
+    }
+}
+
+std::vector<HostEvent> HostState::takeEvents()
+{
+    std::vector<HostEvent> taken;
+    std::lock_guard<std::mutex> lock(mEvents);
+    taken.swap(events);
+    return taken;
+}
+
+void HostState::clearEvents() noexcept
+{
+    std::lock_guard<std::mutex> lock(mEvents);
+    events.clear();
 }
 
 void HostState::holdException(std::exception_ptr e) noexcept
 {
-    if (!mHeld)
-        mHeld = std::move(e);
+    auto& held = thisThread().held;
+    if (!held)
+        held = std::move(e);
 }
 
 void HostState::rethrowHeld()
 {
-    if (mHeld)
+    auto& held = thisThread().held;
+    if (held)
     {
-        std::exception_ptr e = std::move(mHeld);
-        mHeld = nullptr;
+        std::exception_ptr e = std::move(held);
+        held = nullptr;
         std::rethrow_exception(e);
     }
 }

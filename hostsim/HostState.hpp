@@ -63,6 +63,8 @@ struct MethodRecord
     bool isPrivate() const noexcept { return types.size() == 1 && types[0] == A_CANT; }
     bool takesNothing() const noexcept { return types.empty(); }
     bool isGimme() const noexcept { return types.size() == 1 && types[0] == A_GIMME; }
+    bool takesLong() const noexcept { return types.size() == 1 && types[0] == A_LONG; }
+    bool takesFloat() const noexcept { return types.size() == 1 && types[0] == A_FLOAT; }
 };
 
 } // namespace tarno::hostsim
@@ -150,8 +152,10 @@ struct Instance
     int number = 0;
     t_class* cls = nullptr;
     t_object* record = nullptr;
-    long currentInlet = 0;
     bool freeing = false;
+    bool dspSetUp = false;   // z_dsp_setup was called
+    bool dspFreed = false;   // z_dsp_free was called
+    bool inDspChain = false; // reached by dsp64 and not yet z_dsp_free'd
     std::vector<ProxyRecord*> proxies;
     std::vector<std::unique_ptr<OutletRecord>> outlets; // index 0 is the leftmost
     OutletRecord* dumpout = nullptr;
@@ -160,6 +164,24 @@ struct Instance
     int outletIndex(const OutletRecord* o) const;
     int signalOutlets() const;
     int inletCount() const { return 1 + static_cast<int>(proxies.size()); }
+};
+
+// The host atoms of one facade call, in storage the calling thread reuses:
+// once warmed up, sending a message asks nothing of the heap. Nested calls
+// (a listener that sends while a delivery is under way) get their own.
+class ScratchAtoms
+{
+  public:
+    explicit ScratchAtoms(const Atoms& atoms);
+    ~ScratchAtoms();
+    ScratchAtoms(const ScratchAtoms&) = delete;
+    ScratchAtoms& operator=(const ScratchAtoms&) = delete;
+
+    long size() const noexcept { return static_cast<long>(mAtoms->size()); }
+    t_atom* data() noexcept { return mAtoms->empty() ? nullptr : mAtoms->data(); }
+
+  private:
+    std::vector<t_atom>* mAtoms;
 };
 
 Atom toAtom(const t_atom& a);
@@ -180,7 +202,8 @@ class HostState
 
     // --- records ---
     Instance* newInstance(t_class* c);
-    void freeObject(void* x);
+    // returns: false when x is no record the host handed out.
+    bool freeObject(void* x);
     Instance* instanceOf(const void* x) const; // instance records only
     Instance* ownerOf(const void* x) const;    // an instance, or a proxy's owner
     ProxyRecord* proxyOf(const void* x) const;
@@ -189,13 +212,21 @@ class HostState
     Instance& checkedByNumber(int number) const; // throws HostError
     void* newProxy(Instance& owner, long id, long* inletLocation);
     OutletRecord* newOutlet(Instance& owner, const char* type);
-    int liveProxies() const noexcept { return static_cast<int>(mProxies.size()); }
+    int liveProxies() const noexcept;
+    void connect(OutletRecord& outlet, int object, int inlet);
     std::vector<int> objectNumbers() const;
     t_object* dspChain() noexcept { return &mDspChain; }
+    // z_dsp_setup and z_dsp_free of a record this host handed out.
+    void dspSetup(t_pxobject* x, long nsignals);
+    void dspFree(t_pxobject* x);
 
     // --- messages ---
     void dispatch(Instance& obj, long inlet, t_symbol* selector, long ac, t_atom* av);
     void deliver(OutletRecord& outlet, t_symbol* selector, long ac, t_atom* av);
+    // "get<name>" for a readable attribute <name>: the attribute, else null.
+    AttrRecord* attributeQuery(const Instance& obj, const std::string& selector) const;
+    // Reads the attribute and sends its name and value out of dumpout.
+    void answerQuery(Instance& obj, AttrRecord& attr);
     // Attribute write with the clip filter; the caller checked writable().
     t_max_err applyAttribute(Instance& obj, AttrRecord& attr, long ac, const t_atom* av);
     // Attribute read; the caller checked readable(). With `supplied`, the
@@ -203,29 +234,45 @@ class HostState
     Atoms readAttribute(Instance& obj, AttrRecord& attr, const Atom* supplied);
     void processAttributeArguments(Instance& obj, long ac, const t_atom* av);
 
+    // The inlet the innermost delivery to obj on the calling thread came in
+    // by; 0 when none is under way on this thread.
+    static long currentInlet(const Instance& obj) noexcept;
+
     // --- events ---
     void console(const void* x, ConsoleLevel level, std::string text);
     void emit(HostEvent event);
+    // Whether anyone looks at events: when not, deliveries skip building them.
+    bool observed() const noexcept { return recording || listener != nullptr; }
+    // Held and rethrown per thread: an exception goes back to the facade
+    // call on the thread that caused it.
     void holdException(std::exception_ptr e) noexcept;
     void rethrowHeld();
+    std::vector<HostEvent> takeEvents();
+    void clearEvents() noexcept;
 
     std::vector<HostEvent> events;
     bool recording = true;
     std::function<void(const HostEvent&)> listener;
 
+    // A fault of the module that would corrupt the real host: an error line
+    // attributed to the object, and a HostError out of the facade call.
+    void fault(Instance& obj, const std::string& text);
+
   private:
     void errorFor(Instance& obj, const std::string& text);
 
     static HostState* sCurrent;
+    // Guards the maps below, every Instance's proxies, outlets and
+    // connections, and mNextNumber. Held only for the look-up or change
+    // itself, never across a call into a module.
+    mutable std::recursive_mutex mRecords;
+    std::mutex mEvents; // guards events
     int mNextNumber = 1;
-    int mDepth = 0;
-    bool mLoopStopped = false;
     std::map<int, std::unique_ptr<Instance>> mInstances;
     std::unordered_map<const void*, Instance*> mByRecord;
     std::unordered_map<const void*, std::unique_ptr<ProxyRecord>> mProxies;
     std::unordered_map<const void*, OutletRecord*> mOutlets;
     t_object mDspChain{};
-    std::exception_ptr mHeld;
 };
 
 } // namespace tarno::hostsim

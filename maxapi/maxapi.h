@@ -13,6 +13,14 @@
  *   per text for the life of the process; the atom layout and type codes are
  *   those below; an object record starts with the host's header (t_object,
  *   or t_pxobject for signal objects), which the plug-in never touches.
+ *
+ * The layouts and signatures are the platform's own, field for field, so a
+ * module built against this header alone (no SDK, any target) has the real
+ * ABI: t_object is four pointer-sized fields (32 bytes on 64-bit targets);
+ * t_pxobject adds two `long`s, a pointer and two shorts (56 bytes where
+ * `long` is 4 bytes, as on 64-bit Windows, 64 where it is 8).
+ * tests/hostsim/LayoutTest.cpp checks every size and offset on the target
+ * being built.
  */
 #ifndef TARNO_MAXAPI_H
 #define TARNO_MAXAPI_H
@@ -44,6 +52,11 @@ extern "C"
 #else
 #define TARNO_MAXHOST_API
 #endif
+
+    typedef intptr_t t_ptr_int;
+    typedef uintptr_t t_ptr_uint;
+    typedef t_ptr_uint t_ptr_size;
+    typedef char* t_ptr;
 
     typedef int64_t t_atom_long;
     typedef double t_atom_float;
@@ -85,21 +98,38 @@ extern "C"
         A_CANT = 9
     };
 
-    typedef void* (*method)(void*, ...);
+    /* The host's untyped handler pointer. Handlers are registered through it
+     * and called with the argument list their registration promised. */
+    typedef void* (*method)(void*);
+
+    struct messlist;
+    struct inlet;
+    struct outlet;
 
     /* The host's header at the start of every object record. Its content is the
      * host's; the plug-in only reserves the room. */
     typedef struct object
     {
-        void* o_host[8];
+        struct messlist* o_messlist;
+        t_ptr_int o_magic;
+        struct inlet* o_inlet;
+        struct outlet* o_outlet;
     } t_object;
 
-    /* Header of a signal-processing object: an object header first. */
+    /* Header of a signal-processing object: an object header first, then what
+     * the host's audio set-up (z_dsp_setup) fills in. */
     typedef struct pxobject
     {
         t_object z_ob;
-        void* z_host[4];
+        long z_in;
+        void* z_proxy;
+        long z_disabled;
+        short z_count;
+        short z_misc;
     } t_pxobject;
+
+    /* A recursive lock handed out by the host; opaque to the plug-in. */
+    typedef struct _critical* t_critical;
 
     typedef struct maxclass t_class;
 
@@ -114,13 +144,14 @@ extern "C"
                                          method mmenu, short type, ...);
     TARNO_MAXHOST_API t_max_err class_addmethod(t_class* c, method m, const char* name, ...);
     TARNO_MAXHOST_API t_max_err class_addattr(t_class* c, t_object* attr);
-    TARNO_MAXHOST_API t_object* class_attr_get(t_class* c, t_symbol* attrname);
+    TARNO_MAXHOST_API void* class_attr_get(t_class* c, t_symbol* attrname);
     TARNO_MAXHOST_API t_max_err class_attr_addattr_parse(t_class* c, const char* attrname,
                                                          const char* attrname2, t_symbol* type,
                                                          long flags, const char* parsestr);
     TARNO_MAXHOST_API t_max_err class_attr_addattr_format(t_class* c, const char* attrname,
-                                                          const char* attrname2, t_symbol* type,
-                                                          long flags, const char* fmt, ...);
+                                                          const char* attrname2,
+                                                          const t_symbol* type, long flags,
+                                                          const char* fmt, ...);
     TARNO_MAXHOST_API void class_dspinit(t_class* c);
     TARNO_MAXHOST_API t_max_err class_dumpout_wrap(t_class* c);
     TARNO_MAXHOST_API t_max_err class_register(t_symbol* name_space, t_class* c);
@@ -128,10 +159,10 @@ extern "C"
     /* Attributes */
     TARNO_MAXHOST_API t_object* attribute_new(const char* name, t_symbol* type, long flags,
                                               method mget, method mset);
-    TARNO_MAXHOST_API t_object* attr_offset_new(const char* name, t_symbol* type, long flags,
+    TARNO_MAXHOST_API t_object* attr_offset_new(const char* name, const t_symbol* type, long flags,
                                                 method mget, method mset, long offset);
-    TARNO_MAXHOST_API t_max_err attr_addfilter_clip(t_object* attr, double min, double max,
-                                                    long usemin, long usemax);
+    TARNO_MAXHOST_API t_max_err attr_addfilter_clip(void* attr, double min, double max, long usemin,
+                                                    long usemax);
     TARNO_MAXHOST_API long attr_args_offset(short ac, t_atom* av);
     TARNO_MAXHOST_API void attr_args_process(void* x, short ac, t_atom* av);
     TARNO_MAXHOST_API t_max_err object_attr_touch(t_object* x, t_symbol* attrname);
@@ -142,7 +173,7 @@ extern "C"
 
     /* Objects, inlets and outlets */
     TARNO_MAXHOST_API void* object_alloc(t_class* c);
-    TARNO_MAXHOST_API void object_free(void* x);
+    TARNO_MAXHOST_API t_max_err object_free(void* x);
     TARNO_MAXHOST_API void* proxy_new(void* x, long id, long* stuffloc);
     TARNO_MAXHOST_API long proxy_getinlet(t_object* master);
     TARNO_MAXHOST_API void* outlet_new(void* x, const char* s);
@@ -170,12 +201,26 @@ extern "C"
     TARNO_MAXHOST_API void object_error(t_object* x, const char* s, ...);
 
     /* Text helpers: written, cut to the size, always terminated. */
-    TARNO_MAXHOST_API char* snprintf_zero(char* buffer, size_t count, const char* format, ...);
+    TARNO_MAXHOST_API int snprintf_zero(char* buffer, size_t count, const char* format, ...);
     TARNO_MAXHOST_API char* strncpy_zero(char* dst, const char* src, long size);
 
     /* Memory the host hands out (atoms allocated by atom_alloc and friends). */
-    TARNO_MAXHOST_API void* sysmem_newptr(long size);
+    TARNO_MAXHOST_API t_ptr sysmem_newptr(t_ptr_size size);
     TARNO_MAXHOST_API void sysmem_freeptr(void* ptr);
+
+    /* Audio set-up of a signal object (the audio library's part of the
+     * interface): z_dsp_setup in the constructor, with the number of signal
+     * inlets; z_dsp_free in the free function, before anything else is
+     * released, so that the host's signal chain lets go of the object. */
+    TARNO_MAXHOST_API void z_dsp_setup(t_pxobject* x, long nsignals);
+    TARNO_MAXHOST_API void z_dsp_free(t_pxobject* x);
+
+    /* Critical regions: recursive on one thread; one thread at a time
+     * inside a region. */
+    TARNO_MAXHOST_API void critical_new(t_critical* x);
+    TARNO_MAXHOST_API void critical_enter(t_critical x);
+    TARNO_MAXHOST_API void critical_exit(t_critical x);
+    TARNO_MAXHOST_API void critical_free(t_critical x);
 
 #ifdef __cplusplus
 }

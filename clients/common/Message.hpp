@@ -4,14 +4,15 @@
 // (lower-cased by the binding) and the client member it calls. A client
 // lists its messages as a tuple returned by a static member function,
 //
-//     static auto getMessages()
+//     static auto getMessageDescriptors()
 //     {
 //         return std::make_tuple(makeMessage("clear", &MyClient::clear));
 //     }
 //
-// or `static NoMessages getMessages() { return {}; }` when it has none.
-// The binding walks the tuple in order, registers `name`, and later calls
-// `invoke(client)` to get the member's MessageResult back. The descriptor is
+// or `static NoMessages getMessageDescriptors() { return {}; }` when it has
+// none. The bindings walk the tuple in order, register each `name`
+// lower-cased, and on the message call `invoke(client)` to get the member's
+// MessageResult back. The descriptor is
 // a literal type, so the tuple can also be a constexpr constant.
 //
 // Only non-const members are taken; a message is an action on the client.

@@ -98,7 +98,8 @@ template <typename T> struct MinImpl
     }
 };
 
-// value := min(value, bound), for doubles only.
+// value := min(value, bound), for doubles and, with an integer bound, for
+// integers.
 template <typename T> struct MaxImpl
 {
     T bound;
@@ -107,13 +108,27 @@ template <typename T> struct MaxImpl
     constexpr void clamp(Value& value, const Record& record, const Values&, const Descriptors&,
                          Result* report) const
     {
-        static_assert(std::is_same_v<Value, double>, "MaxImpl applies to doubles");
-        const double before = value;
-        const double ceiling = static_cast<double>(bound);
-        value = ceiling < before ? ceiling : before;
-        if (value != before)
-            impl::reportStep(report, record.name, " value (", before, ") above absolute maximum (",
-                             value, ")");
+        if constexpr (std::is_same_v<Value, double>)
+        {
+            const double before = value;
+            const double ceiling = static_cast<double>(bound);
+            value = ceiling < before ? ceiling : before;
+            if (value != before)
+                impl::reportStep(report, record.name, " value (", before,
+                                 ") above absolute maximum (", value, ")");
+        }
+        else
+        {
+            static_assert(std::is_same_v<Value, std::int64_t> && std::is_integral_v<T>,
+                          "MaxImpl applies to doubles, and with an integer bound to integers");
+            if (value > bound)
+            {
+                const std::int64_t before = value;
+                value = bound;
+                impl::reportStep(report, record.name, " value (", before,
+                                 ") above absolute maximum (", value, ")");
+            }
+        }
     }
 };
 

@@ -13,33 +13,48 @@ using algorithm::VoicePeak;
 namespace
 {
 
-// Linear magnitudes are floored at 2^-52 (about -313 dB) before the dB
-// conversion, so zero-adjacent and negative values stay finite. NaN is kept
-// as NaN: std::max and fmax would quietly turn it into the floor.
-constexpr double kMagnitudeFloor = 2.220446049250313080847263336181640625e-16;
 // The loudest level of a frame is never taken below this.
 constexpr double kMinMaxDb = -144.0;
 
-double toDb(double magLinear)
-{
-    const double floored =
-        (std::isnan(magLinear) || magLinear >= kMagnitudeFloor) ? magLinear : kMagnitudeFloor;
-    return 20.0 * std::log10(floored);
-}
-
-// Strict weak orders that stay well defined when a key is NaN (NaN last).
+// Total orders that stay well defined when a key is NaN (NaN last); equal
+// keys go by track number, so a partial selection and a full sort agree on
+// every list, ties included.
 bool lowerFrequency(const VoicePeak& a, const VoicePeak& b)
 {
-    if (std::isnan(a.freq))
-        return false;
-    return std::isnan(b.freq) || a.freq < b.freq;
+    const bool aNan = std::isnan(a.freq);
+    const bool bNan = std::isnan(b.freq);
+    if (aNan != bNan)
+        return bNan;
+    if (!aNan && a.freq != b.freq)
+        return a.freq < b.freq;
+    return a.trackId < b.trackId;
 }
 
 bool louder(const VoicePeak& a, const VoicePeak& b)
 {
-    if (std::isnan(a.mag))
-        return false;
-    return std::isnan(b.mag) || a.mag > b.mag;
+    const bool aNan = std::isnan(a.mag);
+    const bool bNan = std::isnan(b.mag);
+    if (aNan != bNan)
+        return bNan;
+    if (!aNan && a.mag != b.mag)
+        return a.mag > b.mag;
+    return a.trackId < b.trackId;
+}
+
+// Keeps the first `count` candidates of `order`, sorted. Through a template,
+// so that the selection and the sort inline the comparison; a function
+// pointer would be called at every step.
+template <typename Order>
+void selectFirst(ScratchVector<VoicePeak>& candidates, std::size_t count, Order order)
+{
+    if (candidates.size() > count)
+    {
+        std::nth_element(candidates.begin(),
+                         candidates.begin() + static_cast<std::ptrdiff_t>(count), candidates.end(),
+                         order);
+        candidates.resize(count);
+    }
+    std::sort(candidates.begin(), candidates.end(), order);
 }
 
 } // namespace
@@ -47,7 +62,7 @@ bool louder(const VoicePeak& a, const VoicePeak& b)
 VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContext& context)
     : mInputLabels{"frequencies", "magnitudes"}, mOutputLabels{"frequencies", "magnitudes",
                                                                "state"},
-      mParams(&params), mFreeVoices(ScratchAllocator<std::int64_t>(context.allocator())),
+      mParams(&params), mFreeVoices(context.allocator()),
       mActiveVoices(ScratchAllocator<std::int64_t>(context.allocator())),
       mVoices(ScratchAllocator<VoicePeak>(context.allocator())), mTracker(context.allocator()),
       mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
@@ -83,7 +98,6 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     // Moved-from standard containers are only "valid but unspecified".
     other.mInputLabels.clear();
     other.mOutputLabels.clear();
-    other.mFreeVoices.clear();
     other.mActiveVoices.clear();
     other.mVoices.clear();
     return *this;
@@ -127,7 +141,7 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
             const double freqHz = frequencies[i];
             if (magLinear == 0.0 || freqHz == 0.0)
                 continue;
-            const double levelDb = toDb(magLinear);
+            const double levelDb = algorithm::levelOfMagnitude(magLinear);
             peaks.push_back(SinePeak{freqHz, levelDb, false});
             if (levelDb > maxDb)
                 maxDb = levelDb;
@@ -145,9 +159,7 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
         mTracker.collectActiveVoices(candidates);
     else
         mTracker.collectActiveLevels(candidates);
-    sortVoices(candidates, priority);
-    if (static_cast<std::int64_t>(candidates.size()) > n)
-        candidates.resize(static_cast<std::size_t>(n));
+    selectVoices(candidates, priority, n);
     if (!byLoudness)
         for (VoicePeak& candidate : candidates)
             candidate.mag = algorithm::PartialTracking::magnitudeOfLevel(candidate.mag);
@@ -175,14 +187,26 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
 
 void VoiceAllocatorClient::sortVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
 {
-    // Through lambdas, so that the sort is instantiated for the comparison
-    // itself and inlines it; a function pointer is called at every step.
     if (priority == 0)
         std::sort(candidates.begin(), candidates.end(),
                   [](const VoicePeak& a, const VoicePeak& b) { return lowerFrequency(a, b); });
     else if (priority == 1)
         std::sort(candidates.begin(), candidates.end(),
                   [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); });
+}
+
+void VoiceAllocatorClient::selectVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority,
+                                        std::int64_t n)
+{
+    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    if (priority == 0)
+        selectFirst(candidates, count,
+                    [](const VoicePeak& a, const VoicePeak& b) { return lowerFrequency(a, b); });
+    else if (priority == 1)
+        selectFirst(candidates, count,
+                    [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); });
+    else if (candidates.size() > count)
+        candidates.resize(count);
 }
 
 ScratchVector<VoicePeak>
@@ -265,8 +289,16 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
 void VoiceAllocatorClient::init(std::int64_t n)
 {
     const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    // Every request first, so that a failed one leaves the slots as they
+    // were. The assignment never sees more candidates than slots.
+    mActiveVoices.reserve(count);
+    mFreeVoices.reserve(count);
+    mVoices.reserve(count);
+    mCandidatesByTrack.reserve(count);
+    mCandidateTaken.reserve(count);
+
     mActiveVoices.clear();
-    mFreeVoices.clear();
+    mFreeVoices.reset(count);
     for (std::size_t v = 0; v < count; ++v)
         mFreeVoices.push_back(static_cast<std::int64_t>(v));
     mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});

@@ -14,11 +14,16 @@
 // once per process call, so a change made between frames applies from the
 // next frame on. It neither locks nor reports: the caller must not overlap
 // process, clear and parameter changes.
+//
+// Every container the frame path uses is sized when the voice count changes
+// or grows with the load and is then reused, so a steady stream of frames
+// asks nothing of the heap.
 
 #include "algorithms/PartialTracking.hpp"
 #include "algorithms/VoicePeak.hpp"
 #include "clients/common/Message.hpp"
 #include "clients/common/Result.hpp"
+#include "clients/voiceallocator/SlotQueue.hpp"
 #include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
 #include "clients/voiceallocator/VoiceState.hpp"
 #include "core/ScratchContainers.hpp"
@@ -65,7 +70,9 @@ class VoiceAllocatorClient
 
     void setParams(ParamSetViewType& params) noexcept { mParams = &params; }
 
-    // Channel description, read by the host binding.
+    // The channel description. The binding builds its inlets, outlets and
+    // list buffers from the control channels and sizes, and its assistance
+    // texts from the labels; the object has no signal channels.
     std::int64_t audioChannelsIn() const noexcept { return mAudioChannelsIn; }
     std::int64_t audioChannelsOut() const noexcept { return mAudioChannelsOut; }
     std::int64_t controlChannelsIn() const noexcept { return mControlChannelsIn; }
@@ -88,9 +95,17 @@ class VoiceAllocatorClient
                  TarnoContext& context);
 
     // Orders candidates by priority: 0 ascending frequency, 1 descending
-    // magnitude; any other value leaves them as they are. Equal keys end in
-    // an unspecified order.
+    // magnitude; any other value leaves them as they are. A NaN key sorts
+    // last, and equal keys go by ascending track number, so the order is
+    // total and does not depend on the order the candidates came in.
     static void sortVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority);
+
+    // effects: leaves the first min(n, size) candidates of sortVoices' order,
+    // in that order, and drops the rest; the same list as a full sort cut
+    // to n, found by a partial selection in linear time plus a sort of the
+    // n kept. Any priority other than 0 or 1 only cuts the list.
+    static void selectVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority,
+                             std::int64_t n);
 
     // Assigns the (already sorted and cut) candidates to slots; consumes
     // them. Returns the slots after the assignment.
@@ -99,23 +114,22 @@ class VoiceAllocatorClient
                        FallbackAllocator& allocator);
 
     // Re-initialises the slots for n voices; slots that remain keep their
-    // content, new ones are zero, and every slot becomes free.
+    // content, new ones are zero, and every slot becomes free. Sizes the
+    // slot queues and the assignment's working lists for n voices.
     void init(std::int64_t n);
 
     MessageResult<void> clear();
 
-    // Read access for the binding and for tests.
-    const ScratchDeque<std::int64_t>& freeVoices() const noexcept { return mFreeVoices; }
-    const ScratchVector<std::int64_t>& activeVoices() const noexcept { return mActiveVoices; }
-    const ScratchVector<algorithm::VoicePeak>& voices() const noexcept { return mVoices; }
+    // The tracker and its matcher, for benchmarks that count tracks and
+    // time the reference matcher against the fast one; a rebuilt client
+    // starts with the tracker's default matcher.
     const algorithm::PartialTracking& tracker() const noexcept { return mTracker; }
-
-    // Selects the tracker's matcher, for benchmarks that time the reference
-    // matcher against the fast one; a rebuilt client starts with the
-    // tracker's default.
     void setMatcher(algorithm::PartialTracking::Matcher m) noexcept { mTracker.setMatcher(m); }
 
   private:
+    // Tests read the slots and queues through this; nothing else needs them.
+    friend struct VoiceAllocatorClientAccess;
+
     struct TrackIndex
     {
         std::int64_t trackId;
@@ -135,7 +149,7 @@ class VoiceAllocatorClient
     std::vector<const char*> mOutputLabels;
     ParamSetViewType* mParams;
 
-    ScratchDeque<std::int64_t> mFreeVoices;
+    SlotQueue mFreeVoices;
     ScratchVector<std::int64_t> mActiveVoices;
     ScratchVector<algorithm::VoicePeak> mVoices;
     algorithm::PartialTracking mTracker;

@@ -31,6 +31,11 @@ enum VoiceAllocatorParameter : std::size_t
     kTrackProb
 };
 
+// Every long-lived track keeps minTrackLen peaks for the delayed report, so
+// the length is capped: 65536 frames is over 12 minutes at a hop of 512
+// samples, and no value can make memory grow without bound.
+inline constexpr int kMaxTrackLen = 65536;
+
 inline constexpr const char* kPriorityOptions[] = {"Lowest Frequency", "Loudest Magnitude"};
 
 inline constexpr auto voiceAllocatorParameters = ParameterDescriptorSet(
@@ -42,7 +47,8 @@ inline constexpr auto voiceAllocatorParameters = ParameterDescriptorSet(
                   MinImpl<int>{-144}, MaxImpl<int>{0}),
     makeParameter(FloatT("birthHighThreshold", "Track Birth High Frequency Threshold", -60.0),
                   MinImpl<int>{-144}, MaxImpl<int>{0}),
-    makeParameter(LongT("minTrackLen", "Minimum Track Length", 1), MinImpl<int>{1}),
+    makeParameter(LongT("minTrackLen", "Minimum Track Length", 1), MinImpl<int>{1},
+                  MaxImpl<int>{kMaxTrackLen}),
     makeParameter(FloatT("trackMagRange", "Tracking Magnitude Range (dB)", 15.0),
                   MinImpl<double>{1.0}, MaxImpl<double>{200.0}),
     makeParameter(FloatT("trackFreqRange", "Tracking Frequency Range (Hz)", 50.0),

@@ -24,24 +24,34 @@ inline std::string lowerCase(const char* name)
 }
 
 // Shows a Result on the console, attributed to the object: errors always,
-// warnings only when force is set or the object's warnings switch is on,
-// anything else never.
-inline void printResult(t_object* object, const Result& result, bool force, long warnings)
+// warnings only when force is set or the object's warnings switch is on, a
+// cancelled job as "Job cancelled", nothing for ok. Every Result the
+// binding shows goes through here: attribute setting, creation and client
+// messages.
+// returns: whether what follows the Result (a message's own output) should
+// go on: true for ok and warnings, false for errors and cancelled jobs.
+inline bool printResult(t_object* object, const Result& result, bool force, long warnings)
 {
-    if (object == nullptr)
-        return;
-    switch (result.status())
+    const Result::Status status = result.status();
+    if (object != nullptr)
     {
-    case Result::kError:
-        object_error(object, "%s", result.message().c_str());
-        break;
-    case Result::kWarning:
-        if (force || warnings != 0)
-            object_warn(object, "%s", result.message().c_str());
-        break;
-    default:
-        break;
+        switch (status)
+        {
+        case Result::kError:
+            object_error(object, "%s", result.message().c_str());
+            break;
+        case Result::kWarning:
+            if (force || warnings != 0)
+                object_warn(object, "%s", result.message().c_str());
+            break;
+        case Result::kCancelled:
+            object_post(object, "%s", "Job cancelled");
+            break;
+        default:
+            break;
+        }
     }
+    return status == Result::kOk || status == Result::kWarning;
 }
 
 } // namespace tarno::client

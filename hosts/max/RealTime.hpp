@@ -21,7 +21,8 @@ namespace tarno::client::impl
 template <typename Wrapper> class RealTime
 {
   public:
-    static constexpr long kAssistTextSize = 512;
+    // The host's assistance buffer: 500 bytes, terminator included.
+    static constexpr long kAssistTextSize = 500;
 
     // Adds "assist", the signal-object set-up, "dsp64" and "latency".
     static void setup(t_class* c)
@@ -39,22 +40,24 @@ template <typename Wrapper> class RealTime
     static void callDSP(Wrapper* x, t_object* dspChain, short* count, double sampleRate,
                         long maxVectorSize, long flags)
     {
+        CriticalScope lock(x->critical());
         containExceptions(
             x->hostObject(), "dsp64",
             [&] { x->realTime().dsp(*x, dspChain, count, sampleRate, maxVectorSize, flags); });
     }
 
-    // Rebuilds the client from the current parameter values. The sample
-    // rate, vector size and flags do not matter to a list-driven client.
+    // Rebuilds the client from the current parameter values, over the
+    // default allocator. The sample rate, vector size and flags do not
+    // matter to a list-driven client.
     void dsp(Wrapper& x, t_object*, short*, double, long, long)
     {
-        mContext = TarnoContext(&TarnoDefaultAllocator());
-        TarnoContext context = mContext;
+        TarnoContext context(&TarnoDefaultAllocator());
         x.rebuildClient(context);
     }
 
     static void assist(Wrapper* x, void*, long kind, long index, char* text)
     {
+        CriticalScope lock(x->critical());
         if (text == nullptr || !x->clientWrapper().hasClient())
             return;
         const auto& client = x->clientWrapper().client();
@@ -77,17 +80,15 @@ template <typename Wrapper> class RealTime
         }
     }
 
-    static t_max_err getLatency(Wrapper*, t_object*, long* count, t_atom** values)
+    static t_max_err getLatency(Wrapper* x, t_object*, long* count, t_atom** values)
     {
+        CriticalScope lock(x->critical());
         char allocated = 0;
         if (atom_alloc(count, values, &allocated) != MAX_ERR_NONE || *values == nullptr)
             return MAX_ERR_GENERIC;
         atom_setlong(*values, 0);
         return MAX_ERR_NONE;
     }
-
-  private:
-    TarnoContext mContext;
 };
 
 } // namespace tarno::client::impl

@@ -426,6 +426,35 @@ TEST(FastMatcher, LazyWalkMatchesTheReferenceOnCollidingFrames)
     }
 }
 
+// Many equal tracks (born from equal peaks) meeting peaks spread 1 Hz
+// apart, and the survivors meeting equal peaks again: the lazy walk serves
+// equal tracks as one class, lowest track first.
+TEST(FastMatcher, LazyWalkServesEqualTracksInTrackOrder)
+{
+    for (double matchProb : {0.0, 0.5, 0.9})
+    {
+        SCOPED_TRACE(::testing::Message() << "trackProb " << matchProb);
+        Trio trio(0);
+        TrackParams params;
+        params.matchProb = matchProb;
+        params.minTrackLength = 2;
+        params.birthLow = 0.0;
+        params.birthHigh = -144.0;
+        std::vector<SinePeak> equal(60, SinePeak{440.0, -6.0, false});
+        std::vector<SinePeak> spread;
+        for (int i = 0; i < 200; ++i)
+        {
+            spread.push_back(SinePeak{340.0 + i, -6.0 - 0.01 * (i % 7), false});
+        }
+        for (const std::vector<SinePeak>* frame :
+             std::initializer_list<const std::vector<SinePeak>*>{&equal, &spread, &equal, &equal,
+                                                                 &spread})
+        {
+            ASSERT_TRUE(trio.step(*frame, params, -6.0));
+        }
+    }
+}
+
 // The frames the lazy walks exist for: tens of thousands of peaks within
 // one another's reach, sent twice. The first frame starts one track per
 // peak; in the second every pair ties (equal peaks, or any peaks at
@@ -489,7 +518,7 @@ TEST(FastMatcher, FallsBackWhereTheWindowDoesNotHold)
     const Odd cases[] = {{15.0, 50.0, 1.5},  {15.0, 50.0, 2.0},  {15.0, 50.0, 3.0},
                          {15.0, 50.0, -1.0}, {15.0, 50.0, kNaN}, {0.0, 50.0, 0.5},
                          {15.0, 0.0, 0.5},   {-15.0, 50.0, 0.5}, {kNaN, 50.0, 0.5},
-                         {kInf, 50.0, 0.5},  {15.0, kInf, 0.0}};
+                         {kInf, 50.0, 0.5},  {15.0, kInf, 0.0},  {15.0, kNaN, 0.5}};
     for (const Odd& odd : cases)
     {
         SCOPED_TRACE(::testing::Message()

@@ -6,6 +6,7 @@
 #include "TrackerTestSupport.hpp"
 #include "algorithms/PartialTracking.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
@@ -153,8 +154,103 @@ TEST(HeapRequests, FullWindowGrowsOnlyLogarithmically)
 
     const std::int64_t before = HeapCount::requests();
     runner.run(stream, 300, 2300);
-    // Each steady ring doubles at 512 and 1024 entries, and at 2048.
-    EXPECT_LE(HeapCount::requests() - before, 3 * 20);
+    // Each of the twenty steady rings doubles at 512 and 1024 entries, and
+    // at 2048; each new ring size costs the pool an eighth more spares and
+    // one list to keep them in.
+    EXPECT_LE(HeapCount::requests() - before, 3 * (20 + 20 / 8 + 1));
+}
+
+// P partials spread over the audio band with levels over 60 dB, each
+// drifting by under a cent and 0.3 dB per frame; a share of them is
+// replaced every frame by a partial elsewhere, listed in frequency order.
+class TurnoverStream
+{
+  public:
+    TurnoverStream(std::size_t partials, double turnover, std::uint64_t seed)
+        : mTurnover(turnover), mRng(seed), mPartials(partials)
+    {
+        for (SinePeak& partial : mPartials)
+        {
+            partial = newPartial();
+        }
+    }
+
+    const std::vector<SinePeak>& next()
+    {
+        for (SinePeak& partial : mPartials)
+        {
+            if (mUnit(mRng) < mTurnover)
+            {
+                partial = newPartial();
+            }
+            else
+            {
+                partial.freq *= 1.0 + 0.0005 * (mUnit(mRng) - 0.5);
+                partial.logMag = std::min(0.0, partial.logMag + 0.3 * (mUnit(mRng) - 0.5));
+            }
+        }
+        mFrame = mPartials;
+        std::sort(mFrame.begin(), mFrame.end(),
+                  [](const SinePeak& a, const SinePeak& b) { return a.freq < b.freq; });
+        return mFrame;
+    }
+
+  private:
+    SinePeak newPartial()
+    {
+        return SinePeak{30.0 + 19970.0 * mUnit(mRng), -60.0 * mUnit(mRng), false};
+    }
+
+    double mTurnover;
+    std::mt19937_64 mRng;
+    std::uniform_real_distribution<double> mUnit{0.0, 1.0};
+    std::vector<SinePeak> mPartials;
+    std::vector<SinePeak> mFrame;
+};
+
+// After a warm-up of 2000 frames at constant load, no frame asks the heap:
+// not with steady partials (every history growing towards the window), not
+// with 2 % of them replaced every frame (histories of every length ending
+// and starting).
+TEST(HeapRequests, NoneAfterWarmUpAtEveryLoad)
+{
+    if (!HeapCount::available())
+    {
+        GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
+    }
+    for (const std::size_t partials : {16u, 64u, 256u, 1024u})
+    {
+        for (const double turnover : {0.0, 0.02})
+        {
+            SCOPED_TRACE(::testing::Message() << partials << " partials, turnover " << turnover);
+            FallbackAllocator allocator;
+            PartialTracking tracker(allocator);
+            TurnoverStream stream(partials, turnover, 7 + partials);
+            TrackParams params{3};
+            params.birthLow = -80.0;
+            params.birthHigh = -80.0;
+            ScratchVector<SinePeak> peaks{ScratchAllocator<SinePeak>(allocator)};
+            ScratchVector<VoicePeak> report{ScratchAllocator<VoicePeak>(allocator)};
+            const auto run = [&](int frames)
+            {
+                for (int k = 0; k < frames; ++k)
+                {
+                    const std::vector<SinePeak>& input = stream.next();
+                    peaks.assign(input.begin(), input.end());
+                    tracker.processFrame(peaks, maxDbOf(input), params.minTrackLength,
+                                         params.birthLow, params.birthHigh, params.magRange,
+                                         params.freqRange, params.matchProb, allocator);
+                    tracker.collectActiveVoices(report);
+                    tracker.prune();
+                }
+            };
+            run(2000);
+            const std::int64_t before = HeapCount::requests();
+            run(2000);
+            EXPECT_EQ(HeapCount::requests() - before, 0);
+            EXPECT_GE(report.size(), partials * 9 / 10);
+        }
+    }
 }
 
 } // namespace

@@ -35,7 +35,9 @@ using tarno::hostsim::HostError;
 using tarno::hostsim::HostEvent;
 using tarno::hostsim::OutletEvent;
 
-constexpr const char* kClassName = "tarno.voiceallocator";
+// The package's objects; a box of either can be made, and connected to the
+// other.
+constexpr const char* kClassNames[] = {"tarno.voiceallocator", "tarno.voicekeeper"};
 constexpr int kMaxObjects = 6;
 constexpr std::size_t kMaxListAtoms = 32767;
 // Longer lists than one outlet can send; still cheap to build.
@@ -169,10 +171,22 @@ const char* const kSelectors[] = {"clear",
                                   "anything",
                                   "set"};
 
-const char* const kAttributes[] = {
-    "numvoices",          "maxnumvoices", "prioritisedvoices", "birthlowthreshold",
-    "birthhighthreshold", "mintracklen",  "trackmagrange",     "trackfreqrange",
-    "trackprob",          "warnings",     "latency",           "nosuch"};
+const char* const kAttributes[] = {"numvoices",
+                                   "maxnumvoices",
+                                   "prioritisedvoices",
+                                   "birthlowthreshold",
+                                   "birthhighthreshold",
+                                   "mintracklen",
+                                   "trackmagrange",
+                                   "trackfreqrange",
+                                   "trackprob",
+                                   "warnings",
+                                   "latency",
+                                   "nosuch",
+                                   "hold",
+                                   "margin",
+                                   "gap",
+                                   "delay"};
 
 Atom readAtom(ByteScript& s)
 {
@@ -283,18 +297,22 @@ class Session
 
     void step(ByteScript& s)
     {
-        const std::uint8_t op = s.byte() % 12;
+        // The operation byte also picks the class of a box it makes: 0
+        // the allocator, 12 the keeper, and so on alternately.
+        const std::uint8_t opByte = s.byte();
+        const std::uint8_t op = opByte % 12;
+        const char* className = kClassNames[(opByte / 12) % 2];
         if (op == 0)
         {
             if (mHost.objects().size() < kMaxObjects)
-                mHost.create(kClassName, readAtoms(s, 10));
+                mHost.create(className, readAtoms(s, 10));
             return;
         }
         const int x = object(s);
         if (x < 0)
         {
             // Nothing to talk to yet: make a box from the next bytes.
-            mHost.create(kClassName, readAtoms(s, 4));
+            mHost.create(className, readAtoms(s, 4));
             return;
         }
         switch (op)
@@ -435,11 +453,16 @@ void checkEvent(const HostEvent& event)
     }
 }
 
-std::string modulePath()
+// Every module of the package, or the one TARNO_FUZZ_MODULE names.
+void loadModules(Host& host)
 {
     if (const char* path = std::getenv("TARNO_FUZZ_MODULE"))
-        return path;
-    return TARNO_MODULE_PATH;
+    {
+        host.loadModule(path);
+        return;
+    }
+    host.loadModule(TARNO_MODULE_PATH);
+    host.loadModule(TARNO_KEEPER_MODULE_PATH);
 }
 
 } // namespace
@@ -447,14 +470,14 @@ std::string modulePath()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Host host;
-    host.loadModule(modulePath());
+    loadModules(host);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Host host;
-    host.loadModule(modulePath());
+    loadModules(host);
     host.setRecording(false);
     gStateListLength.clear();
     gSentAtoms = 0;

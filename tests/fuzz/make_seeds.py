@@ -19,6 +19,7 @@ def atoms(*items):
     return out
 
 def create(*items): return [0] + atoms(*items)
+def create_keeper(*items): return [12] + atoms(*items)
 def destroy(obj=0): return [1, obj]
 def lst(obj, inlet, *items): return [2, obj, inlet, 0] + atoms(*items)
 def long_list(obj, inlet, length_index, *pattern):
@@ -60,6 +61,21 @@ seeds = {
     "many-objects": create(L(7)) + create(L(2)) + create() + create(L(8)) + frames(2, 20, 9, 3, 90)
         + destroy(1) + dsp() + destroy(0) + create(L(3)) + frames(1, 20, 9, 3, 90) + getattr_(0, 1)
         + getattr_(0, 10),
+    # Crowded shapes: 32,767 equal peaks, then twice 32,767 peaks 1 Hz
+    # apart, so that every track wants the same few peaks; and a NaN
+    # trackProb, with which no pair can be accepted, over the same spread.
+    "equal-then-spread": create(L(5)) + long_list(0, 1, 0, M(0, 128)) + long_list(0, 0, 0, D(5))
+        + long_list(0, 1, 0, M(0, 128)) + spread_list(0, 0, 0, 0) + spread_list(0, 0, 0, 0),
+    "nan-trackprob": create(L(5), S(10), D(20)) + long_list(0, 1, 0, M(0, 128))
+        + spread_list(0, 0, 0, 0) + spread_list(0, 0, 0, 0) + attr(0, 8, D(21))
+        + spread_list(0, 0, 0, 0),
+    # The keeper beside the allocator: its own attributes (hold, margin,
+    # gap, delay), frames with dropouts, and the allocator's lists fed into it.
+    "keeper-and-allocator": create_keeper(L(5), S(7), L(4)) + create(L(4))
+        + attr(0, 12, L(1)) + attr(0, 13, D(20)) + attr(0, 14, L(15)) + getattr_(0, 15)
+        + attr(0, 2, L(2)) + frames(0, 12, 50, 20, 200) + lst(0, 1) + lst(0, 0)
+        + frames(0, 12, 50, 5, 200) + connect(1, 0, 0, 0) + connect(1, 1, 0, 1)
+        + frames(1, 8, 30, 6, 150) + dsp() + msg(0, 0, 0) + frames(0, 40, 20, 8, 60),
     # Found by the fuzzer, kept as it was: lists of thousands of peaks
     # crowded within one another's frequency reach, which once took the
     # matching tens of seconds.

@@ -137,6 +137,31 @@ TEST_F(Attributes, AttributeMessagesIntoTheLeftInlet)
     EXPECT_EQ(floatAttr(object, "trackprob"), 0.7);
 }
 
+// "get<attribute>" is answered by the host for every attribute: the name and
+// the value leave the dumpout outlet, on either inlet.
+TEST_F(Attributes, GetMessagesAnswerOnDumpoutForEveryAttribute)
+{
+    const int object = make("3 @trackprob 0.25 @warnings 1");
+    const auto info = host.classInfo("tarno.voiceallocator");
+    ASSERT_EQ(info.attributes.size(), 11u);
+    for (const auto& attribute : info.attributes)
+        for (int inlet : {0, 1})
+        {
+            SCOPED_TRACE(attribute.name + " into inlet " + std::to_string(inlet));
+            host.clearEvents();
+            host.send(object, inlet, "get" + attribute.name, {});
+            const auto sent = outlets();
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].outlet, 3);
+            EXPECT_EQ(sent[0].selector, attribute.name);
+            EXPECT_EQ(sent[0].atoms, host.getAttribute(object, attribute.name));
+            EXPECT_TRUE(console().empty());
+        }
+    host.clearEvents();
+    host.send(object, 0, "gettrackprob", {});
+    EXPECT_EQ(outlets().at(0).atoms, (Atoms{Atom{0.25}}));
+}
+
 TEST_F(Attributes, ChangesApplyFromTheNextFrame)
 {
     const int object = make("1");

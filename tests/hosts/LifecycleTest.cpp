@@ -116,6 +116,20 @@ TEST_F(Lifecycle, InletsOutletsAndWhatDestroyFrees)
     EXPECT_FALSE(host.exists(object));
 }
 
+// Freeing a box while audio runs must first take it out of the host's DSP
+// chain; the substitute host fails the destroy otherwise.
+TEST_F(Lifecycle, FreeingWhileAudioRunsLeavesTheDspChainClean)
+{
+    const int first = make("2");
+    const int second = make("3");
+    host.startAudio();
+    frame(first, {440, 880}, {0.5, 0.25});
+    EXPECT_NO_THROW(host.destroy(first));
+    host.startAudio();
+    EXPECT_NO_THROW(host.destroy(second));
+    EXPECT_TRUE(consoleTexts(ConsoleLevel::error).empty());
+}
+
 // A ceiling below 1 used to leave the object without output buffers, and a
 // negative one let a later numvoices raise the count past them.
 TEST_F(Lifecycle, CeilingBelowOneIsFixedAtOneForTheObjectsLife)

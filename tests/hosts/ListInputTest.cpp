@@ -120,6 +120,39 @@ TEST_F(ListInput, ListsOfDifferentLengthsPairIndexByIndex)
     }
 }
 
+// The host sends a single number as "int" or "float", not as a list; on
+// either inlet it must act exactly as a one-element list.
+TEST_F(ListInput, OneNumberFramesEqualOneElementLists)
+{
+    struct Case
+    {
+        Atom mag, freq;
+    };
+    const std::vector<Case> frames{{Atom{0.5}, Atom{440.0}},
+                                   {Atom{0.5}, Atom{std::int64_t{441}}},
+                                   {Atom{std::int64_t{1}}, Atom{442.5}},
+                                   {Atom{0.25}, Atom{std::int64_t{0}}},
+                                   {Atom{0.25}, Atom{443.0}}};
+    const int asNumbers = make("2");
+    const int asLists = make("2");
+    for (const Case& c : frames)
+    {
+        SCOPED_TRACE(hostsim::formatAtoms({c.mag, c.freq}));
+        host.clearEvents();
+        host.send(asNumbers, 1, {c.mag});
+        host.send(asNumbers, 0, {c.freq});
+        const Sent byNumbers = lastFrame();
+        host.clearEvents();
+        host.send(asLists, 1, "list", {c.mag});
+        host.send(asLists, 0, "list", {c.freq});
+        const Sent byLists = lastFrame();
+        EXPECT_EQ(byNumbers.freqs, byLists.freqs);
+        EXPECT_EQ(byNumbers.mags, byLists.mags);
+        EXPECT_EQ(byNumbers.states, byLists.states);
+        EXPECT_TRUE(console().empty());
+    }
+}
+
 TEST_F(ListInput, EmptyLeftListStillSendsThreeLists)
 {
     const int object = make("3");

@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// The class the tests create; a test program built for another object of
+// the package defines it.
+#ifndef TARNO_OBJECT_NAME
+#define TARNO_OBJECT_NAME "tarno.voiceallocator"
+#endif
+
 namespace tarno::hosttest
 {
 
@@ -28,7 +34,7 @@ class ModuleTest : public ::testing::Test
     int make(const std::string& arguments = "")
     {
         const int object =
-            host.create("tarno.voiceallocator" + (arguments.empty() ? "" : " " + arguments));
+            host.create(TARNO_OBJECT_NAME + (arguments.empty() ? "" : " " + arguments));
         return object;
     }
 

@@ -11,6 +11,8 @@ namespace
 {
 
 // The host's method type codes.
+constexpr int A_LONG = 1;
+constexpr int A_FLOAT = 2;
 constexpr int A_GIMME = 8;
 constexpr int A_CANT = 9;
 
@@ -24,8 +26,9 @@ TEST_F(Registration, MethodsInRegistrationOrder)
     std::vector<std::string> names;
     for (const auto& m : info.methods)
         names.push_back(m.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"assist", "dsp64", "list", "notify", "dumpout",
-                                               "reset", "clear", "version", "inletinfo"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"assist", "dsp64", "list", "int", "float", "notify",
+                                        "dumpout", "reset", "clear", "version", "inletinfo"}));
     struct Case
     {
         const char* name;
@@ -33,8 +36,9 @@ TEST_F(Registration, MethodsInRegistrationOrder)
     };
     for (const Case& c :
          {Case{"assist", {A_CANT}}, Case{"dsp64", {A_CANT}}, Case{"list", {A_GIMME}},
-          Case{"notify", {A_CANT}}, Case{"dumpout", {A_CANT}}, Case{"reset", {}},
-          Case{"clear", {A_GIMME}}, Case{"version", {}}, Case{"inletinfo", {A_CANT}}})
+          Case{"int", {A_LONG}}, Case{"float", {A_FLOAT}}, Case{"notify", {A_CANT}},
+          Case{"dumpout", {A_CANT}}, Case{"reset", {}}, Case{"clear", {A_GIMME}},
+          Case{"version", {}}, Case{"inletinfo", {A_CANT}}})
     {
         const auto* m = info.method(c.name);
         ASSERT_NE(m, nullptr) << c.name;
@@ -56,7 +60,7 @@ TEST_F(Registration, ElevenAttributesWithTypesAndLabels)
     };
     const std::vector<Case> expected{
         {"latency", "long", "Latency", false},
-        {"warnings", "atom_long", "Report Warnings", true},
+        {"warnings", "long", "Report Warnings", true},
         {"numvoices", "atom_long", "Number of Voices", true},
         {"maxnumvoices", "atom", "Maximum Number of Voices", true},
         {"prioritisedvoices", "atom_long", "Prioritised Voice Quality", true},

@@ -118,7 +118,8 @@ TEST(TextHelpers, CutToTheBufferAndAlwaysTerminate)
 {
     char buf[8];
     std::memset(buf, 'x', sizeof buf);
-    EXPECT_EQ(snprintf_zero(buf, sizeof buf, "%s-%d", "abcdef", 42), buf);
+    // The length the whole text would have had, as snprintf counts it.
+    EXPECT_EQ(snprintf_zero(buf, sizeof buf, "%s-%d", "abcdef", 42), 9);
     EXPECT_STREQ(buf, "abcdef-");
 
     std::memset(buf, 'x', sizeof buf);
@@ -152,6 +153,44 @@ TEST(Symbols, OnePointerPerTextFromEveryThread)
         th.join();
     for (size_t t = 1; t < seen.size(); ++t)
         EXPECT_EQ(seen[t], seen[0]);
+}
+
+// A region lets one thread in at a time, and the thread inside may enter
+// again (a message that comes back round an object's outlets). The null
+// region is one process-wide region.
+TEST(CriticalRegions, ExcludeOtherThreadsAndNestOnOne)
+{
+    for (const bool global : {false, true})
+    {
+        SCOPED_TRACE(global ? "global region" : "own region");
+        t_critical region = nullptr;
+        if (!global)
+        {
+            critical_new(&region);
+            ASSERT_NE(region, nullptr);
+        }
+        long counter = 0; // plain: only the region keeps the threads apart
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back(
+                [&]
+                {
+                    for (int i = 0; i < 2000; ++i)
+                    {
+                        critical_enter(region);
+                        critical_enter(region);
+                        const long seen = counter;
+                        critical_exit(region);
+                        counter = seen + 1;
+                        critical_exit(region);
+                    }
+                });
+        for (auto& th : threads)
+            th.join();
+        EXPECT_EQ(counter, 4 * 2000);
+        if (!global)
+            critical_free(region);
+    }
 }
 
 TEST(AttributeArguments, CountsTheAtomsBeforeTheFirstAtName)

@@ -5,9 +5,11 @@
 
 #include "TestEcho.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -102,8 +104,8 @@ TEST_F(HostTest, ClassTableHoldsMethodsAndAttributesAsRegistered)
     std::vector<std::string> names;
     for (const auto& a : info.attributes)
         names.push_back(a.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"gain", "ratio", "stamp", "version", "mode", "keepproxy"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"gain", "ratio", "stamp", "version", "mode",
+                                               "keepproxy", "keepdsp", "flag"}));
 
     const AttributeInfo* gain = info.attribute("gain");
     EXPECT_EQ(gain->type, "long");
@@ -209,11 +211,16 @@ TEST_F(HostTest, SelectorsReachMethodsAttributesOrAnError)
     }
 }
 
-TEST_F(HostTest, ObjectsWithoutAListMethodRefuseLists)
+TEST_F(HostTest, ObjectsWithoutANumberMethodRefuseNumbers)
 {
     const int q = host.create("test.quiet");
     host.send(q, 0, {L(1), L(2)});
-    EXPECT_EQ(consoleTexts(), std::vector<std::string>{"test.quiet: doesn't understand \"list\""});
+    host.send(q, 0, {L(1)});
+    host.sendText(q, 0, "2.5");
+    EXPECT_EQ(consoleTexts(),
+              (std::vector<std::string>{"test.quiet: doesn't understand \"list\"",
+                                        "test.quiet: doesn't understand \"int\"",
+                                        "test.quiet: doesn't understand \"float\""}));
     EXPECT_EQ(host.inletCount(q), 1);
     EXPECT_EQ(host.assist(q, 1, 0), "");
     EXPECT_FALSE(host.inletIsCold(q, 0));
@@ -332,6 +339,42 @@ TEST_F(HostTest, AFanningFeedbackLoopStopsAsAWhole)
     EXPECT_GT(sends, 10);
 }
 
+// The real host delivers from two threads at once; a loop stopped on one
+// must not drop the other's messages, and each thread sees its own inlet.
+TEST_F(HostTest, LoopDepthAndInletNumbersAreKeptPerThread)
+{
+    const int looping = host.create("test.echo");
+    const int plain = host.create("test.echo");
+    host.connect(looping, 0, looping, 0);
+    host.setRecording(false);
+    std::atomic<int> plainSends{0};
+    std::atomic<int> wrongOutlet{0};
+    host.setListener(
+        [&](const HostEvent& e)
+        {
+            if (const auto* sent = std::get_if<OutletEvent>(&e); sent && sent->object == plain)
+            {
+                ++plainSends;
+                // Lists into inlet 1 come back from outlet 1.
+                if (sent->outlet != 1)
+                    ++wrongOutlet;
+            }
+        });
+    constexpr int kRounds = 300;
+    std::thread loops(
+        [&]
+        {
+            for (int i = 0; i < kRounds; ++i)
+                host.send(looping, 0, {L(1), L(2)});
+        });
+    for (int i = 0; i < kRounds; ++i)
+        host.send(plain, 1, {L(3), L(4)});
+    loops.join();
+    host.setListener(nullptr);
+    EXPECT_EQ(plainSends.load(), kRounds);
+    EXPECT_EQ(wrongOutlet.load(), 0);
+}
+
 // --- attributes --------------------------------------------------------------
 
 TEST_F(HostTest, AttributesReadAndWriteThroughTheClassAccessors)
@@ -358,6 +401,47 @@ TEST_F(HostTest, AttributesReadAndWriteThroughTheClassAccessors)
     EXPECT_THROW(host.setAttribute(a, "version", {L(1)}), HostError);
     EXPECT_THROW(host.setAttribute(a, "nope", {L(1)}), HostError);
     EXPECT_THROW(host.getAttribute(a, "nope"), HostError);
+}
+
+// Offset members are read and written with the size their type names, so a
+// member declared with a type of another size shows up.
+TEST_F(HostTest, OffsetAttributesTakeTheSizeTheirTypeNames)
+{
+    const int a = host.create("test.echo");
+    host.setAttribute(a, "flag", {L(0x1234)});
+    EXPECT_EQ(echo(a).flag, 0x34);
+    EXPECT_EQ(std::string(echo(a).before, sizeof echo(a).before), std::string(3, '\0'));
+    EXPECT_EQ(std::string(echo(a).after, sizeof echo(a).after), std::string(4, '\0'));
+    EXPECT_EQ(host.getAttribute(a, "flag"), Atoms{L(0x34)});
+
+    host.setAttribute(a, "mode", {L(std::int64_t{1} << 40)});
+    EXPECT_EQ(echo(a).mode, std::int64_t{1} << 40);
+}
+
+// The host answers "get<attribute>" itself, out of the dumpout outlet; an
+// object without one, or a name that is no readable attribute, is refused.
+TEST_F(HostTest, GetMessagesAnswerOutOfDumpout)
+{
+    const int a = host.create("test.echo @gain 4");
+    const int q = host.create("test.quiet");
+    host.sendText(a, 0, "getgain");
+    host.sendText(a, 1, "getratio");
+    host.sendText(a, 0, "getstamp");
+    host.sendText(a, 0, "getnope");
+    host.sendText(a, 0, "get");
+    host.sendText(q, 0, "getgain");
+    const auto sent = host.eventsOf<OutletEvent>();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].outlet, 2);
+    EXPECT_EQ(sent[0].selector, "gain");
+    EXPECT_EQ(sent[0].atoms, Atoms{L(4)});
+    EXPECT_EQ(sent[1].selector, "ratio");
+    EXPECT_EQ(sent[1].atoms, Atoms{F(1.0)});
+    EXPECT_EQ(sent[2].atoms, Atoms{L(42)});
+    EXPECT_EQ(consoleTexts(),
+              (std::vector<std::string>{"test.echo: doesn't understand \"getnope\"",
+                                        "test.echo: doesn't understand \"get\"",
+                                        "test.quiet: doesn't understand \"getgain\""}));
 }
 
 TEST_F(HostTest, GettersCanBeGivenHostStorage)
@@ -460,6 +544,30 @@ TEST_F(HostTest, DestroyRunsTheDestructorAndCountsProxies)
     EXPECT_THROW(host.destroy(b), HostError);
     EXPECT_THROW(host.inletCount(b), HostError);
     EXPECT_EQ(host.create("test.echo"), 3);
+}
+
+// Once audio has run, the DSP chain holds the object until z_dsp_free; a
+// free function that skips it would leave the real host pointing at freed
+// memory.
+TEST_F(HostTest, AudioObjectsLeaveTheDspChainOnlyThroughZDspFree)
+{
+    const int clean = host.create("test.echo");
+    const int leaky = host.create("test.echo @keepdsp 1");
+    const int idle = host.create("test.echo @keepdsp 1");
+    host.destroy(idle); // never reached by dsp64: not in the chain
+    host.startAudio();
+    host.clearEvents();
+    EXPECT_NO_THROW(host.destroy(clean));
+    EXPECT_THROW(host.destroy(leaky), HostError);
+    EXPECT_FALSE(host.exists(leaky));
+    EXPECT_EQ(consoleTexts(),
+              (std::vector<std::string>{
+                  "freed",
+                  "test.echo: freed a proxy before z_dsp_free, while the DSP chain still holds "
+                  "the object",
+                  "freed",
+                  "test.echo: freed without z_dsp_free: the DSP chain would point at freed "
+                  "memory"}));
 }
 
 TEST_F(HostTest, HostCallsReachTheirPrivateMethods)

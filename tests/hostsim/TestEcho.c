@@ -8,7 +8,10 @@
  * Attributes: gain (offset long, clipped 0..10), ratio (getter and setter,
  * clipped at 0 from below), stamp (a getter that writes only storage it
  * allocated), version (read-only), mode (enumeration), keepproxy (offset
- * long: when set, destroy leaves the proxy alive). */
+ * long: when set, destroy leaves the proxy alive), keepdsp (offset long: when
+ * set, destroy skips z_dsp_free), flag (offset char, between two sentinels).
+ * test.echo is an audio object: z_dsp_setup at creation, z_dsp_free first in
+ * destroy. */
 #include "TestEcho.h"
 
 #include <stddef.h>
@@ -19,9 +22,9 @@ static t_class* quiet_class = NULL;
 
 static int record_is_zero(const t_echo* x)
 {
-    const unsigned char* p = (const unsigned char*)x + sizeof(t_object);
+    const unsigned char* p = (const unsigned char*)x + sizeof(t_pxobject);
     size_t i;
-    for (i = 0; i < sizeof(t_echo) - sizeof(t_object); ++i)
+    for (i = 0; i < sizeof(t_echo) - sizeof(t_pxobject); ++i)
         if (p[i] != 0)
             return 0;
     return 1;
@@ -35,6 +38,7 @@ static void* echo_new(t_symbol* s, long argc, t_atom* argv)
     if (x == NULL)
         return NULL;
     x->zeroed = record_is_zero(x);
+    z_dsp_setup(&x->ob, 0);
     x->ratio = 1.0;
     x->proxy = proxy_new(x, 1, &x->inletnum);
     dumpout = outlet_new(x, NULL);
@@ -48,21 +52,39 @@ static void* echo_new(t_symbol* s, long argc, t_atom* argv)
 
 static void echo_free(t_echo* x)
 {
+    if (!x->keepdsp)
+        z_dsp_free(&x->ob);
     if (!x->keepproxy)
         object_free(x->proxy);
-    object_post(&x->ob, "freed");
+    object_post(&x->ob.z_ob, "freed");
 }
 
 static void echo_list(t_echo* x, t_symbol* s, long argc, t_atom* argv)
 {
-    long inlet = proxy_getinlet(&x->ob);
+    long inlet = proxy_getinlet(&x->ob.z_ob);
     (void)s;
     if (inlet != x->inletnum)
-        object_error(&x->ob, "proxy_getinlet says %ld, the inlet location %ld", inlet, x->inletnum);
+        object_error(&x->ob.z_ob, "proxy_getinlet says %ld, the inlet location %ld", inlet,
+                     x->inletnum);
     outlet_list(x->outlets[inlet == 0 ? 0 : 1], NULL, (short)argc, argv);
     /* A nested delivery must not leave another inlet number behind. */
-    if (proxy_getinlet(&x->ob) != inlet)
-        object_error(&x->ob, "inlet changed under me");
+    if (proxy_getinlet(&x->ob.z_ob) != inlet)
+        object_error(&x->ob.z_ob, "inlet changed under me");
+}
+
+/* One number is routed as "int" or "float"; both echo as a one-atom list. */
+static void echo_int(t_echo* x, t_atom_long n)
+{
+    t_atom a;
+    atom_setlong(&a, n);
+    echo_list(x, gensym("list"), 1, &a);
+}
+
+static void echo_float(t_echo* x, double f)
+{
+    t_atom a;
+    atom_setfloat(&a, f);
+    echo_list(x, gensym("list"), 1, &a);
 }
 
 static void join_symbols(long argc, t_atom* argv, char* text, size_t size)
@@ -84,18 +106,18 @@ static void echo_say(t_echo* x, t_symbol* s, long argc, t_atom* argv)
     char text[4096];
     join_symbols(argc, argv, text, sizeof text);
     if (strcmp(s->s_name, "warn") == 0)
-        object_warn(&x->ob, "%s", text);
+        object_warn(&x->ob.z_ob, "%s", text);
     else if (strcmp(s->s_name, "fail") == 0)
-        object_error(&x->ob, "%s", text);
+        object_error(&x->ob.z_ob, "%s", text);
     else if (strcmp(s->s_name, "anon") == 0)
         object_post(NULL, "%s", text);
     else
-        object_post(&x->ob, "%s", text);
+        object_post(&x->ob.z_ob, "%s", text);
 }
 
 static void echo_sayf(t_echo* x, t_symbol* s, long argc, t_atom* argv)
 {
-    object_post(&x->ob, "%s got %ld atoms, %d%% done, first %.2f", s->s_name, argc, 50,
+    object_post(&x->ob.z_ob, "%s got %ld atoms, %d%% done, first %.2f", s->s_name, argc, 50,
                 argc > 0 ? atom_getfloat(argv) : 0.0);
 }
 
@@ -108,8 +130,8 @@ static void echo_touch(t_echo* x, t_symbol* s, long argc, t_atom* argv)
 {
     (void)s;
     if (argc > 0 && argv[0].a_type == A_SYM &&
-        object_attr_touch(&x->ob, argv[0].a_w.w_sym) != MAX_ERR_NONE)
-        object_warn(&x->ob, "touch refused");
+        object_attr_touch(&x->ob.z_ob, argv[0].a_w.w_sym) != MAX_ERR_NONE)
+        object_warn(&x->ob.z_ob, "touch refused");
 }
 
 static void echo_dump(t_echo* x, t_symbol* s, long argc, t_atom* argv)
@@ -119,20 +141,20 @@ static void echo_dump(t_echo* x, t_symbol* s, long argc, t_atom* argv)
 
 static void echo_secret(t_echo* x)
 {
-    object_post(&x->ob, "secret called");
+    object_post(&x->ob.z_ob, "secret called");
 }
 
 static void echo_assist(t_echo* x, void* b, long m, long a, char* s)
 {
     (void)x;
     (void)b;
-    snprintf_zero(s, 512, "%s %ld", m == 1 ? "inlet" : "outlet", a);
+    snprintf_zero(s, 500, "%s %ld", m == 1 ? "inlet" : "outlet", a);
 }
 
 static void echo_dsp64(t_echo* x, t_object* dsp64, short* count, double samplerate,
                        long maxvectorsize, long flags)
 {
-    object_post(&x->ob, "dsp %g %ld %ld %s", samplerate, maxvectorsize, flags,
+    object_post(&x->ob.z_ob, "dsp %g %ld %ld %s", samplerate, maxvectorsize, flags,
                 dsp64 != NULL && count != NULL ? "ok" : "null");
 }
 
@@ -140,7 +162,7 @@ static t_max_err echo_notify(t_echo* x, t_symbol* s, t_symbol* msg, void* sender
 {
     (void)sender;
     (void)data;
-    object_post(&x->ob, "notified by %s: %s", s->s_name, msg->s_name);
+    object_post(&x->ob.z_ob, "notified by %s: %s", s->s_name, msg->s_name);
     return 7;
 }
 
@@ -159,7 +181,7 @@ static t_max_err ratio_set(t_echo* x, t_object* attr, long ac, t_atom* av)
     if (ac >= 1 && av != NULL)
     {
         x->ratio = atom_getfloat(av);
-        object_attr_touch(&x->ob, gensym("ratio"));
+        object_attr_touch(&x->ob.z_ob, gensym("ratio"));
     }
     return MAX_ERR_NONE;
 }
@@ -207,6 +229,8 @@ TARNO_MAXAPI_EXPORT void ext_main(void* r)
     c = class_new("test.echo", (method)echo_new, (method)echo_free, (long)sizeof(t_echo),
                   (method)NULL, A_GIMME, 0);
     class_addmethod(c, (method)echo_list, "list", A_GIMME, 0);
+    class_addmethod(c, (method)echo_int, "int", A_LONG, 0);
+    class_addmethod(c, (method)echo_float, "float", A_FLOAT, 0);
     class_addmethod(c, (method)echo_say, "say", A_GIMME, 0);
     class_addmethod(c, (method)echo_say, "warn", A_GIMME, 0);
     class_addmethod(c, (method)echo_say, "fail", A_GIMME, 0);
@@ -245,6 +269,10 @@ TARNO_MAXAPI_EXPORT void ext_main(void* r)
 
     class_addattr(c, attr_offset_new("keepproxy", gensym("long"), 0, (method)NULL, (method)NULL,
                                      (long)offsetof(t_echo, keepproxy)));
+    class_addattr(c, attr_offset_new("keepdsp", gensym("long"), 0, (method)NULL, (method)NULL,
+                                     (long)offsetof(t_echo, keepdsp)));
+    class_addattr(c, attr_offset_new("flag", gensym("char"), 0, (method)NULL, (method)NULL,
+                                     (long)offsetof(t_echo, flag)));
 
     class_dumpout_wrap(c);
     class_register(gensym("box"), c);

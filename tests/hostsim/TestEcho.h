@@ -6,14 +6,18 @@
 
 typedef struct echo
 {
-    t_object ob;
+    t_pxobject ob;
     long inletnum;
     void* proxy;
     void* outlets[2];
     long gain;
     double ratio;
-    long mode;
+    t_atom_long mode;
     long keepproxy;
+    long keepdsp;
+    char before[3]; /* sentinels around flag, left zero */
+    char flag;
+    char after[4];
     long positional;
     long zeroed; /* non-zero when the record arrived zero-filled */
 } t_echo;

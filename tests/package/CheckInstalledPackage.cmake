@@ -3,7 +3,7 @@
 # description configured (valid JSON, the build's version, nothing left
 # unsubstituted).
 #
-# Variables: BUILD_DIR, PREFIX, COMPONENT, PACKAGE, MODULE_FILE, VERSION,
+# Variables: BUILD_DIR, PREFIX, COMPONENT, PACKAGE, MODULE_FILES (a list), VERSION,
 # CONFIG.
 
 file(REMOVE_RECURSE "${PREFIX}")
@@ -19,13 +19,17 @@ endif()
 
 set(root "${PREFIX}/${PACKAGE}")
 set(expected
-  "externals/${MODULE_FILE}"
   "help/tarno.voiceallocator.maxhelp"
   "docs/refpages/tarno.voiceallocator.maxref.xml"
+  "help/tarno.voicekeeper.maxhelp"
+  "docs/refpages/tarno.voicekeeper.maxref.xml"
   "package-info.json"
   "icon.png"
   "README.md"
   "LICENSE")
+foreach(module IN LISTS MODULE_FILES)
+  list(APPEND expected "externals/${module}")
+endforeach()
 set(failures "")
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${root}/${path}")

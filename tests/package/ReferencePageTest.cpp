@@ -45,7 +45,7 @@ class ReferencePage : public ModuleTest
         ASSERT_EQ(page.LoadFile(TARNO_REFPAGE_PATH), tinyxml2::XML_SUCCESS) << page.ErrorStr();
         root = page.RootElement();
         ASSERT_NE(root, nullptr);
-        info = host.classInfo("tarno.voiceallocator");
+        info = host.classInfo(TARNO_OBJECT_NAME);
     }
 
     double number(int object, const std::string& attribute)
@@ -63,7 +63,7 @@ class ReferencePage : public ModuleTest
 TEST_F(ReferencePage, NamesTheObjectAndDescribesItsInletsAndOutlets)
 {
     EXPECT_STREQ(root->Name(), "c74object");
-    EXPECT_EQ(attributeOf(root, "name"), "tarno.voiceallocator");
+    EXPECT_EQ(attributeOf(root, "name"), TARNO_OBJECT_NAME);
     EXPECT_EQ(attributeOf(root, "module"), "max");
     EXPECT_FALSE(textOf(root->FirstChildElement("digest")).empty());
     EXPECT_FALSE(textOf(root->FirstChildElement("description")).empty());

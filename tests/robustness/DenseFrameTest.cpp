@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tarno::hosttest
 {
@@ -19,9 +20,22 @@ namespace
 class DenseFrames : public ModuleTest, public ::testing::WithParamInterface<int>
 {
   protected:
+    struct Frame
+    {
+        Atoms freqs;
+        Atoms mags;
+    };
+
     // Two frames of the given lists in a child capped at 2 GiB of address
     // space; true when both frames were sent.
     bool twoFrames(const std::string& box, const Atoms& freqs, const Atoms& mags)
+    {
+        return sendFrames(box, {Frame{freqs, mags}, Frame{freqs, mags}});
+    }
+
+    // The frames in turn, in such a child; true when every one gave its
+    // three output lists.
+    bool sendFrames(const std::string& box, const std::vector<Frame>& frames)
     {
         std::fflush(nullptr);
         const pid_t child = fork();
@@ -31,12 +45,12 @@ class DenseFrames : public ModuleTest, public ::testing::WithParamInterface<int>
             setrlimit(RLIMIT_AS, &limit);
             const int object = make(box);
             host.clearEvents();
-            for (int frame = 0; frame < 2; ++frame)
+            for (const Frame& frame : frames)
             {
-                host.send(object, 1, "list", mags);
-                host.send(object, 0, "list", freqs);
+                host.send(object, 1, "list", frame.mags);
+                host.send(object, 0, "list", frame.freqs);
             }
-            _exit(outlets().size() == 6 ? 0 : 1);
+            _exit(outlets().size() == 3 * frames.size() ? 0 : 1);
         }
         int status = 0;
         return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
@@ -63,6 +77,37 @@ TEST_P(DenseFrames, DistinctPeaksWithCertainMatchingGiveTwoFrames)
     for (int i = 0; i < GetParam(); ++i)
         freqs.emplace_back(100.0 + 100.0 * i);
     EXPECT_TRUE(twoFrames("8 @trackprob 1", freqs, Atoms(freqs.size(), Atom{0.5})));
+}
+
+// Every track starts on one frequency, and then the peaks spread 1 Hz
+// apart, so that all tracks want the same few peaks.
+TEST_P(DenseFrames, EqualPeaksThenASpreadGiveTheirFrames)
+{
+#ifdef TARNO_ADDRESS_SANITIZER
+    GTEST_SKIP() << "address-space limits do not apply under the address sanitizer";
+#endif
+    const std::size_t peaks = static_cast<std::size_t>(GetParam());
+    Frame spread;
+    for (int i = 0; i < 32767; ++i)
+    {
+        spread.freqs.emplace_back(100.0 + i);
+        spread.mags.emplace_back(0.5);
+    }
+    const Frame equal{Atoms(peaks, Atom{440.0}), Atoms(peaks, Atom{0.5})};
+    EXPECT_TRUE(sendFrames("8", {equal, spread, spread, equal}));
+}
+
+// A NaN matching probability passes the clamps; no pair can be accepted
+// with it, so nothing may be listed either.
+TEST_P(DenseFrames, NaNTrackProbGivesTwoFrames)
+{
+#ifdef TARNO_ADDRESS_SANITIZER
+    GTEST_SKIP() << "address-space limits do not apply under the address sanitizer";
+#endif
+    Atoms freqs;
+    for (int i = 0; i < GetParam(); ++i)
+        freqs.emplace_back(100.0 + 0.5 * i);
+    EXPECT_TRUE(twoFrames("8 @trackprob nan", freqs, Atoms(freqs.size(), Atom{0.5})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, DenseFrames, ::testing::Values(4096, 16384, 32768, 65536));

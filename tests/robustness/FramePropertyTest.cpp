@@ -7,16 +7,15 @@
 // with its own next peak. Partials die, are reborn (as new tracks) and fall
 // silent all at once now and then. From the scene alone the test then knows
 // which tracks the tracker reports after each frame (the peaks of
-// minTrackLen - 1 frames earlier, of tracks that lived long enough), and a
-// plain re-statement of the slot assignment turns those into the three
-// lists the object must send. On top of that exact comparison every frame is
-// checked for the properties a patch relies on.
+// minTrackLen - 1 frames earlier, of tracks that lived long enough), and the
+// slot oracle turns those into the three lists the object must send. On top of that exact
+// comparison every frame is checked for the properties a patch relies on.
 
 #include "ModuleFixture.hpp"
+#include "SlotOracle.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <random>
 #include <sstream>
 
@@ -26,6 +25,8 @@ namespace
 {
 
 using hostsim::HostEvent;
+using testsupport::OracleSlot;
+using testsupport::SlotOracle;
 
 struct Peak
 {
@@ -106,14 +107,6 @@ class PartialScene
     std::int64_t mFrame = 0;
 };
 
-struct Slot
-{
-    double freqHz = 0;
-    double mag = 0;
-    std::int64_t track = 0;
-    int state = 0;
-};
-
 struct Candidate
 {
     double freqHz;
@@ -144,61 +137,6 @@ std::vector<Candidate> reported(const std::vector<Partial>& partials, std::int64
     }
     return out;
 }
-
-// First-in first-out slot assignment, restated plainly.
-class SlotModel
-{
-  public:
-    explicit SlotModel(int n) : mSlots(static_cast<std::size_t>(n))
-    {
-        for (int i = 0; i < n; ++i)
-            mFree.push_back(i);
-    }
-
-    void assign(const std::vector<Candidate>& kept)
-    {
-        std::vector<Candidate> rest = kept;
-        for (Slot& s : mSlots)
-            if (s.state == 3)
-                s.state = 0;
-        for (std::size_t i = 0; i < mActive.size();)
-        {
-            Slot& s = mSlots[static_cast<std::size_t>(mActive[i])];
-            const auto found = std::find_if(rest.begin(), rest.end(),
-                                            [&](const Candidate& c) { return c.track == s.track; });
-            if (found != rest.end())
-            {
-                s = Slot{found->freqHz, found->mag, found->track, 2};
-                rest.erase(found);
-                ++i;
-            }
-            else
-            {
-                s.state = 3;
-                mFree.push_back(mActive[i]);
-                mActive.erase(mActive.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
-        for (const Candidate& c : rest)
-        {
-            if (mFree.empty())
-                break;
-            const int v = mFree.front();
-            mFree.pop_front();
-            mActive.push_back(v);
-            Slot& s = mSlots[static_cast<std::size_t>(v)];
-            const int old = s.state;
-            s = Slot{c.freqHz, c.mag, c.track, old == 3 ? 4 : 1};
-        }
-    }
-
-    const std::vector<Slot>& slots() const noexcept { return mSlots; }
-
-  private:
-    std::vector<Slot> mSlots;
-    std::deque<int> mFree;
-    std::vector<int> mActive;
-};
 
 struct GridCase
 {
@@ -286,26 +224,36 @@ TEST_P(FrameProperties, EveryFrameIsTheAllocationOfTheDelayedTracks)
     listen(object);
 
     PartialScene scene(c.peaks, seed);
-    SlotModel model(c.numVoices);
+    SlotOracle model(c.numVoices);
     std::vector<double> freqs, mags;
-    std::vector<Slot> before = model.slots();
+    std::vector<OracleSlot> before = model.slots();
     for (std::int64_t f = 0; f < frames; ++f)
     {
         scene.next(freqs, mags);
         frame(object, freqs, mags);
         const Sent s = take();
 
+        // Levels are clamped at 0.1 and 1, so equal magnitudes are common:
+        // they go by track number, the scene's partials being numbered in
+        // the tracker's birth order.
         std::vector<Candidate> candidates = reported(scene.partials(), f, c.minTrackLen);
-        if (c.priority == 0)
-            std::sort(candidates.begin(), candidates.end(),
-                      [](const Candidate& a, const Candidate& b) { return a.freqHz < b.freqHz; });
-        else
-            std::sort(candidates.begin(), candidates.end(),
-                      [](const Candidate& a, const Candidate& b) { return a.mag > b.mag; });
+        const bool byLoudness = c.priority == 1;
+        std::sort(candidates.begin(), candidates.end(),
+                  [byLoudness](const Candidate& a, const Candidate& b)
+                  {
+                      if (byLoudness && a.mag != b.mag)
+                          return a.mag > b.mag;
+                      if (!byLoudness && a.freqHz != b.freqHz)
+                          return a.freqHz < b.freqHz;
+                      return a.track < b.track;
+                  });
         if (candidates.size() > n)
             candidates.resize(n);
-        model.assign(candidates);
-        const std::vector<Slot>& expected = model.slots();
+        std::vector<OracleSlot> kept;
+        for (const Candidate& k : candidates)
+            kept.push_back(OracleSlot{k.freqHz, k.mag, k.track, 1});
+        model.assign(kept);
+        const std::vector<OracleSlot>& expected = model.slots();
 
         SCOPED_TRACE(::testing::Message() << "frame " << f);
         ASSERT_EQ(s.lists, 3);
@@ -327,14 +275,14 @@ TEST_P(FrameProperties, EveryFrameIsTheAllocationOfTheDelayedTracks)
             // this slot goes on sounding here.
             const bool kept =
                 std::any_of(candidates.begin(), candidates.end(),
-                            [&](const Candidate& k) { return k.track == before[i].track; });
+                            [&](const Candidate& k) { return k.track == before[i].trackId; });
             if ((before[i].state == 1 || before[i].state == 2 || before[i].state == 4) && kept)
             {
                 ASSERT_EQ(s.states[i], 2) << "the slot's track moved";
             }
 
             ASSERT_EQ(s.states[i], expected[i].state);
-            ASSERT_EQ(s.freqs[i], expected[i].freqHz);
+            ASSERT_EQ(s.freqs[i], expected[i].freq);
             ASSERT_NEAR(s.mags[i], expected[i].mag, 1e-12 * expected[i].mag);
         }
         // Peaks of one frame are distinct, so two slots sounding the same

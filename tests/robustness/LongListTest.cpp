@@ -1,5 +1,6 @@
 // Lists longer than one outlet can send, and lists whose lengths differ
-// between the inlets.
+// between the inlets. The boxes ask for the lowest frequencies first, so
+// that the slot order is known for every object of the package.
 
 #include "ModuleFixture.hpp"
 
@@ -38,7 +39,7 @@ TEST_F(LongLists, PeaksBeyondTheOutletLimitAreTracked)
     for (std::size_t length : {32767u, 32768u, 65536u, 100000u})
     {
         SCOPED_TRACE(::testing::Message() << length << " atoms");
-        const int object = make("4");
+        const int object = make("4 @prioritisedvoices 0");
         host.clearEvents();
         host.send(object, 1, "list", sparse(length, {{3, 0.25}, {length - 1, 0.5}}));
         host.send(object, 0, "list", sparse(length, {{3, 300.0}, {length - 1, 9000.0}}));
@@ -67,7 +68,7 @@ TEST_F(LongLists, LengthsThatDifferPairEntriesIndexByIndex)
     {
         SCOPED_TRACE(::testing::Message()
                      << c.magLength << " magnitudes, " << c.freqLength << " frequencies");
-        const int object = make("2");
+        const int object = make("2 @prioritisedvoices 0");
         host.clearEvents();
         std::vector<std::pair<std::size_t, double>> mags{{0, 0.5}};
         std::vector<std::pair<std::size_t, double>> freqs{{0, 100.0}};
@@ -86,7 +87,7 @@ TEST_F(LongLists, LengthsThatDifferPairEntriesIndexByIndex)
 
 TEST_F(LongLists, ManyDistinctPeaksKeepTheLowestOnTheSlots)
 {
-    const int object = make("8");
+    const int object = make("8 @prioritisedvoices 0");
     Atoms freqs, mags;
     for (int i = 0; i < 40000; ++i)
     {

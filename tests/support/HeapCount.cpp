@@ -214,13 +214,18 @@ std::int64_t HeapCount::requests() noexcept
 int HeapCount::watch(const char* nameFragment) noexcept
 {
 #if defined(TARNO_HEAP_COUNT)
-    const int index = gWatched.load();
-    if (index >= kMaxWatched)
+    Search search{nameFragment, 0, 0};
+    if (dl_iterate_phdr(findObject, &search) == 0)
     {
         return -1;
     }
-    Search search{nameFragment, 0, 0};
-    if (dl_iterate_phdr(findObject, &search) == 0)
+    // The same object watched again (by the next test of a program) keeps
+    // its slot; its count goes on, and callers take differences of it.
+    const int index = gWatched.load();
+    for (int i = 0; i < index; ++i)
+        if (gRanges[i].begin.load() == search.begin && gRanges[i].end.load() == search.end)
+            return i;
+    if (index >= kMaxWatched)
     {
         return -1;
     }

@@ -29,13 +29,14 @@ struct HeapCount
     // Every request since the program started.
     static std::int64_t requests() noexcept;
 
-    // Watches the loaded object whose file name contains nameFragment.
+    // Watches the loaded object whose file name contains nameFragment; an
+    // object already watched at the same place keeps its index.
     // returns: its index for requestsFrom, or -1 when none is loaded or no
     // slot is left.
     static int watch(const char* nameFragment) noexcept;
 
     // The requests made from the code of watched object `index` since it
-    // was watched.
+    // was first watched.
     static std::int64_t requestsFrom(int index) noexcept;
 };
 

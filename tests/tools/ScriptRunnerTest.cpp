@@ -185,7 +185,7 @@ TEST_F(ScriptRunnerTest, ACancelledLineIsReportedButDoesNotFail)
     volatile std::sig_atomic_t flag = 1;
     runner.setCancelFlag(&flag);
     const fs::path frames =
-        fs::temp_directory_path() / ("tarno-max-cancel-" + std::to_string(getpid()) + ".frames");
+        fs::temp_directory_path() / ("tarno-max-cancel-" + std::to_string(::getpid()) + ".frames");
     std::ofstream(frames) << "1 | 2\n3 | 4\n";
     run("new test.echo\nframes " + frames.string() + "\n");
     fs::remove(frames);
@@ -202,7 +202,7 @@ class FramesTest : public ScriptRunnerTest
     {
         ScriptRunnerTest::SetUp();
         folder = fs::temp_directory_path() /
-                 ("tarno-max-frames-" + std::to_string(getpid()) + "-" +
+                 ("tarno-max-frames-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder);
     }

@@ -32,9 +32,9 @@ class TarnoMaxProcess : public ::testing::Test
   protected:
     void SetUp() override
     {
-        // The process id keeps runs of several builds on one machine apart.
+        // The process id keeps runs of two builds at once apart.
         folder = fs::temp_directory_path() /
-                 ("tarno-max-process-" + std::to_string(getpid()) + "-" +
+                 ("tarno-max-process-" + std::to_string(::getpid()) + "-" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(folder);
     }

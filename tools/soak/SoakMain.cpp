@@ -1,19 +1,23 @@
-// tarno-soak: a long steady run of the built module through the substitute
-// host, reporting speed and memory as it goes.
+// tarno-soak: a long run of the built module through the substitute host,
+// reporting speed and memory as it goes.
 //
-// Every frame carries the same partials (64 by default), each drifting
-// slowly in frequency and level, so every track lives for the whole run and
-// its history fills the tracker's retained window and then stays there.
-// Memory must therefore rise until that window is full and then stay flat;
-// the last lines compare the resident peak at the end with the one at the
-// first checkpoint past the window.
+// The scene is the one the heap-request tests and the frame-time benchmark
+// use (tests/support/PartialLanes.hpp): every peak on its own lane, drifting
+// slowly. With no replacement every track is born in the first frame and
+// lives for the whole run, so its history fills the tracker's retained
+// window and then stays there; with --replace a share of the peaks is
+// replaced every frame, so tracks are born and die all the time. Either way
+// resident memory must stop growing once the histories have reached their
+// longest: the last lines give the growth from frame --from to the end.
 //
-//   tarno-soak [--frames N] [--partials P] [--voices V] [--every K] [--module PATH]
+//   tarno-soak [--frames N] [--partials P] [--replace PERCENT] [--voices V]
+//              [--every K] [--from F] [--module PATH]
 
+#include "PartialLanes.hpp"
 #include "hostsim/Host.hpp"
 
+#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,17 +34,16 @@ using tarno::hostsim::Atoms;
 using tarno::hostsim::Host;
 using tarno::hostsim::HostEvent;
 using tarno::hostsim::OutletEvent;
-
-// Frames after which every track's history holds its whole retained window
-// (the tracker keeps 65536 entries per track).
-constexpr long kRetainedWindowFrames = 65536;
+using tarno::testsupport::PartialLanes;
 
 struct Options
 {
     long frames = 1000000;
-    int partials = 64;
-    int voices = 64;
+    long partials = 64;
+    double replacePercent = 0.0;
+    long voices = 64;
     long every = 50000;
+    long from = 10000;
     std::string module = TARNO_SOAK_DEFAULT_MODULE;
 };
 
@@ -56,28 +59,61 @@ long statusKb(const char* field)
     return -1;
 }
 
-bool parse(int argc, char** argv, Options& o)
+// The whole text must be a number within [low, high].
+bool readLong(const char* text, long low, long high, long& out)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+bool readDouble(const char* text, double low, double high, double& out)
+{
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || !(value >= low && value <= high))
+        return false;
+    out = value;
+    return true;
+}
+
+// returns: an empty text when the arguments are good, else what is wrong.
+std::string parse(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
-            return false;
+            return arg + " needs a value";
         const char* value = argv[++i];
+        bool good = true;
         if (arg == "--frames")
-            o.frames = std::atol(value);
+            good = readLong(value, 1, 1000000000000L, o.frames);
         else if (arg == "--partials")
-            o.partials = std::atoi(value);
+            good = readLong(value, 0, 32767, o.partials);
+        else if (arg == "--replace")
+            good = readDouble(value, 0.0, 100.0, o.replacePercent);
         else if (arg == "--voices")
-            o.voices = std::atoi(value);
+            good = readLong(value, 1, 4096, o.voices);
         else if (arg == "--every")
-            o.every = std::atol(value);
+            good = readLong(value, 1, 1000000000000L, o.every);
+        else if (arg == "--from")
+            good = readLong(value, 1, 1000000000000L, o.from);
         else if (arg == "--module")
             o.module = value;
         else
-            return false;
+            return "unknown option " + arg;
+        if (!good)
+            return "bad value for " + arg + ": " + value;
     }
-    return o.frames > 0 && o.partials >= 0 && o.voices >= 1 && o.every > 0;
+    if (o.from > o.frames)
+        return "--from lies beyond --frames";
+    return {};
 }
 
 int run(const Options& o)
@@ -100,43 +136,40 @@ int run(const Options& o)
             badLists += e->atoms.size() == voices ? 0 : 1;
         });
 
-    Atoms freqs(static_cast<std::size_t>(o.partials), Atom{0.0});
-    Atoms mags(freqs.size(), Atom{0.0});
+    PartialLanes lanes(static_cast<int>(o.partials), o.replacePercent / 100.0);
+    Atoms freqs, mags;
     const auto start = std::chrono::steady_clock::now();
-    long windowPeakKb = -1;
+    long fromRssKb = -1;
+    long fromPeakKb = -1;
+    std::printf("%ld partials, %g %% replaced per frame, %ld voices\n", o.partials,
+                o.replacePercent, o.voices);
     std::printf("%10s %10s %12s %10s %10s\n", "frames", "seconds", "frames/s", "rss KiB",
                 "peak KiB");
     for (long f = 1; f <= o.frames; ++f)
     {
-        const double t = static_cast<double>(f);
-        for (int k = 0; k < o.partials; ++k)
-        {
-            // Partials 100 Hz apart, drifting by up to 2 Hz over thousands
-            // of frames; levels breathing by a few dB.
-            const double phase = t / 5000.0 + k;
-            freqs[static_cast<std::size_t>(k)] = 100.0 * (k + 1) + 2.0 * std::sin(phase);
-            mags[static_cast<std::size_t>(k)] = (0.5 + 0.1 * std::cos(phase)) / (1.0 + 0.05 * k);
-        }
+        lanes.next(f - 1, freqs, mags);
         host.send(object, 1, "list", mags);
         host.send(object, 0, "list", freqs);
 
-        if (f % o.every == 0 || f == o.frames)
+        if (f == o.from)
+        {
+            fromRssKb = statusKb("VmRSS");
+            fromPeakKb = statusKb("VmHWM");
+        }
+        if (f % o.every == 0 || f == o.frames || f == o.from)
         {
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const long peakKb = statusKb("VmHWM");
-            if (windowPeakKb < 0 && f >= 2 * kRetainedWindowFrames)
-                windowPeakKb = peakKb;
             std::printf("%10ld %10.1f %12.0f %10ld %10ld\n", f, seconds,
-                        static_cast<double>(f) / seconds, statusKb("VmRSS"), peakKb);
+                        static_cast<double>(f) / seconds, statusKb("VmRSS"), statusKb("VmHWM"));
             std::fflush(stdout);
         }
     }
+    const long endRssKb = statusKb("VmRSS");
     const long endPeakKb = statusKb("VmHWM");
-    std::printf("lists sent: %ld (%ld not %d atoms long)\n", lists, badLists, o.voices);
-    if (windowPeakKb >= 0)
-        std::printf("peak growth after the retained window filled: %ld KiB\n",
-                    endPeakKb - windowPeakKb);
+    std::printf("lists sent: %ld (%ld not %ld atoms long)\n", lists, badLists, o.voices);
+    std::printf("resident growth from frame %ld to frame %ld: %ld KiB (peak: %ld KiB)\n", o.from,
+                o.frames, endRssKb - fromRssKb, endPeakKb - fromPeakKb);
     host.destroy(object);
     return badLists == 0 && lists == 3 * o.frames ? 0 : 1;
 }
@@ -146,10 +179,19 @@ int run(const Options& o)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parse(argc, argv, options))
+    const std::string problem = parse(argc, argv, options);
+    if (!problem.empty())
     {
-        std::fputs("usage: tarno-soak [--frames N] [--partials P] [--voices V] [--every K] "
-                   "[--module PATH]\n",
+        std::fprintf(stderr, "tarno-soak: %s\n", problem.c_str());
+        std::fputs("usage: tarno-soak [--frames N] [--partials P] [--replace PERCENT] "
+                   "[--voices V] [--every K] [--from F] [--module PATH]\n"
+                   "  --frames   frames to run (1000000)\n"
+                   "  --partials peaks per frame, each on its own lane (64)\n"
+                   "  --replace  percent of the peaks replaced by new partials every frame (0)\n"
+                   "  --voices   the object's voice count (64)\n"
+                   "  --every    frames between progress lines (50000)\n"
+                   "  --from     frame from which resident growth is measured (10000)\n"
+                   "  --module   the module to load (the one built alongside)\n",
                    stderr);
         return 2;
     }

@@ -74,6 +74,10 @@ TEST_F(VoiceAllocatorConstraints, ClampsAndReportsEachStepVerbatim)
          [](auto& v, Result& r)
          { return std::to_string(v.template constrainImpl<kMinTrackLen>(0, &r)); },
          "1", "minTrackLen value, 0, below absolute minimum 1"},
+        {"minTrackLen above its ceiling",
+         [](auto& v, Result& r)
+         { return std::to_string(v.template constrainImpl<kMinTrackLen>(1000000, &r)); },
+         "65536", "minTrackLen value (1000000) above absolute maximum (65536)"},
         {"numVoices above its user maximum",
          [](auto& v, Result& r)
          {
@@ -130,6 +134,7 @@ TEST_F(VoiceAllocatorConstraints, ValuesInsideOrOnABoundLeaveTheResultUntouched)
     EXPECT_EQ(mView.constrainImpl<kBirthHighThreshold>(-144.0, &r), -144.0);
     EXPECT_EQ(mView.constrainImpl<kTrackFreqRange>(10000.0, &r), 10000.0);
     EXPECT_EQ(mView.constrainImpl<kMinTrackLen>(1, &r), 1);
+    EXPECT_EQ(mView.constrainImpl<kMinTrackLen>(65536, &r), 65536);
     EXPECT_EQ(mView.constrainImpl<kNumVoices>(LongRuntimeMaxParam(8, 8), &r).value, 8);
     EXPECT_EQ(mView.constrainImpl<kNumVoices>(LongRuntimeMaxParam(1, -1), &r).value, 1);
     EXPECT_EQ(r.status(), Result::kError);

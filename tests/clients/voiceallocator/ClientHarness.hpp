@@ -15,8 +15,44 @@
 #include <optional>
 #include <vector>
 
-namespace tarno::client::voiceallocator::testing
+namespace tarno::client::voiceallocator
 {
+
+// The slots and queues, which only tests read.
+struct VoiceAllocatorClientAccess
+{
+    static std::vector<std::int64_t> freeVoices(const VoiceAllocatorClient& c)
+    {
+        std::vector<std::int64_t> queue;
+        for (std::size_t i = 0; i < c.mFreeVoices.size(); ++i)
+            queue.push_back(c.mFreeVoices[i]);
+        return queue;
+    }
+    static std::vector<std::int64_t> activeVoices(const VoiceAllocatorClient& c)
+    {
+        return {c.mActiveVoices.begin(), c.mActiveVoices.end()};
+    }
+    static const ScratchVector<algorithm::VoicePeak>& voices(const VoiceAllocatorClient& c)
+    {
+        return c.mVoices;
+    }
+};
+
+namespace testing
+{
+
+inline std::vector<std::int64_t> freeVoicesOf(const VoiceAllocatorClient& c)
+{
+    return VoiceAllocatorClientAccess::freeVoices(c);
+}
+inline std::vector<std::int64_t> activeVoicesOf(const VoiceAllocatorClient& c)
+{
+    return VoiceAllocatorClientAccess::activeVoices(c);
+}
+inline const ScratchVector<algorithm::VoicePeak>& voicesOf(const VoiceAllocatorClient& c)
+{
+    return VoiceAllocatorClientAccess::voices(c);
+}
 
 constexpr double kSentinel = -98765.25;
 
@@ -95,4 +131,5 @@ class ClientHarness
     std::int64_t mOutputRoom = 0;
 };
 
-} // namespace tarno::client::voiceallocator::testing
+} // namespace testing
+} // namespace tarno::client::voiceallocator

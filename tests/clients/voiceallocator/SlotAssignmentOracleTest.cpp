@@ -1,13 +1,14 @@
-// The slot assignment against a literal, obviously correct reading of the
-// algorithm: a linear search per active slot and erasure in place. Both see
-// the same random candidate lists frame after frame and must agree on every
-// slot, both queues and the returned copy.
+// The fast paths of one frame's allocation against plain restatements: the
+// slot assignment against the shared slot oracle, the partial selection of
+// the kept candidates against a full sort cut to the voice count.
 
 #include "ClientHarness.hpp"
+#include "SlotOracle.hpp"
 
 #include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -18,65 +19,12 @@ namespace
 
 using algorithm::VoicePeak;
 
-struct ReferenceSlots
+using testsupport::OracleSlot;
+using testsupport::SlotOracle;
+
+OracleSlot asOracle(const VoicePeak& v)
 {
-    std::deque<std::int64_t> freeVoices;
-    std::vector<std::int64_t> activeVoices;
-    std::vector<VoicePeak> voices;
-
-    void init(std::int64_t n)
-    {
-        activeVoices.clear();
-        freeVoices.clear();
-        for (std::int64_t v = 0; v < n; ++v)
-            freeVoices.push_back(v);
-        voices.resize(static_cast<std::size_t>(n), VoicePeak{0, 0, 0, 0});
-    }
-
-    void assign(std::vector<VoicePeak> candidates)
-    {
-        for (auto& slot : voices)
-            if (slot.state == 3)
-                slot.state = 0;
-        for (std::size_t i = 0; i < activeVoices.size();)
-        {
-            auto& slot = voices[static_cast<std::size_t>(activeVoices[i])];
-            auto match =
-                std::find_if(candidates.begin(), candidates.end(),
-                             [&](const VoicePeak& c) { return c.trackId == slot.trackId; });
-            if (match != candidates.end())
-            {
-                slot = *match;
-                slot.state = 2;
-                candidates.erase(match);
-                ++i;
-            }
-            else
-            {
-                slot.state = 3;
-                freeVoices.push_back(activeVoices[i]);
-                activeVoices.erase(activeVoices.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
-        for (const auto& c : candidates)
-        {
-            if (freeVoices.empty())
-                break;
-            const std::int64_t v = freeVoices.front();
-            freeVoices.pop_front();
-            activeVoices.push_back(v);
-            auto& slot = voices[static_cast<std::size_t>(v)];
-            const auto old = slot.state;
-            slot = c;
-            if (old == 3)
-                slot.state = 4;
-        }
-    }
-};
-
-bool sameSlot(const VoicePeak& a, const VoicePeak& b)
-{
-    return a.freq == b.freq && a.mag == b.mag && a.trackId == b.trackId && a.state == b.state;
+    return OracleSlot{v.freq, v.mag, v.trackId, v.state};
 }
 
 TEST(SlotAssignment, AgreesWithTheLiteralAlgorithm)
@@ -91,8 +39,7 @@ TEST(SlotAssignment, AgreesWithTheLiteralAlgorithm)
         testing::ClientHarness h(n);
         auto& client = h.client();
         client.init(n);
-        ReferenceSlots reference;
-        reference.init(n);
+        SlotOracle reference(n);
 
         std::int64_t nextTrack = 1;
         std::vector<std::int64_t> living;
@@ -114,13 +61,13 @@ TEST(SlotAssignment, AgreesWithTheLiteralAlgorithm)
 
             ScratchVector<VoicePeak> candidates{
                 ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
-            std::vector<VoicePeak> copy;
+            std::vector<OracleSlot> copy;
             for (auto id : next)
             {
                 const VoicePeak c{100.0 + static_cast<double>(id),
                                   0.001 * static_cast<double>(rng() % 1000), id, 1};
                 candidates.push_back(c);
-                copy.push_back(c);
+                copy.push_back(asOracle(c));
             }
             if (frame % 97 == 96)
             {
@@ -131,22 +78,80 @@ TEST(SlotAssignment, AgreesWithTheLiteralAlgorithm)
             const auto returned = client.allocatorAlgorithm(candidates, TarnoDefaultAllocator());
             reference.assign(copy);
 
-            ASSERT_EQ(client.voices().size(), reference.voices.size());
-            for (std::size_t v = 0; v < reference.voices.size(); ++v)
+            const auto& slots = testing::voicesOf(client);
+            const auto& expected = reference.slots();
+            ASSERT_EQ(slots.size(), expected.size());
+            ASSERT_EQ(returned.size(), expected.size());
+            for (std::size_t v = 0; v < expected.size(); ++v)
             {
-                ASSERT_TRUE(sameSlot(client.voices()[v], reference.voices[v]))
-                    << "frame " << frame << " slot " << v;
-                ASSERT_TRUE(sameSlot(returned[v], reference.voices[v]))
-                    << "frame " << frame << " slot " << v;
+                ASSERT_EQ(asOracle(slots[v]), expected[v]) << "frame " << frame << " slot " << v;
+                ASSERT_EQ(asOracle(returned[v]), expected[v]) << "frame " << frame << " slot " << v;
             }
-            ASSERT_TRUE(std::equal(client.activeVoices().begin(), client.activeVoices().end(),
-                                   reference.activeVoices.begin(), reference.activeVoices.end()))
+            ASSERT_EQ(testing::activeVoicesOf(client), reference.activeVoices())
                 << "frame " << frame;
-            ASSERT_TRUE(std::equal(client.freeVoices().begin(), client.freeVoices().end(),
-                                   reference.freeVoices.begin(), reference.freeVoices.end()))
+            const auto& freeExpected = reference.freeVoices();
+            ASSERT_EQ(testing::freeVoicesOf(client),
+                      std::vector<std::int64_t>(freeExpected.begin(), freeExpected.end()))
                 << "frame " << frame;
             EXPECT_TRUE(candidates.empty());
         }
+    }
+}
+
+// Keys drawn from a handful of values so that ties are the rule, with NaNs
+// among them; track numbers unique and shuffled. The selection must give the
+// very list a full sort cut to n gives, element for element.
+TEST(CandidateSelection, EqualsAFullSortCutToTheVoiceCount)
+{
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double keys[] = {110.0, 220.0, 220.0, 440.0, nan, -0.0, 0.0};
+
+    for (int round = 0; round < 400; ++round)
+    {
+        const std::size_t size = rng() % 300;
+        const std::int64_t n = 1 + static_cast<std::int64_t>(rng() % 40);
+        const std::int64_t priority = static_cast<std::int64_t>(rng() % 3);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " size " << size << " n " << n
+                                          << " priority " << priority);
+        std::vector<std::int64_t> ids(size);
+        for (std::size_t i = 0; i < size; ++i)
+            ids[i] = static_cast<std::int64_t>(i) + 1;
+        std::shuffle(ids.begin(), ids.end(), rng);
+
+        ScratchVector<VoicePeak> selected{ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
+        for (std::size_t i = 0; i < size; ++i)
+            selected.push_back(VoicePeak{keys[rng() % 7], keys[rng() % 7], ids[i], 1});
+        ScratchVector<VoicePeak> sorted = selected;
+
+        VoiceAllocatorClient::selectVoices(selected, priority, n);
+        if (priority != 2)
+            VoiceAllocatorClient::sortVoices(sorted, priority);
+        if (static_cast<std::int64_t>(sorted.size()) > n)
+            sorted.resize(static_cast<std::size_t>(n));
+
+        ASSERT_EQ(selected.size(), sorted.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            ASSERT_EQ(selected[i].trackId, sorted[i].trackId) << "position " << i;
+    }
+}
+
+// Equal keys go by track number, whatever order the tracker reports in.
+TEST(CandidateSelection, EqualKeysGoByTrackNumber)
+{
+    for (const std::int64_t priority : {0, 1})
+    {
+        SCOPED_TRACE(::testing::Message() << "priority " << priority);
+        ScratchVector<VoicePeak> candidates{ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
+        for (const std::int64_t id : {7, 3, 9, 1, 5})
+            candidates.push_back(VoicePeak{440.0, 0.5, id, 1});
+        VoiceAllocatorClient::selectVoices(candidates, priority, 3);
+        ASSERT_EQ(candidates.size(), 3u);
+        EXPECT_EQ(candidates[0].trackId, 1);
+        EXPECT_EQ(candidates[1].trackId, 3);
+        EXPECT_EQ(candidates[2].trackId, 5);
     }
 }
 

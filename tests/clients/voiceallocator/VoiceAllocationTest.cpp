@@ -54,8 +54,8 @@ TEST(VoiceAllocation, WorkedRunWithTwoVoices)
         expectSlots(h.run(s.freqs, s.mags), s.outFreqs, s.outMags, s.outStates);
     }
     // Track numbers follow birth order: 440 was 1, 880 was 2, 220 is 3.
-    EXPECT_EQ(h.client().voices()[0].trackId, 1);
-    EXPECT_EQ(h.client().voices()[1].trackId, 3);
+    EXPECT_EQ(testing::voicesOf(h.client())[0].trackId, 1);
+    EXPECT_EQ(testing::voicesOf(h.client())[1].trackId, 3);
 }
 
 TEST(VoiceAllocation, FirstFrameWithoutReportableTracksSendsZeros)
@@ -132,7 +132,7 @@ TEST(VoiceAllocation, FewerVoicesRestartTracksOnTheFirstSlots)
     h.view().set<kNumVoices>(LongRuntimeMaxParam(4, 8));
     const FrameOutput out = h.run(freqs, mags);
     expectSlots(out, {100, 200, 300, 400}, {0.5, 0.5, 0.5, 0.5}, {1, 1, 1, 1});
-    EXPECT_EQ(h.client().voices().size(), 4u);
+    EXPECT_EQ(testing::voicesOf(h.client()).size(), 4u);
     EXPECT_EQ(h.client().controlChannelsOutSize(), 4);
 }
 
@@ -207,21 +207,23 @@ TEST(VoiceAllocation, RandomRunKeepsSlotInvariants)
             const FrameOutput out = h.run(freqs, mags);
             const auto& c = h.client();
             const std::int64_t n = h.view().get<kNumVoices>().value;
-            ASSERT_EQ(static_cast<std::int64_t>(c.voices().size()), n);
+            ASSERT_EQ(static_cast<std::int64_t>(testing::voicesOf(c).size()), n);
             ASSERT_EQ(static_cast<std::int64_t>(out.states.size()), n);
             EXPECT_FALSE(out.wroteBeyondSlots);
 
-            std::multiset<std::int64_t> seen(c.freeVoices().begin(), c.freeVoices().end());
-            seen.insert(c.activeVoices().begin(), c.activeVoices().end());
+            const std::vector<std::int64_t> freeSlots = testing::freeVoicesOf(c);
+            const std::vector<std::int64_t> activeSlots = testing::activeVoicesOf(c);
+            std::multiset<std::int64_t> seen(freeSlots.begin(), freeSlots.end());
+            seen.insert(activeSlots.begin(), activeSlots.end());
             ASSERT_EQ(static_cast<std::int64_t>(seen.size()), n);
             for (std::int64_t v = 0; v < n; ++v)
                 EXPECT_EQ(seen.count(v), 1u) << "slot " << v;
 
             std::set<std::int64_t> tracks;
             std::map<std::int64_t, std::int64_t> slotOfTrack;
-            for (std::int64_t v : c.activeVoices())
+            for (std::int64_t v : activeSlots)
             {
-                const std::int64_t id = c.voices()[static_cast<std::size_t>(v)].trackId;
+                const std::int64_t id = testing::voicesOf(c)[static_cast<std::size_t>(v)].trackId;
                 EXPECT_TRUE(tracks.insert(id).second) << "track " << id << " on two slots";
                 slotOfTrack[id] = v;
                 const double state = out.states[static_cast<std::size_t>(v)];

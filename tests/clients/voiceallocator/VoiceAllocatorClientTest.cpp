@@ -1,11 +1,13 @@
-// The client as the binding sees it: channels, labels, parameters read per
-// frame, the "clear" message, and replacement by move assignment.
+// The client as the binding sees it: its voice count and ceiling,
+// parameters read per frame, the "clear" message, and replacement by move
+// assignment. Channel counts and labels are checked where the binding turns
+// them into inlets, outlets and assistance texts (tests/hosts).
 
 #include "ClientHarness.hpp"
 #include "clients/common/ClientWrapper.hpp"
 
 #include <gtest/gtest.h>
-#include <string>
+#include <stdexcept>
 #include <tuple>
 
 namespace tarno::client::voiceallocator
@@ -16,27 +18,8 @@ namespace
 using testing::ClientHarness;
 using testing::FrameOutput;
 
-TEST(VoiceAllocatorClient, DescribesItsChannelsAndLabels)
-{
-    ClientHarness h(8);
-    const auto& c = h.client();
-    EXPECT_EQ(c.audioChannelsIn(), 0);
-    EXPECT_EQ(c.audioChannelsOut(), 0);
-    EXPECT_EQ(c.controlChannelsIn(), 2);
-    EXPECT_EQ(c.controlChannelsOut(), 3);
-    EXPECT_EQ(c.controlChannelsOutSize(), 8);
-    EXPECT_EQ(c.maxControlChannelsOutSize(), 8);
-    EXPECT_EQ(c.latency(), 0);
-    ASSERT_EQ(c.inputLabels().size(), 2u);
-    EXPECT_EQ(std::string(c.inputLabels()[0]), "frequencies");
-    EXPECT_EQ(std::string(c.inputLabels()[1]), "magnitudes");
-    ASSERT_EQ(c.outputLabels().size(), 3u);
-    EXPECT_EQ(std::string(c.outputLabels()[2]), "state");
-
-    const auto messages = VoiceAllocatorClient::getMessageDescriptors();
-    static_assert(std::tuple_size_v<decltype(messages)> == 1);
-    EXPECT_EQ(std::string(std::get<0>(messages).name), "clear");
-}
+// The one message the binding registers.
+static_assert(std::tuple_size_v<decltype(VoiceAllocatorClient::getMessageDescriptors())> == 1);
 
 TEST(VoiceAllocatorClient, DefaultsGiveOneSlot)
 {
@@ -90,7 +73,7 @@ TEST(VoiceAllocatorClient, ClearRestartsSoundingTracksOnTheFirstSlots)
     const MessageResult<void> result = h.client().clear();
     EXPECT_EQ(result.status(), Result::kOk);
     EXPECT_EQ(result.message(), "");
-    EXPECT_EQ(h.client().freeVoices().size(), 3u);
+    EXPECT_EQ(testing::freeVoicesOf(h.client()).size(), 3u);
 
     out = h.run({300}, {0.5});
     EXPECT_EQ(out.freqs[0], 300);
@@ -121,18 +104,35 @@ TEST(VoiceAllocatorClient, ReplacedClientStartsLikeTheFirstFrame)
     TarnoContext context;
     VoiceAllocatorClient fresh(h.view(), context);
     h.client() = std::move(fresh);
-    EXPECT_TRUE(fresh.voices().empty());
-    EXPECT_TRUE(fresh.freeVoices().empty());
-    EXPECT_TRUE(fresh.activeVoices().empty());
+    EXPECT_TRUE(testing::voicesOf(fresh).empty());
+    EXPECT_TRUE(testing::freeVoicesOf(fresh).empty());
+    EXPECT_TRUE(testing::activeVoicesOf(fresh).empty());
     EXPECT_TRUE(fresh.inputLabels().empty());
 
     const FrameOutput out = h.run({100, 200}, {0.5, 0.5});
     EXPECT_EQ(out.states, (std::vector<double>{1, 1}));
-    EXPECT_EQ(h.client().voices()[0].trackId, 1); // track numbers start over
+    EXPECT_EQ(testing::voicesOf(h.client())[0].trackId, 1); // track numbers start over
 
     // And it keeps working frame after frame.
     for (int f = 0; f < 5; ++f)
         EXPECT_EQ(h.run({100, 200}, {0.5, 0.5}).states, (std::vector<double>{2, 2}));
+}
+
+// A voice count no container can hold fails before anything changes: the
+// slots and queues stay as they were and the next frame goes on from them.
+TEST(VoiceAllocatorClient, FailedInitLeavesTheSlotsAsTheyWere)
+{
+    ClientHarness h(3);
+    h.run({100, 200}, {0.5, 0.5});
+    const auto& c = h.client();
+    const std::vector<std::int64_t> freeBefore = testing::freeVoicesOf(c);
+    const std::vector<std::int64_t> activeBefore = testing::activeVoicesOf(c);
+
+    EXPECT_THROW(h.client().init(std::int64_t{1} << 62), std::length_error);
+    EXPECT_EQ(testing::freeVoicesOf(c), freeBefore);
+    EXPECT_EQ(testing::activeVoicesOf(c), activeBefore);
+    EXPECT_EQ(testing::voicesOf(c).size(), 3u);
+    EXPECT_EQ(h.run({100, 200}, {0.5, 0.5}).states, (std::vector<double>{2, 2, 0}));
 }
 
 TEST(ClientWrapper, MoveAssignmentTakesTheOthersClientAndView)

@@ -1,0 +1,160 @@
+#include "algorithms/HistoryPool.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace tarno::algorithm
+{
+
+namespace
+{
+
+// A shelf keeps as many free rings as it has in use, plus these: the rings
+// of one capacity in use fluctuate around a steady mean, and a shelf that
+// released rings at the top of a fluctuation would miss them at the bottom
+// of the next one.
+constexpr std::size_t kSlack = 16;
+// Free rings a shelf's list has room for when it is first used.
+constexpr std::size_t kInitialFree = 64;
+
+} // namespace
+
+HistoryPool::HistoryPool(FallbackAllocator& allocator) : mAllocator(&allocator)
+{
+    for (Shelf& shelf : mShelves)
+    {
+        shelf.free = ScratchVector<HistoryRing>(ScratchAllocator<HistoryRing>(allocator));
+    }
+}
+
+HistoryPool::Shelf* HistoryPool::shelfOf(std::size_t capacity) noexcept
+{
+    Shelf* unused = nullptr;
+    for (Shelf& shelf : mShelves)
+    {
+        if (shelf.capacity == capacity)
+        {
+            return &shelf;
+        }
+        if (unused == nullptr && shelf.capacity == 0)
+        {
+            unused = &shelf;
+        }
+    }
+    if (unused == nullptr)
+    {
+        // Every shelf holds another capacity: reuse one with no ring in use.
+        for (Shelf& shelf : mShelves)
+        {
+            if (shelf.inUse == 0)
+            {
+                shelf.free.clear();
+                unused = &shelf;
+                break;
+            }
+        }
+    }
+    if (unused != nullptr)
+    {
+        unused->capacity = capacity;
+        try
+        {
+            unused->free.reserve(kInitialFree);
+        }
+        catch (...)
+        {
+            // Without its list the shelf keeps no rings; it still counts them.
+        }
+    }
+    return unused;
+}
+
+HistoryRing HistoryPool::take(std::size_t capacity, std::size_t largest)
+{
+    Shelf* best = nullptr;
+    for (Shelf& shelf : mShelves)
+    {
+        if (shelf.capacity == capacity && !shelf.free.empty())
+        {
+            best = &shelf;
+            break;
+        }
+        if (shelf.capacity > capacity && shelf.capacity <= largest && !shelf.free.empty() &&
+            (best == nullptr || shelf.capacity < best->capacity))
+        {
+            best = &shelf;
+        }
+    }
+    if (best != nullptr)
+    {
+        HistoryRing ring = std::move(best->free.back());
+        best->free.pop_back();
+        ++best->inUse;
+        return ring;
+    }
+    HistoryRing ring(capacity, HistoryEntry{}, ScratchAllocator<HistoryEntry>(*mAllocator));
+    Shelf* shelf = shelfOf(capacity);
+    if (shelf == nullptr)
+    {
+        return ring;
+    }
+    ++shelf->inUse;
+    // The load has outgrown the pool: a few rings more, and an eighth more
+    // than are in use now, so that its next fluctuations find them here.
+    try
+    {
+        for (std::size_t extra = kSlack / 2 + shelf->inUse / 8; extra > 0; --extra)
+        {
+            shelf->free.emplace_back(capacity, HistoryEntry{},
+                                     ScratchAllocator<HistoryEntry>(*mAllocator));
+        }
+    }
+    catch (...)
+    {
+        // The spares are a convenience; the ring asked for is there.
+    }
+    return ring;
+}
+
+void HistoryPool::give(HistoryRing&& ring) noexcept
+{
+    if (ring.empty())
+    {
+        return;
+    }
+    Shelf* shelf = shelfOf(ring.size());
+    if (shelf == nullptr)
+    {
+        HistoryRing released(std::move(ring));
+        return;
+    }
+    if (shelf->inUse > 0)
+    {
+        --shelf->inUse;
+    }
+    if (shelf->free.size() >= shelf->inUse + kSlack)
+    {
+        HistoryRing released(std::move(ring));
+        return;
+    }
+    try
+    {
+        shelf->free.push_back(std::move(ring));
+    }
+    catch (...)
+    {
+        // No room to keep it: the ring is released instead.
+    }
+}
+
+std::size_t HistoryPool::freeRings() const noexcept
+{
+    std::size_t count = 0;
+    for (const Shelf& shelf : mShelves)
+    {
+        count += shelf.free.size();
+    }
+    return count;
+}
+
+} // namespace tarno::algorithm

@@ -1,0 +1,52 @@
+#pragma once
+
+// Short instrument phrases for the quality benchmark: MIDI files written
+// here, rendered by the fluidsynth program with the General MIDI sound font
+// (both Debian packages), reverb and chorus off and float samples, so a
+// render is the same on every run. The notes' fundamentals and onsets are
+// known, which is what the onset figures are measured on.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarno::bench
+{
+
+struct PhraseNote
+{
+    double onsetSec = 0.0;
+    double endSec = 0.0;
+    int key = 60; // MIDI key number; 69 is 440 Hz
+    int velocity = 90;
+};
+
+struct InstrumentPhrase
+{
+    std::string name;
+    std::string description;
+    int program = 0;        // General MIDI program, from 0
+    double vibratoHz = 0.0; // pitch-bend vibrato, none when 0
+    double vibratoCents = 0.0;
+    std::vector<PhraseNote> notes;
+};
+
+double keyHz(int key) noexcept;
+
+// piano melody, piano chords, legato flute, violin with vibrato.
+std::vector<InstrumentPhrase> instrumentPhrases();
+
+// returns: the bytes of a format-0 MIDI file that plays the phrase.
+std::vector<std::uint8_t> midiFile(const InstrumentPhrase& phrase);
+
+// The sound font the renders use, when installed.
+std::optional<std::string> findSoundFont();
+
+// Writes the phrase's MIDI file beside wavPath and renders it there with
+// fluidsynth at the given rate. returns: false when fluidsynth is missing
+// or fails (nothing is thrown, so the benchmark can go on without it).
+bool renderPhrase(const InstrumentPhrase& phrase, const std::string& soundFont,
+                  const std::string& wavPath, double sampleRate);
+
+} // namespace tarno::bench

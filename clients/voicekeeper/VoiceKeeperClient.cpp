@@ -1,0 +1,418 @@
+#include "clients/voicekeeper/VoiceKeeperClient.hpp"
+
+#include "algorithms/MatchCost.hpp"
+#include "clients/voiceallocator/VoiceState.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace tarno::client::voicekeeper
+{
+
+using algorithm::PartialTracking;
+using algorithm::SinePeak;
+using algorithm::VoicePeak;
+using voiceallocator::toCode;
+using voiceallocator::VoiceState;
+
+namespace
+{
+
+// The loudest level of a frame is never taken below -144 dB, as in the
+// allocator.
+constexpr double kMinMaxDb = -144.0;
+constexpr double kNoRank = -std::numeric_limits<double>::infinity();
+
+} // namespace
+
+VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& context)
+    : mInputLabels{"frequencies", "magnitudes"}, mOutputLabels{"frequencies", "magnitudes",
+                                                               "state"},
+      mParams(&params), mFreeVoices(ScratchAllocator<std::int64_t>(context.allocator())),
+      mActiveVoices(ScratchAllocator<std::int64_t>(context.allocator())),
+      mVoices(ScratchAllocator<VoicePeak>(context.allocator())),
+      mMemory(ScratchAllocator<SlotMemory>(context.allocator())), mTracker(context.allocator()),
+      mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
+      mReport(ScratchAllocator<VoicePeak>(context.allocator())),
+      mRanked(ScratchAllocator<Ranked>(context.allocator())),
+      mSitting(ScratchAllocator<Sitting>(context.allocator())),
+      mPressure(ScratchAllocator<Pressure>(context.allocator())),
+      mNextPressure(ScratchAllocator<Pressure>(context.allocator())),
+      mAdmitted(ScratchAllocator<std::size_t>(context.allocator())),
+      mKeptActive(ScratchAllocator<std::int64_t>(context.allocator())),
+      mWaiting(ScratchAllocator<Waiting>(context.allocator())),
+      mRejoins(ScratchAllocator<Rejoin>(context.allocator()))
+{
+    const auto& numVoices = mParams->template get<kNumVoices>();
+    mControlChannelsOutSize = numVoices.value;
+    mMaxControlChannelsOutSize = numVoices.max();
+}
+
+std::int64_t VoiceKeeperClient::delayFrames(ParamSetViewType& params) noexcept
+{
+    return std::max<std::int64_t>(params.template get<kMinTrackLen>() - 1, 0);
+}
+
+double VoiceKeeperClient::aWeightingDb(double freqHz) noexcept
+{
+    // R_A(f) = 12194^2 f^4 / ((f^2 + 20.6^2) sqrt((f^2 + 107.7^2)(f^2 + 737.9^2))
+    //          (f^2 + 12194^2)),  A(f) = 20 log10 R_A(f) + 2.00 dB,
+    // written as a sum of logarithms so that no power of f overflows.
+    if (!(freqHz > 0.0) || !std::isfinite(freqHz))
+        return kNoRank;
+    const double f2 = freqHz * freqHz;
+    const double weighted =
+        20.0 * std::log10(12194.0 * 12194.0) + 80.0 * std::log10(freqHz) -
+        20.0 * std::log10(f2 + 20.6 * 20.6) - 10.0 * std::log10(f2 + 107.7 * 107.7) -
+        10.0 * std::log10(f2 + 737.9 * 737.9) - 20.0 * std::log10(f2 + 12194.0 * 12194.0) + 2.0;
+    return std::isfinite(weighted) ? weighted : kNoRank;
+}
+
+double VoiceKeeperClient::rankOf(double freqHz, double levelDb,
+                                 std::int64_t priority) const noexcept
+{
+    double rank = kNoRank;
+    if (priority == kLowestFrequency)
+        rank = -freqHz;
+    else if (priority == kLoudestMagnitude)
+        rank = levelDb;
+    else if (priority == kLoudestPerceived)
+        rank = levelDb + aWeightingDb(freqHz);
+    // NaN ranks last, so that every order below stays a strict weak order.
+    return std::isnan(rank) ? kNoRank : rank;
+}
+
+std::int64_t VoiceKeeperClient::pressureOf(std::int64_t trackId) const noexcept
+{
+    const auto it =
+        std::lower_bound(mPressure.begin(), mPressure.end(), trackId,
+                         [](const Pressure& p, std::int64_t id) { return p.trackId < id; });
+    return it != mPressure.end() && it->trackId == trackId ? it->frames : 0;
+}
+
+void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorViewList& outputs,
+                                TarnoContext& context)
+{
+    FallbackAllocator& allocator = context.allocator();
+    auto& params = *mParams;
+
+    const std::int64_t n = params.template get<kNumVoices>().value;
+    const std::int64_t priority = params.template get<kPrioritisedVoices>();
+    const double birthLowThreshold = params.template get<kBirthLowThreshold>();
+    const double birthHighThreshold = params.template get<kBirthHighThreshold>();
+    const std::int64_t minTrackLen = params.template get<kMinTrackLen>();
+    const double trackMagRange = params.template get<kTrackMagRange>();
+    const double trackFreqRange = params.template get<kTrackFreqRange>();
+    const double trackProb = params.template get<kTrackProb>();
+    const std::int64_t hold = params.template get<kHold>();
+    const double marginDb = params.template get<kMargin>();
+    const std::int64_t gap = params.template get<kGap>();
+    const bool levelOrder = priority == kLoudestMagnitude || priority == kLoudestPerceived;
+
+    if (n != mPreviousNumVoices)
+    {
+        mControlChannelsOutSize = n;
+        init(n);
+    }
+    mPreviousNumVoices = n;
+
+    // The frame's peaks, exactly as the allocator builds them.
+    ScratchVector<SinePeak>& peaks = mFramePeaks;
+    peaks.clear();
+    double maxDb = kMinMaxDb;
+    if (inputs.size() >= 2)
+    {
+        const auto& frequencies = inputs[0];
+        const auto& magnitudes = inputs[1];
+        const std::int64_t count = std::min(frequencies.size(), magnitudes.size());
+        peaks.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+        for (std::int64_t i = 0; i < count; ++i)
+        {
+            const double magLinear = magnitudes[i];
+            const double freqHz = frequencies[i];
+            if (magLinear == 0.0 || freqHz == 0.0)
+                continue;
+            const double levelDb = algorithm::levelOfMagnitude(magLinear);
+            peaks.push_back(SinePeak{freqHz, levelDb, false});
+            if (levelDb > maxDb)
+                maxDb = levelDb;
+        }
+    }
+
+    mTracker.processFrame(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
+                          trackMagRange, trackFreqRange, trackProb, allocator);
+    // Levels in dB: the ranks and the gap's reach are written in dB.
+    mTracker.collectActiveLevels(mReport);
+
+    // A release lasts one frame.
+    for (VoicePeak& slot : mVoices)
+        if (slot.state == toCode(VoiceState::Release))
+            slot.state = toCode(VoiceState::Off);
+
+    // The report by track number (the tracker lists tracks in birth order,
+    // which is number order; sorted here in case that ever changes).
+    mRanked.clear();
+    const std::int64_t maxReportedBefore = mMaxReportedId;
+    for (const VoicePeak& entry : mReport)
+    {
+        mRanked.push_back(Ranked{entry, rankOf(entry.freq, entry.mag, priority), -1});
+        mMaxReportedId = std::max(mMaxReportedId, entry.trackId);
+    }
+    const auto byTrack = [](const Ranked& a, const Ranked& b)
+    { return a.voice.trackId < b.voice.trackId; };
+    if (!std::is_sorted(mRanked.begin(), mRanked.end(), byTrack))
+        std::sort(mRanked.begin(), mRanked.end(), byTrack);
+
+    // Sounding slots whose track goes on keep it; the others wait for their
+    // partial (or are released when the gap allows no wait).
+    mKeptActive.clear();
+    mWaiting.clear();
+    for (const std::int64_t v : mActiveVoices)
+    {
+        const std::int64_t trackId = mVoices[static_cast<std::size_t>(v)].trackId;
+        const auto match =
+            std::lower_bound(mRanked.begin(), mRanked.end(), trackId,
+                             [](const Ranked& r, std::int64_t id) { return r.voice.trackId < id; });
+        if (match != mRanked.end() && match->voice.trackId == trackId && match->slot < 0)
+        {
+            match->slot = v;
+            mKeptActive.push_back(v);
+        }
+        else if (gap > 0)
+        {
+            mWaiting.push_back(Waiting{v, false});
+            mKeptActive.push_back(v);
+        }
+        else
+        {
+            mVoices[static_cast<std::size_t>(v)].state = toCode(VoiceState::Release);
+            mFreeVoices.push_back(v);
+        }
+    }
+
+    rejoinWaitingSlots(maxReportedBefore);
+
+    // A waiting slot nothing continued is held for another frame, or
+    // released once its gap is over.
+    for (const Waiting& waiting : mWaiting)
+    {
+        if (waiting.joined)
+            continue;
+        const std::int64_t v = waiting.slot;
+        SlotMemory& memory = mMemory[static_cast<std::size_t>(v)];
+        VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
+        if (memory.heldFrames < gap)
+        {
+            ++memory.heldFrames;
+            slot.freq = memory.lastFreq;
+            slot.mag = PartialTracking::magnitudeOfLevel(
+                memory.lastLevelDb - kGapFadeDb * static_cast<double>(memory.heldFrames));
+            slot.state = toCode(VoiceState::Sustain);
+        }
+        else
+        {
+            memory.heldFrames = 0;
+            slot.state = toCode(VoiceState::Release);
+            mFreeVoices.push_back(v);
+            mKeptActive.erase(std::find(mKeptActive.begin(), mKeptActive.end(), v));
+        }
+    }
+    mActiveVoices.swap(mKeptActive);
+
+    // Every reported track in priority order.
+    std::sort(mRanked.begin(), mRanked.end(),
+              [](const Ranked& a, const Ranked& b)
+              { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
+    // The voice cut: what sits on a slot, weakest first (the younger track
+    // of two equal ones counts as weaker). A held slot stands at its
+    // partial's last real level, not the faded one, so that a dropout keeps
+    // its place against contenders of its own loudness.
+    mSitting.clear();
+    for (std::size_t i = 0; i < mRanked.size(); ++i)
+        if (mRanked[i].slot >= 0)
+            mSitting.push_back(
+                Sitting{mRanked[i].rank, mRanked[i].voice.trackId, mRanked[i].slot, i});
+    for (const std::int64_t v : mActiveVoices)
+    {
+        const SlotMemory& memory = mMemory[static_cast<std::size_t>(v)];
+        if (memory.heldFrames > 0)
+        {
+            mSitting.push_back(Sitting{rankOf(memory.lastFreq, memory.lastLevelDb, priority),
+                                       mVoices[static_cast<std::size_t>(v)].trackId, v,
+                                       kNotRanked});
+        }
+    }
+    std::sort(mSitting.begin(), mSitting.end(),
+              [](const Sitting& a, const Sitting& b)
+              { return a.rank != b.rank ? a.rank < b.rank : a.trackId > b.trackId; });
+
+    // Contenders in priority order: free slots go at once; then the j-th
+    // contender presses on the j-th weakest sitting track and takes its voice
+    // after hold consecutive frames ahead of it by the margin. A held slot
+    // has no continuing track to protect: in the level orders a contender
+    // louder than its partial was by the margin takes it at once, so that a
+    // faint onset peak does not hold back the note that follows. The
+    // frequency order has no margin to tell a real contender from a passing
+    // peak, so there a held slot waits out its gap.
+    mAdmitted.clear();
+    mNextPressure.clear();
+    std::size_t freeSlots = mFreeVoices.size();
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < mRanked.size(); ++i)
+    {
+        const Ranked& contender = mRanked[i];
+        if (contender.slot >= 0)
+            continue;
+        if (freeSlots > 0)
+        {
+            mAdmitted.push_back(i);
+            --freeSlots;
+            continue;
+        }
+        if (cut >= mSitting.size())
+            break;
+        const Sitting& sitting = mSitting[cut];
+        const double needed = sitting.rank + (levelOrder ? marginDb : 0.0);
+        if (!(contender.rank > needed))
+            break;
+        const bool held = sitting.ranked == kNotRanked;
+        const std::int64_t frames = pressureOf(contender.voice.trackId) + 1;
+        if ((held && levelOrder) || frames >= hold)
+        {
+            const auto v = static_cast<std::size_t>(sitting.slot);
+            mVoices[v].state = toCode(VoiceState::Release);
+            mMemory[v].heldFrames = 0;
+            mFreeVoices.push_back(sitting.slot);
+            if (sitting.ranked != kNotRanked)
+                mRanked[sitting.ranked].slot = -1;
+            mActiveVoices.erase(
+                std::find(mActiveVoices.begin(), mActiveVoices.end(), sitting.slot));
+            mAdmitted.push_back(i);
+        }
+        else
+        {
+            mNextPressure.push_back(Pressure{contender.voice.trackId, frames});
+        }
+        ++cut;
+    }
+    std::sort(mNextPressure.begin(), mNextPressure.end(),
+              [](const Pressure& a, const Pressure& b) { return a.trackId < b.trackId; });
+    mPressure.swap(mNextPressure);
+
+    for (const Ranked& entry : mRanked)
+        if (entry.slot >= 0)
+            continueVoice(entry.slot, entry);
+    for (const std::size_t i : mAdmitted)
+    {
+        if (mFreeVoices.empty())
+            break;
+        const std::int64_t v = mFreeVoices.front();
+        mFreeVoices.pop_front();
+        mActiveVoices.push_back(v);
+        startVoice(v, mRanked[i]);
+    }
+
+    if (outputs.size() >= 3)
+    {
+        const auto slotCount = static_cast<std::int64_t>(mVoices.size());
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            auto& out = outputs[k];
+            const std::int64_t writable = std::min({n, slotCount, out.size()});
+            for (std::int64_t i = 0; i < writable; ++i)
+            {
+                const VoicePeak& slot = mVoices[static_cast<std::size_t>(i)];
+                out[i] = k == 0 ? slot.freq : k == 1 ? slot.mag : static_cast<double>(slot.state);
+            }
+        }
+    }
+
+    mTracker.prune();
+}
+
+void VoiceKeeperClient::rejoinWaitingSlots(std::int64_t maxReportedBefore)
+{
+    // Pairs of a waiting slot and a track seen for the first time that the
+    // tracker would have accepted as the slot's next peak, cheapest first;
+    // each slot and each track joins at most once.
+    mRejoins.clear();
+    if (mWaiting.empty())
+        return;
+    const double freqVariance = mTracker.freqVariance();
+    const double magVariance = mTracker.magVariance();
+    const double matchProb = mTracker.matchProb();
+    for (std::size_t w = 0; w < mWaiting.size(); ++w)
+    {
+        const SlotMemory& memory = mMemory[static_cast<std::size_t>(mWaiting[w].slot)];
+        for (std::size_t r = 0; r < mRanked.size(); ++r)
+        {
+            const Ranked& entry = mRanked[r];
+            if (entry.slot >= 0 || entry.voice.trackId <= maxReportedBefore)
+                continue;
+            const double cost = algorithm::matchCost(memory.lastFreq - entry.voice.freq,
+                                                     memory.lastLevelDb - entry.voice.mag,
+                                                     freqVariance, magVariance);
+            if (algorithm::acceptsMatch(cost, matchProb))
+                mRejoins.push_back(Rejoin{cost, w, r});
+        }
+    }
+    std::sort(mRejoins.begin(), mRejoins.end(),
+              [](const Rejoin& a, const Rejoin& b)
+              {
+                  if (a.cost != b.cost)
+                      return a.cost < b.cost;
+                  return a.waiting != b.waiting ? a.waiting < b.waiting : a.ranked < b.ranked;
+              });
+    for (const Rejoin& pair : mRejoins)
+    {
+        Ranked& entry = mRanked[pair.ranked];
+        Waiting& waiting = mWaiting[pair.waiting];
+        if (entry.slot >= 0 || waiting.joined)
+            continue;
+        entry.slot = waiting.slot;
+        waiting.joined = true;
+        mMemory[static_cast<std::size_t>(waiting.slot)].heldFrames = 0;
+    }
+}
+
+void VoiceKeeperClient::continueVoice(std::int64_t slot, const Ranked& entry)
+{
+    VoicePeak& voice = mVoices[static_cast<std::size_t>(slot)];
+    SlotMemory& memory = mMemory[static_cast<std::size_t>(slot)];
+    voice = entry.voice;
+    voice.mag = PartialTracking::magnitudeOfLevel(entry.voice.mag);
+    voice.state = toCode(VoiceState::Sustain);
+    memory = SlotMemory{entry.voice.freq, entry.voice.mag, 0};
+}
+
+void VoiceKeeperClient::startVoice(std::int64_t slot, const Ranked& entry)
+{
+    VoicePeak& voice = mVoices[static_cast<std::size_t>(slot)];
+    const bool released = voice.state == toCode(VoiceState::Release);
+    continueVoice(slot, entry);
+    voice.state = toCode(released ? VoiceState::Retrigger : VoiceState::Attack);
+}
+
+void VoiceKeeperClient::init(std::int64_t n)
+{
+    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    mActiveVoices.clear();
+    mFreeVoices.clear();
+    for (std::size_t v = 0; v < count; ++v)
+        mFreeVoices.push_back(static_cast<std::int64_t>(v));
+    mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
+    mMemory.resize(count);
+    for (SlotMemory& memory : mMemory)
+        memory.heldFrames = 0;
+    mPressure.clear();
+}
+
+MessageResult<void> VoiceKeeperClient::clear()
+{
+    init(mParams->template get<kNumVoices>().value);
+    return {};
+}
+
+} // namespace tarno::client::voicekeeper

@@ -1,0 +1,204 @@
+#pragma once
+
+// VoiceKeeperClient gives the same voices as the voice allocator (the same
+// tracker, inputs, outputs and state codes) but keeps them steady when more
+// partials are reportable than there are slots.
+//
+// The allocator keeps, every frame, the first numVoices tracks of the
+// priority order and cuts the rest, so two tracks a fraction of a dB apart
+// can swap a voice every frame and a one-frame peak can push out a steady
+// partial. The keeper instead treats a sounding track as an incumbent:
+//   - a free slot goes at once to the best contender;
+//   - with every slot taken, the contender ranked j-th takes the voice of
+//     the j-th weakest sounding track only after it has outranked that
+//     place for `hold` consecutive frames, and, in the two level orders, by
+//     at least `margin` dB. A contender that falls short in one frame
+//     starts counting again.
+// It costs a contender up to hold - 1 frames of onset when every voice is
+// busy; that is the price of no churn.
+//
+// A voice whose track vanishes from the report is held for up to `gap`
+// frames at its last frequency, its level falling by kGapFadeDb per frame,
+// still sounding (Sustain). When a track first reported within those frames
+// lies within the tracker's reach of the voice's last peak (the tracker's own
+// cost and acceptance test), it continues the voice with no new attack;
+// otherwise the voice is released when the gap is over. A tracker ends a
+// track at its first missing peak, so a partial that drops out for a frame
+// comes back under a new track number; the hold is what keeps its voice.
+//
+// The priority has a third order beside the allocator's two: the level
+// weighted by the A-weighting curve, so that a loud partial where hearing is
+// most sensitive outranks low rumble of the same level.
+//
+// The client adds no delay of its own: the voices follow the input by
+// minTrackLen - 1 frames, the tracker's report delay (delayFrames).
+
+#include "algorithms/PartialTracking.hpp"
+#include "algorithms/VoicePeak.hpp"
+#include "clients/common/Message.hpp"
+#include "clients/common/Result.hpp"
+#include "clients/voicekeeper/VoiceKeeperParameters.hpp"
+#include "core/ScratchContainers.hpp"
+#include "core/TarnoContext.hpp"
+#include "core/TarnoTensorView.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+namespace tarno::client::voicekeeper
+{
+
+class VoiceKeeperClient
+{
+  public:
+    using ParamDescType = VoiceKeeperDescriptorSet;
+    using ParamSetViewType = VoiceKeeperParameterView;
+
+    // How fast a held voice fades while it waits for its partial.
+    static constexpr double kGapFadeDb = 6.0;
+
+    static constexpr const ParamDescType& getParameterDescriptors() noexcept
+    {
+        return voiceKeeperParameters;
+    }
+
+    // The one message, "clear": frees every slot for the current voice
+    // count without touching the tracker.
+    static auto getMessageDescriptors()
+    {
+        return std::make_tuple(makeMessage("clear", &VoiceKeeperClient::clear));
+    }
+
+    // requires: params outlives the client (or is re-pointed with setParams).
+    VoiceKeeperClient(ParamSetViewType& params, TarnoContext& context);
+
+    VoiceKeeperClient(VoiceKeeperClient&&) noexcept = default;
+    VoiceKeeperClient& operator=(VoiceKeeperClient&& other) = default;
+    VoiceKeeperClient(const VoiceKeeperClient&) = delete;
+    VoiceKeeperClient& operator=(const VoiceKeeperClient&) = delete;
+
+    void setParams(ParamSetViewType& params) noexcept { mParams = &params; }
+
+    // Channel description, read by the host binding: the allocator's.
+    std::int64_t audioChannelsIn() const noexcept { return 0; }
+    std::int64_t audioChannelsOut() const noexcept { return 0; }
+    std::int64_t controlChannelsIn() const noexcept { return 2; }
+    std::int64_t controlChannelsOut() const noexcept { return 3; }
+    std::int64_t controlChannelsOutSize() const noexcept { return mControlChannelsOutSize; }
+    std::int64_t maxControlChannelsOutSize() const noexcept { return mMaxControlChannelsOutSize; }
+    const std::vector<const char*>& inputLabels() const noexcept { return mInputLabels; }
+    const std::vector<const char*>& outputLabels() const noexcept { return mOutputLabels; }
+    // No signal latency: the object has no signal inlets or outlets.
+    std::int64_t latency() const noexcept { return 0; }
+
+    // Frames the voices lag the input with these parameters: the tracker's
+    // report delay, minTrackLen - 1.
+    static std::int64_t delayFrames(ParamSetViewType& params) noexcept;
+
+    // One frame: inputs[0] frequencies (Hz), inputs[1] linear magnitudes,
+    // entries where either is 0 are no peak. Writes the first numVoices
+    // entries of outputs[0] (frequency), [1] (magnitude), [2] (state code).
+    // Too few or too short views are tolerated, as in the allocator.
+    void process(const TarnoTensorViewList& inputs, TarnoTensorViewList& outputs,
+                 TarnoContext& context);
+
+    // Frees every slot for n voices; slots that remain keep their last
+    // values, new ones are zero; counts of pressing contenders are dropped.
+    void init(std::int64_t n);
+
+    MessageResult<void> clear();
+
+    // The A-weighting of a frequency in dB (0 at 1 kHz); -infinity for a
+    // frequency that is not positive and finite.
+    static double aWeightingDb(double freqHz) noexcept;
+
+  private:
+    friend struct VoiceKeeperClientAccess; // tests read the slots
+    // A reported track of this frame with its rank (higher is better).
+    struct Ranked
+    {
+        algorithm::VoicePeak voice; // mag holds the level in dB until output
+        double rank;
+        std::int64_t slot; // the slot it continues, or -1 for a contender
+    };
+
+    // What a slot remembers beyond its output record.
+    struct SlotMemory
+    {
+        double lastFreq = 0.0;
+        double lastLevelDb = 0.0;    // of the last real peak
+        std::int64_t heldFrames = 0; // > 0 while waiting for its partial
+    };
+
+    // A sounding slot as the voice cut sees it.
+    struct Sitting
+    {
+        double rank;
+        std::int64_t trackId;
+        std::int64_t slot;
+        std::size_t ranked; // its entry in mRanked, or kNotRanked for a held slot
+    };
+    static constexpr std::size_t kNotRanked = static_cast<std::size_t>(-1);
+
+    // Consecutive frames a contender has outranked its place at the cut.
+    struct Pressure
+    {
+        std::int64_t trackId;
+        std::int64_t frames;
+    };
+
+    // A sounding slot whose track is not in this frame's report.
+    struct Waiting
+    {
+        std::int64_t slot;
+        bool joined; // a new track continues it
+    };
+
+    // A waiting slot and a new track within the tracker's reach of it.
+    struct Rejoin
+    {
+        double cost;
+        std::size_t waiting; // index into mWaiting
+        std::size_t ranked;  // index into mRanked
+    };
+
+    double rankOf(double freqHz, double levelDb, std::int64_t priority) const noexcept;
+    std::int64_t pressureOf(std::int64_t trackId) const noexcept;
+    void rejoinWaitingSlots(std::int64_t maxReportedBefore);
+    void startVoice(std::int64_t slot, const Ranked& entry);
+    void continueVoice(std::int64_t slot, const Ranked& entry);
+
+    std::int64_t mControlChannelsOutSize = 0;
+    std::int64_t mMaxControlChannelsOutSize = 0;
+    std::vector<const char*> mInputLabels;
+    std::vector<const char*> mOutputLabels;
+    ParamSetViewType* mParams;
+
+    ScratchDeque<std::int64_t> mFreeVoices;
+    ScratchVector<std::int64_t> mActiveVoices;
+    ScratchVector<algorithm::VoicePeak> mVoices;
+    ScratchVector<SlotMemory> mMemory;
+    algorithm::PartialTracking mTracker;
+    std::int64_t mPreviousNumVoices = 0;
+    // The largest track number reported so far: tracks are numbered in birth
+    // order and share one report delay, so a larger number is a track seen
+    // for the first time.
+    std::int64_t mMaxReportedId = 0;
+
+    // Per-frame working storage, kept so that a steady stream stops
+    // allocating once it has grown.
+    ScratchVector<algorithm::SinePeak> mFramePeaks;
+    ScratchVector<algorithm::VoicePeak> mReport;
+    ScratchVector<Ranked> mRanked;
+    ScratchVector<Sitting> mSitting;
+    ScratchVector<Pressure> mPressure;     // last frame's, by track number
+    ScratchVector<Pressure> mNextPressure; // this frame's
+    ScratchVector<std::size_t> mAdmitted;  // indices into mRanked
+    ScratchVector<std::int64_t> mKeptActive;
+    ScratchVector<Waiting> mWaiting;
+    ScratchVector<Rejoin> mRejoins;
+};
+
+} // namespace tarno::client::voicekeeper

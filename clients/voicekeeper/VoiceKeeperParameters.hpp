@@ -1,0 +1,90 @@
+#pragma once
+
+// The voice keeper's parameters. The first eight are the voice allocator's,
+// with the same names, labels, defaults and bounds in the same order, so a
+// patch can swap one object for the other; the priority gains a third
+// option. Three more follow:
+//   - hold: frames a contender must outrank a sounding track before it may
+//     take that track's voice;
+//   - margin: how many dB it must outrank it by, in the two level orders;
+//   - gap: frames a voice whose track vanished is held at its last
+//     frequency, fading, waiting for the partial to come back.
+// Indices are the parameters' identity everywhere, as in the allocator.
+
+#include "clients/common/ParameterConstraints.hpp"
+#include "clients/common/ParameterDescriptorSet.hpp"
+#include "clients/common/ParameterSet.hpp"
+#include "clients/common/ParameterSetView.hpp"
+#include "clients/common/ParameterTypes.hpp"
+#include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
+
+#include <cstddef>
+#include <type_traits>
+
+namespace tarno::client::voicekeeper
+{
+
+enum VoiceKeeperParameter : std::size_t
+{
+    kNumVoices = 0,
+    kPrioritisedVoices,
+    kBirthLowThreshold,
+    kBirthHighThreshold,
+    kMinTrackLen,
+    kTrackMagRange,
+    kTrackFreqRange,
+    kTrackProb,
+    kHold,
+    kMargin,
+    kGap
+};
+
+// The priority orders; their values are the attribute's enumeration indices.
+enum VoicePriority : std::int64_t
+{
+    kLowestFrequency = 0,
+    kLoudestMagnitude = 1,
+    kLoudestPerceived = 2 // level plus the A-weighting of the frequency
+};
+
+inline constexpr const char* kPriorityOptions[] = {"Lowest Frequency", "Loudest Magnitude",
+                                                   "Loudest Perceived"};
+
+// The one default that differs from the allocator's: on the quality
+// benchmark the perceived order beats the lowest frequencies first on
+// nearly every figure (more of the input voiced, a higher resynthesis SNR,
+// far fewer pitch jumps within a voice).
+inline constexpr std::int64_t kDefaultPriority = kLoudestPerceived;
+
+inline constexpr auto voiceKeeperParameters = ParameterDescriptorSet(
+    makeParameter<Primary>(LongRuntimeMaxT("numVoices", "Number of Voices", 1),
+                           RuntimeMaxConstraint{}, MinImpl<int>{1}),
+    makeParameter(
+        EnumT("prioritisedVoices", "Prioritised Voice Quality", kPriorityOptions, kDefaultPriority),
+        EnumConstraint{}),
+    makeParameter(FloatT("birthLowThreshold", "Track Birth Low Frequency Threshold", -24.0),
+                  MinImpl<int>{-144}, MaxImpl<int>{0}),
+    makeParameter(FloatT("birthHighThreshold", "Track Birth High Frequency Threshold", -60.0),
+                  MinImpl<int>{-144}, MaxImpl<int>{0}),
+    makeParameter(LongT("minTrackLen", "Minimum Track Length", 1), MinImpl<int>{1},
+                  MaxImpl<int>{voiceallocator::kMaxTrackLen}),
+    makeParameter(FloatT("trackMagRange", "Tracking Magnitude Range (dB)", 15.0),
+                  MinImpl<double>{1.0}, MaxImpl<double>{200.0}),
+    makeParameter(FloatT("trackFreqRange", "Tracking Frequency Range (Hz)", 50.0),
+                  MinImpl<double>{1.0}, MaxImpl<double>{10000.0}),
+    makeParameter(FloatT("trackProb", "Tracking Matching Probability", 0.5), MinImpl<double>{0.0},
+                  MaxImpl<double>{1.0}),
+    makeParameter(LongT("hold", "Hold Before Taking a Voice (frames)", 3), MinImpl<int>{1}),
+    makeParameter(FloatT("margin", "Margin to Take a Voice (dB)", 3.0), MinImpl<double>{0.0},
+                  MaxImpl<double>{144.0}),
+    makeParameter(LongT("gap", "Bridged Gap (frames)", 2), MinImpl<int>{0}));
+
+using VoiceKeeperDescriptorSet = std::remove_cv_t<decltype(voiceKeeperParameters)>;
+using VoiceKeeperParameterSet = ParameterSet<VoiceKeeperDescriptorSet>;
+using VoiceKeeperParameterView = ParameterSetView<VoiceKeeperDescriptorSet>;
+
+static_assert(VoiceKeeperDescriptorSet::size == 11);
+static_assert(voiceKeeperParameters.defaultsWithinBounds(),
+              "every default must lie within its own constraints");
+
+} // namespace tarno::client::voicekeeper

@@ -1,0 +1,95 @@
+#pragma once
+
+// Registration of TarnoMaxWrapper's class: every method and attribute the
+// object answers to, in the order the host lists them, and the class
+// registered in the "box" namespace.
+// Part of TarnoMaxWrapper.hpp, which includes it at its end.
+
+#include "hosts/max/TarnoMaxWrapper.hpp"
+
+namespace tarno::client
+{
+
+template <typename ClientWrapperT>
+t_class* TarnoMaxWrapper<ClientWrapperT>::getClass(t_class* c) noexcept
+{
+    static t_class* registered = nullptr;
+    if (c != nullptr)
+        registered = c;
+    return registered;
+}
+
+template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::makeClass(const char* name)
+{
+    getClass(class_new(name, impl::asMethod(&Self::create), impl::asMethod(&Self::destroy),
+                       static_cast<long>(sizeof(Self)), nullptr, A_GIMME, 0));
+    t_class* c = getClass();
+    if (c == nullptr)
+    {
+        object_error(nullptr, "%s: the host did not create the class", name);
+        return;
+    }
+
+    impl::RealTime<Self>::setup(c);
+    class_addmethod(c, impl::asMethod(&Self::handleList), "list", A_GIMME, 0);
+    class_addmethod(c, impl::asMethod(&Self::handleInt), "int", A_LONG, 0);
+    class_addmethod(c, impl::asMethod(&Self::handleFloat), "float", A_FLOAT, 0);
+    class_addmethod(c, impl::asMethod(&Self::doNotify), "notify", A_CANT, 0);
+    class_addmethod(c, impl::asMethod(&object_obex_dumpout), "dumpout", A_CANT, 0);
+    class_addmethod(c, impl::asMethod(&Self::doReset), "reset", 0);
+    setupMessages(
+        c,
+        std::make_index_sequence<std::tuple_size_v<decltype(Client::getMessageDescriptors())>>{});
+    class_addmethod(c, impl::asMethod(&Self::doVersion), "version", 0);
+
+    // The host writes an offset attribute with the size its type names:
+    // "long" is the target's long, which is what the member is.
+    static_assert(sizeof(Self::mWarnings) == sizeof(long),
+                  "the warnings member must be exactly as wide as its type \"long\"");
+    t_object* warnings =
+        attr_offset_new("warnings", gensym("long"), 0, nullptr, nullptr, warningsOffset());
+    class_addattr(c, warnings);
+    attr_addfilter_clip(class_attr_get(c, gensym("warnings")), 0.0, 1.0, 1, 1);
+    class_attr_addattr_parse(c, "warnings", "style", gensym("symbol"), 0, "onoff");
+    class_attr_addattr_format(c, "warnings", "label", gensym("symbol"), 0, "s",
+                              gensym_tr("Report Warnings"));
+
+    ClientWrapperT::descript.template iterateImpl<SetupAttribute>();
+
+    class_addmethod(c, impl::asMethod(&stdinletinfo), "inletinfo", A_CANT, 0);
+    class_dumpout_wrap(c);
+    class_register(gensym("box"), c);
+}
+
+template <typename ClientWrapperT> long TarnoMaxWrapper<ClientWrapperT>::warningsOffset() noexcept
+{
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#endif
+    return static_cast<long>(offsetof(Self, mWarnings));
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+}
+
+template <typename ClientWrapperT>
+template <std::size_t... N>
+void TarnoMaxWrapper<ClientWrapperT>::setupMessages(t_class* c, std::index_sequence<N...>)
+{
+    const auto messages = Client::getMessageDescriptors();
+    (SetupMessage<N>{}(c, std::get<N>(messages)), ...);
+}
+
+template <typename ClientWrapperT>
+template <std::size_t N>
+struct TarnoMaxWrapper<ClientWrapperT>::SetupMessage
+{
+    template <typename Message> void operator()(t_class* c, const Message& message) const
+    {
+        class_addmethod(c, impl::asMethod(&Self::template invokeMessage<N>),
+                        lowerCase(message.name).c_str(), A_GIMME, 0);
+    }
+};
+
+} // namespace tarno::client

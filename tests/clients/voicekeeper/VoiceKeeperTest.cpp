@@ -1,0 +1,502 @@
+// The keeper's rules, each on a small fixture that the voice allocator gets
+// wrong: a flicker between two near-equal tracks, a contender that has to
+// press for its voice, a one-frame intruder, a one-frame dropout and a
+// crossing pair; then the third priority, the declared delay, and the keeper
+// with its rules switched off against the allocator on seeded scenes.
+
+#include "ClientHarness.hpp"
+#include "KeeperHarness.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace tarno::client::voicekeeper
+{
+namespace
+{
+
+using testing::Frame;
+using testing::KeeperHarness;
+using AllocatorHarness = voiceallocator::testing::ClientHarness;
+
+constexpr double kOff = 0, kAttack = 1, kSustain = 2, kRelease = 3, kRetrigger = 4;
+
+double fromDb(double db)
+{
+    return std::pow(10.0, db / 20.0);
+}
+
+bool sounding(double state)
+{
+    return state == kAttack || state == kSustain || state == kRetrigger;
+}
+
+struct Peaks
+{
+    std::vector<double> freqs, mags;
+};
+
+// Two tracks of one voice that trade the lead by 0.3 dB every frame.
+std::vector<Peaks> flicker(double freqA, double freqB, int frames)
+{
+    std::vector<Peaks> scene;
+    const double quiet = 0.5 * fromDb(-0.3);
+    for (int f = 0; f < frames; ++f)
+        scene.push_back(f % 2 == 0 ? Peaks{{freqA, freqB}, {0.5, quiet}}
+                                   : Peaks{{freqA, freqB}, {quiet, 0.5}});
+    return scene;
+}
+
+TEST(VoiceKeeperHysteresis, TwoTracksANearlyEqualLevelDoNotSwapTheVoice)
+{
+    struct Case
+    {
+        std::int64_t priority;
+        double freqA, freqB;
+    };
+    // Far enough apart that each peak can only continue its own track; for
+    // the perceived order, frequencies the weighting ranks nearly alike.
+    for (const Case& c :
+         {Case{kLoudestMagnitude, 440.0, 1320.0}, Case{kLoudestPerceived, 1000.0, 1100.0}})
+    {
+        SCOPED_TRACE(::testing::Message() << "priority " << c.priority);
+        const auto scene = flicker(c.freqA, c.freqB, 12);
+
+        if (c.priority == kLoudestMagnitude)
+        {
+            AllocatorHarness allocator(1);
+            allocator.view().set<voiceallocator::kPrioritisedVoices>(kLoudestMagnitude);
+            int retriggers = 0;
+            for (const Peaks& p : scene)
+                retriggers += allocator.run(p.freqs, p.mags).states[0] == kRetrigger;
+            EXPECT_EQ(retriggers, 11) << "the fixture shows the allocator's flicker";
+        }
+
+        KeeperHarness keeper(1);
+        keeper.view().set<kPrioritisedVoices>(c.priority);
+        const double first = keeper.run(scene[0].freqs, scene[0].mags).freqs[0];
+        for (std::size_t f = 1; f < scene.size(); ++f)
+        {
+            SCOPED_TRACE(::testing::Message() << "frame " << f);
+            const Frame out = keeper.run(scene[f].freqs, scene[f].mags);
+            EXPECT_EQ(out.states[0], kSustain);
+            EXPECT_EQ(out.freqs[0], first);
+        }
+    }
+}
+
+// An incumbent at -20 dB and, from frame 1, a contender `lead` dB louder in
+// each frame: the contender takes the voice (a Retrigger) in the frame where
+// it has led by more than the margin for hold consecutive frames.
+TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceAfterHoldFramesAheadByTheMargin)
+{
+    constexpr int kNever = -1;
+    struct Case
+    {
+        std::int64_t hold;
+        double marginDb;
+        std::vector<double> leadDb; // frames 1, 2, ...
+        int takeover;
+    };
+    const std::vector<double> steady6(10, 6.0);
+    const std::vector<Case> cases{
+        {1, 3.0, steady6, 1},
+        {3, 3.0, steady6, 3},
+        {5, 3.0, steady6, 5},
+        {3, 3.0, std::vector<double>(10, 3.1), 3},
+        {3, 3.0, std::vector<double>(10, 2.9), kNever},
+        {3, 0.0, std::vector<double>(10, 0.5), 3},
+        // Behind in frame 3: the count starts again.
+        {3, 3.0, {6, 6, -6, 6, 6, 6, 6, 6}, 6},
+        // Not behind, but short of the margin, in frame 2.
+        {3, 3.0, {6, 1, 6, 6, 6, 6}, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "hold " << c.hold << " margin " << c.marginDb
+                                          << " takeover " << c.takeover);
+        KeeperHarness keeper(1);
+        keeper.view().set<kPrioritisedVoices>(kLoudestMagnitude);
+        keeper.view().set<kHold>(c.hold);
+        keeper.view().set<kMargin>(c.marginDb);
+        const double incumbent = 0.1;
+        EXPECT_EQ(keeper.run({440.0}, {incumbent}).freqs[0], 440.0);
+        for (std::size_t i = 0; i < c.leadDb.size(); ++i)
+        {
+            const int f = static_cast<int>(i) + 1;
+            SCOPED_TRACE(::testing::Message() << "frame " << f);
+            const Frame out =
+                keeper.run({440.0, 1500.0}, {incumbent, incumbent * fromDb(c.leadDb[i])});
+            const bool taken = c.takeover != kNever && f >= c.takeover;
+            EXPECT_EQ(out.freqs[0], taken ? 1500.0 : 440.0);
+            EXPECT_EQ(out.states[0], f == c.takeover ? kRetrigger : kSustain);
+        }
+    }
+}
+
+// Under the allocator's default order a one-frame peak 24 dB down, below the steady
+// partial in frequency, takes the allocator's only voice twice over.
+TEST(VoiceKeeperHysteresis, AOneFrameIntruderDoesNotEvictASteadyPartial)
+{
+    auto frameAt = [](int f) {
+        return f == 4 ? Peaks{{880.0, 220.0}, {0.5, 0.5 * fromDb(-24.0)}} : Peaks{{880.0}, {0.5}};
+    };
+
+    AllocatorHarness allocator(1);
+    std::vector<double> allocatorFreqs;
+    for (int f = 0; f < 8; ++f)
+        allocatorFreqs.push_back(allocator.run(frameAt(f).freqs, frameAt(f).mags).freqs[0]);
+    EXPECT_EQ(allocatorFreqs[4], 220.0) << "the fixture shows the allocator's eviction";
+
+    KeeperHarness keeper(1);
+    keeper.view().set<kPrioritisedVoices>(kLowestFrequency);
+    for (int f = 0; f < 8; ++f)
+    {
+        SCOPED_TRACE(::testing::Message() << "frame " << f);
+        const Frame out = keeper.run(frameAt(f).freqs, frameAt(f).mags);
+        EXPECT_EQ(out.freqs[0], 880.0);
+        EXPECT_EQ(out.states[0], f == 0 ? kAttack : kSustain);
+    }
+}
+
+// A partial at 440 Hz, 0.5, missing from frame 3 for `dropout` frames. A
+// held frame shows the last frequency, its level `fade` dB down.
+TEST(VoiceKeeperGap, AShortDropoutKeepsTheVoiceAndItsState)
+{
+    struct Case
+    {
+        std::int64_t gap;
+        int dropout;
+        std::int64_t minTrackLen;
+        std::vector<double> states;
+        std::vector<double> fadeDb;
+    };
+    const std::vector<Case> cases{
+        {2, 1, 1, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 6, 0, 0, 0, 0}},
+        {2, 2, 1, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 6, 12, 0, 0, 0}},
+        // Longer than the gap: released once the gap is over, with the held
+        // values, and the partial's return is a new attack.
+        {1, 2, 1, {1, 2, 2, 2, 3, 1, 2, 2}, {0, 0, 0, 6, 6, 0, 0, 0}},
+        // No gap: the allocator's release and attack.
+        {0, 1, 1, {1, 2, 2, 3, 1, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0, 0}},
+        // Delayed voices see the dropout minTrackLen - 1 frames later.
+        {2, 1, 3, {0, 0, 1, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 6, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "gap " << c.gap << " dropout " << c.dropout
+                                          << " minTrackLen " << c.minTrackLen);
+        KeeperHarness keeper(1);
+        keeper.view().set<kGap>(c.gap);
+        keeper.view().set<kMinTrackLen>(c.minTrackLen);
+        for (std::size_t f = 0; f < c.states.size(); ++f)
+        {
+            SCOPED_TRACE(::testing::Message() << "frame " << f);
+            const bool missing = f >= 3 && f < 3 + static_cast<std::size_t>(c.dropout);
+            const Frame out = missing ? keeper.run({}, {}) : keeper.run({440.0 + 0.1 * f}, {0.5});
+            EXPECT_EQ(out.states[0], c.states[f]);
+            if (c.states[f] != kOff)
+            {
+                EXPECT_NEAR(out.freqs[0], 440.0, 1.0);
+                EXPECT_NEAR(out.mags[0], 0.5 * fromDb(-c.fadeDb[f]), 1e-12);
+            }
+        }
+    }
+}
+
+// A held voice is continued only by a track within the tracker's reach of
+// its last peak; anything else starts afresh once the gap is over.
+TEST(VoiceKeeperGap, OnlyAPeakWithinReachContinuesAHeldVoice)
+{
+    KeeperHarness keeper(2);
+    keeper.run({440.0}, {0.5});
+    keeper.run({}, {});
+    const Frame out = keeper.run({1440.0}, {0.5});
+    EXPECT_EQ(out.freqs[0], 440.0) << "still held";
+    EXPECT_EQ(out.states[0], kSustain);
+    EXPECT_EQ(out.freqs[1], 1440.0);
+    EXPECT_EQ(out.states[1], kAttack);
+}
+
+// A held voice has no continuing track to protect: with every voice taken,
+// in the level orders a contender ahead of the held partial's last level by
+// the margin takes it at once (a weak onset peak must not delay the note),
+// while one that is not leaves it to the partial's return.
+TEST(VoiceKeeperGap, AHeldVoiceYieldsOnlyToAContenderAheadOfItsPartial)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::int64_t> priorities;
+        std::vector<Peaks> frames;
+        std::vector<double> freqs, states;
+    };
+    const std::vector<Case> cases{
+        // 440 Hz at -30 dB, then a note 24 dB louder: too far to continue it.
+        {"weak onset",
+         {kLoudestMagnitude, kLoudestPerceived},
+         {{{440.0}, {0.03}}, {{445.0}, {0.5}}},
+         {440.0, 445.0},
+         {1, 4}},
+        // 440 Hz drops out for a frame beside a quieter 1500 Hz contender.
+        {"dropout",
+         {kLoudestMagnitude, kLoudestPerceived},
+         {{{440.0, 1500.0}, {0.5, 0.25}}, {{1500.0}, {0.25}}, {{440.5, 1500.0}, {0.5, 0.25}}},
+         {440.0, 440.0, 440.5},
+         {1, 2, 2}},
+        // In frequency order a one-frame peak below the held partial does not
+        // take its voice: that would be a flip, 880, 220, 880.
+        {"intruder in the gap",
+         {kLowestFrequency},
+         {{{880.0}, {0.5}}, {{220.0}, {0.5}}, {{880.5}, {0.5}}},
+         {880.0, 880.0, 880.5},
+         {1, 2, 2}},
+    };
+    for (const Case& c : cases)
+        for (const std::int64_t priority : c.priorities)
+        {
+            SCOPED_TRACE(::testing::Message() << c.name << ", priority " << priority);
+            KeeperHarness keeper(1);
+            keeper.view().set<kPrioritisedVoices>(priority);
+            for (std::size_t f = 0; f < c.frames.size(); ++f)
+            {
+                const Frame out = keeper.run(c.frames[f].freqs, c.frames[f].mags);
+                EXPECT_EQ(out.freqs[0], c.freqs[f]) << "frame " << f;
+                EXPECT_EQ(out.states[0], c.states[f]) << "frame " << f;
+            }
+        }
+}
+
+// Two glides cross; where they meet the analysis gives one peak, so one
+// track ends there and the other partial comes back as a new track.
+TEST(VoiceKeeperGap, ACrossingPairKeepsBothVoicesWithoutANewAttack)
+{
+    auto frameAt = [](int f)
+    {
+        const double up = 400.0 + 20.0 * f, down = 600.0 - 20.0 * f;
+        return f == 5 ? Peaks{{500.0}, {0.5}} : Peaks{{up, down}, {0.5, 0.4}};
+    };
+    const int frames = 11;
+
+    AllocatorHarness allocator(2);
+    int allocatorAttacks = 0;
+    for (int f = 1; f < frames; ++f)
+        for (double s : allocator.run(frameAt(f).freqs, frameAt(f).mags).states)
+            allocatorAttacks += s == kAttack || s == kRetrigger;
+    EXPECT_GT(allocatorAttacks, 0) << "the fixture shows the allocator's new attack";
+
+    KeeperHarness keeper(2);
+    std::vector<double> before;
+    for (int f = 0; f < frames; ++f)
+    {
+        SCOPED_TRACE(::testing::Message() << "frame " << f);
+        const Frame out = keeper.run(frameAt(f).freqs, frameAt(f).mags);
+        for (std::size_t v = 0; v < 2; ++v)
+        {
+            EXPECT_EQ(out.states[v], f == 0 ? kAttack : kSustain) << "slot " << v;
+            if (!before.empty())
+            {
+                EXPECT_LT(std::abs(out.freqs[v] - before[v]), 45.0) << "slot " << v << " jumped";
+            }
+        }
+        before = out.freqs;
+    }
+}
+
+TEST(VoiceKeeperPriority, AWeightingFollowsTheStandardCurve)
+{
+    struct Case
+    {
+        double freqHz, weightDb;
+    };
+    // Published values of the curve, given to 0.1 dB.
+    for (const Case& c : {Case{50, -30.2}, Case{100, -19.1}, Case{1000, 0.0}, Case{2000, 1.2},
+                          Case{4000, 1.0}, Case{10000, -2.5}})
+    {
+        SCOPED_TRACE(c.freqHz);
+        EXPECT_NEAR(VoiceKeeperClient::aWeightingDb(c.freqHz), c.weightDb, 0.1);
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {0.0, -100.0, inf, std::nan("")})
+        EXPECT_EQ(VoiceKeeperClient::aWeightingDb(bad), -inf) << bad;
+}
+
+// Four partials on two voices: 80 Hz at 0 dB, 3000 Hz at -4, 1000 Hz at -8
+// and 200 Hz at -6. Weighted by hearing, the 3 kHz and 1 kHz partials are
+// the loudest, and the low ones the quietest.
+TEST(VoiceKeeperPriority, EachOrderVoicesItsOwnFirstTracks)
+{
+    struct Case
+    {
+        std::int64_t priority;
+        std::vector<double> voiced;
+    };
+    const Peaks peaks{{80.0, 3000.0, 1000.0, 200.0},
+                      {1.0, fromDb(-4.0), fromDb(-8.0), fromDb(-6.0)}};
+    for (const Case& c :
+         {Case{kLowestFrequency, {80.0, 200.0}}, Case{kLoudestMagnitude, {80.0, 3000.0}},
+          Case{kLoudestPerceived, {3000.0, 1000.0}}})
+    {
+        SCOPED_TRACE(::testing::Message() << "priority " << c.priority);
+        KeeperHarness keeper(2);
+        keeper.view().set<kPrioritisedVoices>(c.priority);
+        for (int f = 0; f < 5; ++f)
+            EXPECT_EQ(keeper.run(peaks.freqs, peaks.mags).freqs, c.voiced);
+    }
+}
+
+TEST(VoiceKeeperDelay, TheDeclaredDelayIsHowLateAPartialIsVoiced)
+{
+    for (const std::int64_t minTrackLen : {1, 3, 10})
+    {
+        SCOPED_TRACE(::testing::Message() << "minTrackLen " << minTrackLen);
+        KeeperHarness keeper(1);
+        keeper.view().set<kMinTrackLen>(minTrackLen);
+        const std::int64_t delay = VoiceKeeperClient::delayFrames(keeper.view());
+        EXPECT_EQ(delay, minTrackLen - 1);
+        for (std::int64_t f = 0; f <= delay; ++f)
+            EXPECT_EQ(keeper.run({440.0}, {0.5}).states[0], f == delay ? kAttack : kOff)
+                << "frame " << f;
+    }
+}
+
+TEST(VoiceKeeperClear, RestartsTheReportableTracksAndForgetsPressingContenders)
+{
+    KeeperHarness keeper(1);
+    keeper.view().set<kPrioritisedVoices>(kLoudestMagnitude);
+    keeper.run({440.0}, {0.1});
+    keeper.run({440.0, 1500.0}, {0.1, 0.4}); // the contender leads, 1 of 3
+    keeper.run({440.0, 1500.0}, {0.1, 0.4}); // 2 of 3
+    keeper.client().clear();
+    // Both are free to start again: the louder one first.
+    const Frame out = keeper.run({440.0, 1500.0}, {0.1, 0.4});
+    EXPECT_EQ(out.freqs[0], 1500.0);
+    EXPECT_EQ(out.states[0], kAttack);
+}
+
+// Partials on lanes 1 kHz apart, born, dying and drifting in level at
+// random: more tracks than voices most of the time.
+class LaneScene
+{
+  public:
+    LaneScene(int lanes, std::uint64_t seed)
+        : mLevels(static_cast<std::size_t>(lanes), 0.0), mRng(seed)
+    {
+    }
+
+    Peaks next()
+    {
+        Peaks p;
+        for (std::size_t lane = 0; lane < mLevels.size(); ++lane)
+        {
+            double& mag = mLevels[lane];
+            if (mag > 0.0 && unit() < 0.05)
+                mag = 0.0;
+            else if (mag == 0.0 && unit() < 0.2)
+                mag = 0.05 + 0.95 * unit();
+            if (mag == 0.0)
+                continue;
+            mag = std::clamp(mag * fromDb(4.0 * (unit() - 0.5)), 0.05, 1.0);
+            p.freqs.push_back(1000.0 * static_cast<double>(lane + 1) + unit());
+            p.mags.push_back(mag);
+        }
+        return p;
+    }
+
+  private:
+    double unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(mRng); }
+
+    std::vector<double> mLevels;
+    std::mt19937_64 mRng;
+};
+
+std::set<std::int64_t> soundingTracks(const ScratchVector<algorithm::VoicePeak>& slots)
+{
+    std::set<std::int64_t> tracks;
+    for (const auto& s : slots)
+        if (sounding(s.state))
+            tracks.insert(s.trackId);
+    return tracks;
+}
+
+// With hold 1, margin 0 and no gap the keeper must voice exactly the tracks
+// the allocator voices (its slots may differ): the voice cut is the same,
+// only reached by exchanges.
+TEST(VoiceKeeperOracle, WithoutItsRulesItVoicesTheAllocatorsTracks)
+{
+    for (const std::int64_t priority : {kLowestFrequency, kLoudestMagnitude})
+        for (const std::int64_t minTrackLen : {1, 3})
+        {
+            const std::uint64_t seed =
+                0x5eed0000u + static_cast<std::uint64_t>(priority * 10 + minTrackLen);
+            SCOPED_TRACE(::testing::Message() << "priority " << priority << " minTrackLen "
+                                              << minTrackLen << " seed " << seed);
+            AllocatorHarness allocator(4);
+            allocator.view().set<voiceallocator::kPrioritisedVoices>(priority);
+            allocator.view().set<voiceallocator::kMinTrackLen>(minTrackLen);
+            KeeperHarness keeper(4);
+            keeper.view().set<kPrioritisedVoices>(priority);
+            keeper.view().set<kMinTrackLen>(minTrackLen);
+            keeper.view().set<kHold>(1);
+            keeper.view().set<kMargin>(0.0);
+            keeper.view().set<kGap>(0);
+            LaneScene scene(12, seed);
+            for (int f = 0; f < 400; ++f)
+            {
+                const Peaks p = scene.next();
+                allocator.run(p.freqs, p.mags);
+                keeper.run(p.freqs, p.mags);
+                ASSERT_EQ(soundingTracks(testing::voicesOf(keeper.client())),
+                          soundingTracks(voiceallocator::testing::voicesOf(allocator.client())))
+                    << "frame " << f;
+            }
+        }
+}
+
+// With its defaults, on the same scenes: a track on at most one slot, and a
+// slot that goes on (Sustain) stays within reach of its last frequency, also
+// when a new track continues it after a gap.
+TEST(VoiceKeeperOracle, WithItsDefaultsSlotsStayConsistent)
+{
+    for (const std::int64_t priority : {kLowestFrequency, kLoudestMagnitude, kLoudestPerceived})
+    {
+        const std::uint64_t seed = 0xfeed0000u + static_cast<std::uint64_t>(priority);
+        SCOPED_TRACE(::testing::Message() << "priority " << priority << " seed " << seed);
+        KeeperHarness keeper(4);
+        keeper.view().set<kPrioritisedVoices>(priority);
+        LaneScene scene(12, seed);
+        Frame before;
+        int sustained = 0;
+        for (int f = 0; f < 400; ++f)
+        {
+            const Peaks p = scene.next();
+            const Frame out = keeper.run(p.freqs, p.mags);
+            const auto& slots = testing::voicesOf(keeper.client());
+            SCOPED_TRACE(::testing::Message() << "frame " << f);
+            std::set<std::int64_t> tracks;
+            for (std::size_t v = 0; v < slots.size(); ++v)
+            {
+                ASSERT_EQ(out.states[v], slots[v].state);
+                ASSERT_TRUE(std::isfinite(out.freqs[v]) && std::isfinite(out.mags[v]));
+                if (!sounding(slots[v].state))
+                    continue;
+                ASSERT_TRUE(tracks.insert(slots[v].trackId).second) << "a track on two slots";
+                if (out.states[v] == kSustain)
+                {
+                    ++sustained;
+                    ASSERT_LT(std::abs(out.freqs[v] - before.freqs[v]), 60.0) << "slot " << v;
+                }
+            }
+            before = out;
+        }
+        EXPECT_GT(sustained, 400);
+    }
+}
+
+} // namespace
+} // namespace tarno::client::voicekeeper

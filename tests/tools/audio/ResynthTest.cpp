@@ -1,0 +1,263 @@
+// The oscillator bank and the voice stream it reads: known voices must give
+// known sines, ramps that only rise or fall, no clicks at any transition.
+
+#include "AudioTestSupport.hpp"
+#include "tools/analyse/PeakAnalyser.hpp"
+#include "tools/resynth/OscillatorBank.hpp"
+#include "tools/resynth/VoiceStream.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace
+{
+
+using namespace tarno::tools;
+using namespace tarno::testsupport;
+
+constexpr double kRate = 44100.0;
+constexpr double A = 1.0, S = 2.0, R = 3.0, T = 4.0, O = 0.0; // state codes
+
+// One slot per column: {state, freq, mag} per frame.
+struct Voice
+{
+    double state, freqHz, mag;
+};
+
+VoiceStream streamOf(const std::vector<std::vector<Voice>>& frames)
+{
+    VoiceStream stream;
+    for (const auto& frame : frames)
+    {
+        std::vector<double> states, mags, freqs;
+        for (const Voice& v : frame)
+        {
+            states.push_back(v.state);
+            mags.push_back(v.mag);
+            freqs.push_back(v.freqHz);
+        }
+        stream.addFrame(states, mags, freqs);
+    }
+    return stream;
+}
+
+std::vector<std::vector<Voice>> steadyVoice(double freqHz, double mag, std::size_t frames)
+{
+    std::vector<std::vector<Voice>> out;
+    for (std::size_t k = 0; k < frames; ++k)
+        out.push_back({{k == 0 ? A : S, freqHz, mag}});
+    return out;
+}
+
+double largestStep(const std::vector<float>& x)
+{
+    double step = 0.0;
+    for (std::size_t n = 1; n < x.size(); ++n)
+        step = std::max(step, std::abs(static_cast<double>(x[n]) - x[n - 1]));
+    return step;
+}
+
+TEST(Resynthesis, AConstantVoiceIsASineOfItsFrequencyAndAmplitude)
+{
+    for (double freqHz : {220.0, 1000.0, 4321.0})
+    {
+        SCOPED_TRACE(freqHz);
+        ResynthSettings settings;
+        const auto out = resynthesise(streamOf(steadyVoice(freqHz, 0.25, 20)), settings);
+        ASSERT_EQ(out.size(), settings.startSample + 20 * settings.hop);
+        // Silent before the attack's ramp.
+        EXPECT_EQ(*std::max_element(out.begin(), out.begin() + 1024 - 128), 0.0f);
+        PeakAnalyser analyser(AnalysisSettings{}, kRate);
+        const auto peaks = analyser.analyseFrame(out.data() + 4096);
+        ASSERT_FALSE(peaks.empty());
+        EXPECT_LT(std::abs(cents(peaks[0].freqHz, freqHz)), 1.0);
+        EXPECT_LT(std::abs(dB(peaks[0].magLinear) - dB(0.25)), 0.1);
+    }
+}
+
+TEST(Resynthesis, AttackAndReleaseRampMonotonicallyToAndFromZero)
+{
+    // A period of exactly 64 samples, and a fade of 8 periods, so that the
+    // largest value of each period samples the envelope at the same point.
+    const double freqHz = kRate / 64.0;
+    ResynthSettings settings;
+    settings.fadeSamples = 512;
+    auto frames = steadyVoice(freqHz, 0.5, 6);
+    frames.push_back({{R, freqHz, 0.5}});
+    frames.push_back({{O, freqHz, 0.5}});
+    const auto out = resynthesise(streamOf(frames), settings);
+
+    auto periodPeak = [&](std::size_t start)
+    {
+        double peak = 0.0;
+        for (std::size_t n = start; n < start + 64; ++n)
+            peak = std::max(peak, std::abs(static_cast<double>(out[n])));
+        return peak;
+    };
+    // The attack ends on frame 0's time (sample 1024), the release on frame
+    // 6's (1024 + 6 * 512).
+    std::vector<double> attack, release;
+    for (std::size_t start = 512; start < 1024; start += 64)
+        attack.push_back(periodPeak(start));
+    for (std::size_t start = 1024 + 5 * 512; start < 1024 + 6 * 512; start += 64)
+        release.push_back(periodPeak(start));
+    EXPECT_LT(attack.front(), 0.5 / 8.0 + 1e-6);
+    EXPECT_GT(attack.back(), 0.5 * 7.0 / 8.0);
+    EXPECT_LE(attack.back(), 0.5);
+    EXPECT_TRUE(std::is_sorted(attack.begin(), attack.end())) << ::testing::PrintToString(attack);
+    EXPECT_GT(release.front(), 0.5 * 7.0 / 8.0);
+    EXPECT_LE(release.front(), 0.5);
+    EXPECT_LT(release.back(), 0.5 / 8.0 + 1e-6);
+    EXPECT_TRUE(std::is_sorted(release.rbegin(), release.rend()))
+        << ::testing::PrintToString(release);
+    for (std::size_t n = 1024 + 6 * 512; n < out.size(); ++n)
+        ASSERT_EQ(out[n], 0.0f) << n;
+}
+
+TEST(Resynthesis, NoTransitionStepsBeyondTheSlopeOfItsSines)
+{
+    // The steepest a sum of sines of amplitudes a_i at f_i can move in one
+    // sample is sum(2 pi f_i a_i) / rate; the ramps add a_i / fade. A jump
+    // in phase or level would step far beyond that.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<Voice>> frames;
+        double bound;
+    };
+    const double sine440 = 2.0 * kPi * 440.0 * 0.5 / kRate;
+    const double sine880 = 2.0 * kPi * 880.0 * 0.5 / kRate;
+    const double ramp = 0.5 / 128.0;
+    const Case cases[] = {
+        {"retrigger",
+         {{{A, 440.0, 0.5}}, {{S, 440.0, 0.5}}, {{T, 880.0, 0.5}}, {{S, 880.0, 0.5}}},
+         sine440 + sine880 + 2.0 * ramp},
+        {"retrigger at the same frequency",
+         {{{A, 440.0, 0.5}}, {{S, 440.0, 0.5}}, {{T, 440.0, 0.5}}, {{S, 440.0, 0.5}}},
+         2.0 * sine440 + 2.0 * ramp},
+        {"glide an octave in one hop",
+         {{{A, 440.0, 0.5}}, {{S, 440.0, 0.5}}, {{S, 880.0, 0.5}}, {{S, 880.0, 0.5}}},
+         sine880 + ramp},
+        {"release then attack on the same slot",
+         {{{A, 440.0, 0.5}}, {{S, 440.0, 0.5}}, {{R, 440.0, 0.5}}, {{A, 880.0, 0.5}}},
+         sine880 + ramp},
+        {"a second slot starts while the first sustains",
+         {{{A, 440.0, 0.5}, {O, 0.0, 0.0}},
+          {{S, 440.0, 0.5}, {A, 880.0, 0.5}},
+          {{S, 440.0, 0.5}, {S, 880.0, 0.5}}},
+         sine440 + sine880 + ramp},
+        {"the stream ends while sounding", {{{A, 880.0, 0.5}}, {{S, 880.0, 0.5}}}, sine880 + ramp},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto out = resynthesise(streamOf(c.frames), ResynthSettings{});
+        EXPECT_LE(largestStep(out), c.bound * 1.01);
+        EXPECT_GT(largestStep(out), 0.5 * sine440); // it did sound
+    }
+}
+
+TEST(Resynthesis, FrequenciesOutsideTheBandSoundNothing)
+{
+    for (double freqHz : {0.0, -100.0, kRate / 2.0, 30000.0})
+    {
+        SCOPED_TRACE(freqHz);
+        const auto out = resynthesise(streamOf(steadyVoice(freqHz, 0.5, 4)), ResynthSettings{});
+        EXPECT_EQ(largestStep(out), 0.0);
+    }
+}
+
+TEST(VoiceStream, ReadsTheFramesOfOneObjectFromJsonLines)
+{
+    std::istringstream in(
+        R"({"event":"console","object":1,"level":"warning","text":"x"}
+{"event":"outlet","object":2,"outlet":2,"selector":"list","atoms":[1.0]}
+{"event":"outlet","object":1,"outlet":2,"selector":"list","atoms":[1.0,1.0]}
+{"event":"outlet","object":1,"outlet":1,"selector":"list","atoms":[0.5,0.25]}
+{"event":"outlet","object":1,"outlet":0,"selector":"list","atoms":[440.0,880]}
+
+{"event":"outlet","object":1,"outlet":2,"selector":"list","atoms":[2.0,4.0]}
+{"event":"outlet","object":1,"outlet":1,"selector":"list","atoms":[0.5,0.5]}
+{"event":"outlet","object":1,"outlet":0,"selector":"list","atoms":[441.0,220.0]}
+)");
+    const VoiceStream s = readVoiceJson(in, 1);
+    ASSERT_EQ(s.slots, 2u);
+    ASSERT_EQ(s.frames.size(), 2u);
+    EXPECT_EQ(s.frames[0][1].state, SlotState::attack);
+    EXPECT_EQ(s.frames[0][1].freqHz, 880.0);
+    EXPECT_EQ(s.frames[0][1].mag, 0.25);
+    EXPECT_EQ(s.frames[1][1].state, SlotState::retrigger);
+    EXPECT_EQ(s.frames[1][1].freqHz, 220.0);
+}
+
+TEST(VoiceStream, RejectsWhatIsNotAVoiceStream)
+{
+    const std::string states = R"({"event":"outlet","object":1,"outlet":2,"atoms":)";
+    const std::string mags = R"({"event":"outlet","object":1,"outlet":1,"atoms":)";
+    const std::string freqs = R"({"event":"outlet","object":1,"outlet":0,"atoms":)";
+    auto list = [](const std::string& head, const std::string& atoms)
+    { return head.substr(0, head.size() - 8) + R"("selector":"list","atoms":)" + atoms + "}\n"; };
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"not JSON", "{oops\n", "line 1: not a JSON line"},
+        {"out of order", list(mags, "[1.0]"), "line 1: outlet 1 out of order"},
+        {"lengths differ", list(states, "[1.0]") + list(mags, "[1.0]") + list(freqs, "[1.0,2.0]"),
+         "line 3"},
+        {"unknown state", list(states, "[7.0]") + list(mags, "[1.0]") + list(freqs, "[1.0]"),
+         "not a voice state"},
+        {"symbol atom", list(states, "[\"a\"]"), "not a number"},
+        {"voice count changes",
+         list(states, "[1.0]") + list(mags, "[1.0]") + list(freqs, "[1.0]") +
+             list(states, "[1.0,1.0]") + list(mags, "[1.0,1.0]") + list(freqs, "[1.0,1.0]"),
+         "changes from 1 to 2"},
+        {"incomplete", list(states, "[1.0]"), "incomplete"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.text);
+        try
+        {
+            readVoiceJson(in);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const VoiceStreamError& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(TarnoResynth, ReportsBadInputWithAClearErrorAndStatus)
+{
+    TempFolder folder("resynth-errors");
+    std::ofstream(folder / "bad.json") << "{oops\n";
+    const std::string out = (folder / "out.wav").string();
+    const struct
+    {
+        std::string arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"'" + (folder / "missing.json").string() + "' '" + out + "'", 1, "cannot read"},
+        {"'" + (folder / "bad.json").string() + "' '" + out + "'", 1, "line 1"},
+        {"'" + out + "'", 2, "VOICES.json and OUT.wav"},
+        {"--hop 0 a b", 2, "--hop"},
+        {"--signal nothing '" + out + "'", 2, "no signal named nothing"},
+        {"--signal demo '" + out + "'", 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun r = folder.run(TARNO_RESYNTH_TOOL, c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// tarno-resynth: voices in (tarno-max --format json), sound out.
+
+#include "tools/analyse/AudioFile.hpp"
+#include "tools/resynth/KnownSignals.hpp"
+#include "tools/resynth/OscillatorBank.hpp"
+#include "tools/resynth/VoiceStream.hpp"
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kFileError = 1;
+constexpr int kUsageError = 2;
+
+const char* kFooter = R"(Input: the JSON lines tarno-max prints with --format json; every frame is
+the object's three outlet lists (states, magnitudes, frequencies). Other
+lines are skipped.
+
+Each voice slot is one phase-continuous sine. Frame k sounds at sample
+START + k*HOP (with tarno-analyse's defaults, the centre of frame k's
+window: START = SIZE/2). Across the hop before it, a sustained voice moves
+linearly in frequency and amplitude; an attack ramps up from 0 and a release
+down to 0 over the last FADE samples; a retrigger crossfades the old partial
+out and the new one in over the same samples. The WAV is 24-bit, clipped at
+full scale.
+
+--signal NAME writes one of the project's own test signals instead (then
+only OUT is given): )";
+
+int writeSignal(const std::string& name, const std::string& out)
+{
+    const tarno::tools::KnownSignal* signal = tarno::tools::findKnownSignal(name);
+    if (signal == nullptr)
+    {
+        std::cerr << "tarno-resynth: no signal named " << name << " (try --list-signals)\n";
+        return kUsageError;
+    }
+    tarno::tools::writeWav(out, tarno::tools::renderKnownSignal(*signal), signal->sampleRate);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string footer = kFooter;
+    for (const auto& s : tarno::tools::knownSignals())
+        footer += "\n  " + s.name + std::string(10 - std::min<std::size_t>(9, s.name.size()), ' ') +
+                  s.description;
+    footer += R"(
+
+Exit status: 0 done, 1 a file that cannot be read or written, or input that
+is not a voice stream, 2 a usage error.
+
+Example:
+  tarno-max --format json run.txt | tarno-resynth --hop 512 - voices.wav
+)";
+
+    CLI::App app{"Resynthesises the voices of a voice object as a sound file.", "tarno-resynth"};
+    tarno::tools::ResynthSettings settings;
+    std::vector<std::string> files;
+    std::string signal;
+    int object = 0;
+    app.add_option("FILES", files, "VOICES.json (- for standard input) and OUT.wav");
+    app.add_option("--rate", settings.sampleRate, "sample rate in Hz")
+        ->check(CLI::Range(1.0, 1e6))
+        ->capture_default_str();
+    app.add_option("--hop", settings.hop, "samples from one frame to the next")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20))
+        ->capture_default_str();
+    app.add_option("--start", settings.startSample, "sample at which frame 0 sounds")
+        ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 24))
+        ->capture_default_str();
+    app.add_option("--fade", settings.fadeSamples,
+                   "length of attacks, releases and crossfades in samples (at most the hop)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20))
+        ->capture_default_str();
+    app.add_option("--gain", settings.gain, "factor applied to the output")
+        ->check(CLI::Range(0.0, 1000.0))
+        ->capture_default_str();
+    app.add_option("--object", object, "object whose outlets to read (default: the first)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--signal", signal, "write this test signal to OUT instead");
+    bool list = false;
+    app.add_flag("--list-signals", list, "list the test signals and exit");
+    app.footer(footer);
+    try
+    {
+        app.parse(argc, argv);
+    }
+    catch (const CLI::ParseError& e)
+    {
+        return app.exit(e) == 0 ? 0 : kUsageError;
+    }
+
+    try
+    {
+        if (list)
+        {
+            for (const auto& s : tarno::tools::knownSignals())
+                std::cout << s.name << '\t' << s.description << '\n';
+            return 0;
+        }
+        if (!signal.empty())
+        {
+            if (files.size() != 1)
+            {
+                std::cerr << "tarno-resynth: --signal takes one file, OUT.wav\n";
+                return kUsageError;
+            }
+            return writeSignal(signal, files[0]);
+        }
+        if (files.size() != 2)
+        {
+            std::cerr << "tarno-resynth: give VOICES.json and OUT.wav (see --help)\n";
+            return kUsageError;
+        }
+        tarno::tools::VoiceStream voices;
+        if (files[0] == "-")
+        {
+            voices = tarno::tools::readVoiceJson(std::cin, object);
+        }
+        else
+        {
+            std::ifstream in(files[0]);
+            if (!in)
+            {
+                std::cerr << "tarno-resynth: cannot read " << files[0] << '\n';
+                return kFileError;
+            }
+            voices = tarno::tools::readVoiceJson(in, object);
+        }
+        tarno::tools::writeWav(files[1], tarno::tools::resynthesise(voices, settings),
+                               settings.sampleRate);
+    }
+    catch (const tarno::tools::VoiceStreamError& e)
+    {
+        std::cerr << "tarno-resynth: " << files[0] << ": " << e.what() << '\n';
+        return kFileError;
+    }
+    catch (const tarno::tools::AudioFileError& e)
+    {
+        std::cerr << "tarno-resynth: " << e.what() << '\n';
+        return kFileError;
+    }
+    return 0;
+}
