@@ -43,7 +43,9 @@ using hostsim::Host;
 
 constexpr std::int64_t kStreamFrames = 256;
 constexpr std::uint64_t kSeed = 20240611;
-constexpr std::int64_t kWarmUpFrames = 64;
+// Heap requests are judged in steady state: after as many frames as the
+// heap-request tests warm up with.
+constexpr std::int64_t kWarmUpFrames = 2000;
 
 struct AtomFrames
 {

@@ -1,9 +1,10 @@
 // Once warmed up, a frame through the module asks nothing of the heap: the
 // binding's input rows and outlet atoms are sized ahead, the client sizes
 // its slot queues when the voice count changes and reuses its per-frame
-// buffers, and the tracker reuses its histories. Only requests made from the
-// module's own code count; the substitute host's atom conversions are the
-// host's.
+// buffers, and the tracker takes its histories from a pool grown ahead of
+// need, whether every track was born in the first frame or 2 % of the peaks
+// are replaced every frame. Only requests made from the module's own code
+// count; the substitute host's atom conversions are the host's.
 
 #include "HeapCount.hpp"
 #include "ModuleFixture.hpp"
@@ -23,19 +24,12 @@ using testsupport::HeapCount;
 using testsupport::PartialLanes;
 
 constexpr int kWarmUpFrames = 2000;
-// The tracker takes its histories from a pool, so every load is held to
-// zero requests; without the pool, a history living through the warm-up
-// would still grow (one request per track under a steady load), and with
-// turnover the longest-lived histories would outgrow the recycled rings now
-// and then, which is what waitsForPool marks.
-constexpr bool kHistoriesPooled = true;
 constexpr int kCountedFrames = 1000;
 
 struct LoadCase
 {
     int peaks;
     double birthsPerFrame; // the share of peaks replaced by new partials
-    bool waitsForPool;     // makes history requests until the pool lands
 };
 
 std::string describe(const LoadCase& c)
@@ -77,9 +71,6 @@ TEST_P(SteadyLoad, MakesNoHeapRequestsFromTheModuleAfterTheWarmUp)
         frame(object, freqs, mags);
     }
     const std::int64_t requests = HeapCount::requestsFrom(moduleCode) - before;
-    if (!kHistoriesPooled && c.waitsForPool)
-        GTEST_SKIP() << requests << " requests over " << kCountedFrames
-                     << " frames; track histories are not pooled yet";
     EXPECT_EQ(requests, 0) << "over " << kCountedFrames << " frames";
 
     host.setRecording(true);
@@ -90,10 +81,10 @@ TEST_P(SteadyLoad, MakesNoHeapRequestsFromTheModuleAfterTheWarmUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, SteadyLoad,
-                         ::testing::Values(LoadCase{16, 0.0, true}, LoadCase{64, 0.0, true},
-                                           LoadCase{256, 0.0, true}, LoadCase{1024, 0.0, true},
-                                           LoadCase{16, 0.02, false}, LoadCase{64, 0.02, true},
-                                           LoadCase{256, 0.02, true}, LoadCase{1024, 0.02, true}),
+                         ::testing::Values(LoadCase{16, 0.0}, LoadCase{64, 0.0}, LoadCase{256, 0.0},
+                                           LoadCase{1024, 0.0}, LoadCase{16, 0.02},
+                                           LoadCase{64, 0.02}, LoadCase{256, 0.02},
+                                           LoadCase{1024, 0.02}),
                          [](const ::testing::TestParamInfo<LoadCase>& info)
                          { return describe(info.param); });
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace
@@ -208,10 +209,26 @@ class TarnoMaxTerminal : public ::testing::Test
         }
     }
 
-    // Reads until the screen shows `count` prompts, or the tool ends.
+    // Reads until the screen shows `count` prompts and the line editor has
+    // the terminal (canonical mode off), so that keys typed now reach it
+    // rather than the terminal's own line buffer.
     bool waitForPrompts(int count)
     {
-        while (countOf("tarno-max> ") < count)
+        if (!waitFor("tarno-max> ", count))
+            return false;
+        for (int tries = 0; tries < 1000; ++tries)
+        {
+            termios mode{};
+            if (tcgetattr(mFd, &mode) == 0 && (mode.c_lflag & ICANON) == 0)
+                return true;
+            usleep(10000);
+        }
+        return false;
+    }
+
+    bool waitFor(const std::string& text, int count = 1)
+    {
+        while (countOf(text) < count)
             if (!readSome())
                 return false;
         return true;
@@ -228,15 +245,26 @@ class TarnoMaxTerminal : public ::testing::Test
         while (readSome())
         {
         }
+        // The terminal closes as the tool exits; give it a moment to be gone.
         int status = 0;
-        waitpid(mChild, &status, 0);
+        for (int tries = 0; waitpid(mChild, &status, WNOHANG) != mChild; ++tries)
+        {
+            if (tries == 1000)
+                return -1; // still running after 10 s: TearDown ends it
+            usleep(10000);
+        }
         mChild = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     std::string screen;
 
-  private:
+    std::string tail() const
+    {
+        return screen.substr(screen.size() > 300 ? screen.size() - 300 : 0);
+    }
+
+  protected:
     int countOf(const std::string& text) const
     {
         int n = 0;
@@ -249,7 +277,7 @@ class TarnoMaxTerminal : public ::testing::Test
     {
         pollfd p{mFd, POLLIN, 0};
         // A guard against a hung tool, not a timing check.
-        if (poll(&p, 1, 20000) <= 0)
+        if (poll(&p, 1, 10000) <= 0)
             return false;
         char buffer[512];
         const ssize_t n = read(mFd, buffer, sizeof buffer);
@@ -269,7 +297,9 @@ TEST_F(TarnoMaxTerminal, CtrlCDropsTheTypedLineAndCtrlDEndsOnANewLine)
     ASSERT_TRUE(waitForPrompts(1)) << screen;
     type("new test.echo\r");
     ASSERT_TRUE(waitForPrompts(2)) << screen;
+    // As a person types: the line is on the screen before Ctrl-C comes.
     type("0 say dropped");
+    ASSERT_TRUE(waitFor("0 say dropped")) << screen;
     type("\x03");
     ASSERT_TRUE(waitForPrompts(3)) << screen;
     type("0 say kept\r");
@@ -280,6 +310,35 @@ TEST_F(TarnoMaxTerminal, CtrlCDropsTheTypedLineAndCtrlDEndsOnANewLine)
     EXPECT_EQ(screen.find("post: dropped"), std::string::npos) << screen;
     ASSERT_GE(screen.size(), 2u);
     EXPECT_EQ(screen.substr(screen.size() - 2), "\r\n") << screen;
+}
+
+// A long frames file stops at Ctrl-C, and the session goes on with its
+// output intact. The tool blocks on the terminal while this test does not
+// read, so the file cannot end before the interrupt arrives.
+TEST_F(TarnoMaxTerminal, CtrlCCancelsALineThatRuns)
+{
+    const fs::path frames = fs::temp_directory_path() /
+                            ("tarno-max-terminal-cancel-" + std::to_string(getpid()) + ".frames");
+    {
+        std::ofstream out(frames);
+        for (int i = 0; i < 20000; ++i)
+            out << "1 | 2\n";
+    }
+    start();
+    ASSERT_TRUE(waitForPrompts(1)) << screen;
+    type("new test.echo\r");
+    ASSERT_TRUE(waitForPrompts(2)) << screen;
+    type("frames " + frames.string() + "\r");
+    ASSERT_TRUE(waitFor("outlet 0: 1")) << screen;
+    type("\x03");
+    ASSERT_TRUE(waitFor(": cancelled")) << tail();
+    ASSERT_TRUE(waitForPrompts(3)) << tail();
+    type("0 say kept\r");
+    ASSERT_TRUE(waitFor("post: kept")) << tail();
+    ASSERT_TRUE(waitForPrompts(4)) << tail();
+    type("\x04");
+    EXPECT_EQ(finish(), 0);
+    fs::remove(frames);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <editline/readline.h>
 #include <filesystem>
 #include <iostream>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -51,20 +52,46 @@ extern "C" void onInterrupt(int)
     gInterrupted = 1;
 }
 
-// The line editor's key reader: a Ctrl-C while it waits ends the read, so
-// that the line being typed can be dropped.
+// The line editor's key reader. Ctrl-C while it waits ends the line as if
+// Return had been pressed, and the caller drops it: SIGINT stays blocked
+// except inside ppoll, so an interrupt that comes before the wait is seen by
+// the check, and one that comes during it ends the wait. (Ending the read
+// with EOF instead leaves the editor's line state behind for the next line.)
 extern "C" int readKey(FILE* in)
 {
-    for (;;)
+    sigset_t interrupt;
+    sigset_t previous;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, &previous);
+    sigset_t waiting = previous;
+    sigdelset(&waiting, SIGINT);
+    int key = '\n';
+    while (gInterrupted == 0)
     {
-        unsigned char c = 0;
-        const ssize_t n = read(fileno(in), &c, 1);
-        if (n == 1)
-            return c;
-        if (n < 0 && errno == EINTR && gInterrupted == 0)
+        pollfd ready = {fileno(in), POLLIN, 0};
+        const int n = ppoll(&ready, 1, nullptr, &waiting);
+        if (n < 0 && errno == EINTR)
             continue;
-        return EOF;
+        unsigned char c = 0;
+        key = n > 0 && read(fileno(in), &c, 1) == 1 ? c : EOF;
+        break;
     }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return key;
+}
+
+// Ctrl-C raises gInterrupted. While the editor waits for a key the read must
+// return at once (no restart), so that the typed line can be dropped; while
+// a line runs, interrupted writes must restart, or the output stream would
+// fail and the rest of the session print nothing.
+void catchInterrupt(bool waitingForKey)
+{
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = waitingForKey ? 0 : SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
 }
 
 // At a terminal: a prompt, line editing and history. Ctrl-C drops the line
@@ -72,11 +99,6 @@ extern "C" int readKey(FILE* in)
 // Ctrl-D on an empty line ends it.
 void runInteractive(tarno::tools::ScriptRunner& runner)
 {
-    struct sigaction action = {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a read waiting for a key must return
-    sigaction(SIGINT, &action, nullptr);
     rl_catch_signals = 0;
     rl_getc_function = readKey;
     runner.setCancelFlag(&gInterrupted);
@@ -85,11 +107,13 @@ void runInteractive(tarno::tools::ScriptRunner& runner)
     while (!runner.stopped())
     {
         gInterrupted = 0;
+        catchInterrupt(true);
         char* line = readline("tarno-max> ");
+        catchInterrupt(false);
         if (gInterrupted != 0)
         {
+            // The editor has ended the line on the screen already.
             std::free(line);
-            std::cout << std::endl;
             continue;
         }
         if (line == nullptr)
@@ -106,6 +130,7 @@ void runInteractive(tarno::tools::ScriptRunner& runner)
         std::cout.flush();
     }
     runner.setCancelFlag(nullptr);
+    signal(SIGINT, SIG_DFL);
 }
 
 // Standard input, interactively at a terminal.
