@@ -32,8 +32,7 @@ VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& con
                                                                "state"},
       mParams(&params), mFreeVoices(ScratchAllocator<std::int64_t>(context.allocator())),
       mActiveVoices(ScratchAllocator<std::int64_t>(context.allocator())),
-      mVoices(ScratchAllocator<VoicePeak>(context.allocator())),
-      mMemory(ScratchAllocator<SlotMemory>(context.allocator())), mTracker(context.allocator()),
+      mVoices(ScratchAllocator<VoicePeak>(context.allocator())), mTracker(context.allocator()),
       mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
       mReport(ScratchAllocator<VoicePeak>(context.allocator())),
       mRanked(ScratchAllocator<Ranked>(context.allocator())),
@@ -41,9 +40,8 @@ VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& con
       mPressure(ScratchAllocator<Pressure>(context.allocator())),
       mNextPressure(ScratchAllocator<Pressure>(context.allocator())),
       mAdmitted(ScratchAllocator<std::size_t>(context.allocator())),
-      mKeptActive(ScratchAllocator<std::int64_t>(context.allocator())),
-      mWaiting(ScratchAllocator<Waiting>(context.allocator())),
-      mRejoins(ScratchAllocator<Rejoin>(context.allocator()))
+      mKeptActive(ScratchAllocator<std::int64_t>(context.allocator()))
+
 {
     const auto& numVoices = mParams->template get<kNumVoices>();
     mControlChannelsOutSize = numVoices.value;
@@ -141,9 +139,14 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         }
     }
 
+    // Gaps are bridged by the tracker: a track that misses its peak is held
+    // at its last frequency, fading, and goes on under its own number when a
+    // peak within its reach comes back.
+    mTracker.setGap(gap);
+    mTracker.setGapFallDb(kGapFadeDb);
     mTracker.processFrame(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
                           trackMagRange, trackFreqRange, trackProb, allocator);
-    // Levels in dB: the ranks and the gap's reach are written in dB.
+    // Levels in dB, as the ranks are written in dB.
     mTracker.collectActiveLevels(mReport);
 
     // A release lasts one frame.
@@ -152,23 +155,35 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             slot.state = toCode(VoiceState::Off);
 
     // The report by track number (the tracker lists tracks in birth order,
-    // which is number order; sorted here in case that ever changes).
+    // which is number order; sorted here in case that ever changes), each
+    // entry with its rank and whether it is held over a gap.
     mRanked.clear();
-    const std::int64_t maxReportedBefore = mMaxReportedId;
     for (const VoicePeak& entry : mReport)
     {
-        mRanked.push_back(Ranked{entry, rankOf(entry.freq, entry.mag, priority), -1});
-        mMaxReportedId = std::max(mMaxReportedId, entry.trackId);
+        Ranked ranked{entry, rankOf(entry.freq, entry.mag, priority), -1, false};
+        // Held at the reported frame, with no later peak known: the frame
+        // lies in the held frames at the end of the track's life so far (its
+        // last `missed` frames before now, or before the frame it ended). A
+        // held entry whose partial came back later is a bridge like any
+        // other.
+        const algorithm::SineTrack* track = trackOf(entry.trackId);
+        const std::int64_t reportedFrame = mTracker.currentFrame() - minTrackLen;
+        if (track != nullptr && track->missed > 0 &&
+            reportedFrame >=
+                (track->endFrame >= 0 ? track->endFrame : mTracker.currentFrame()) - track->missed)
+        {
+            ranked.held = true;
+            ranked.rank = rankOf(track->heard.freq, track->heard.logMag, priority);
+        }
+        mRanked.push_back(ranked);
     }
     const auto byTrack = [](const Ranked& a, const Ranked& b)
     { return a.voice.trackId < b.voice.trackId; };
     if (!std::is_sorted(mRanked.begin(), mRanked.end(), byTrack))
         std::sort(mRanked.begin(), mRanked.end(), byTrack);
 
-    // Sounding slots whose track goes on keep it; the others wait for their
-    // partial (or are released when the gap allows no wait).
+    // Sounding slots whose track goes on keep it; the others are released.
     mKeptActive.clear();
-    mWaiting.clear();
     for (const std::int64_t v : mActiveVoices)
     {
         const std::int64_t trackId = mVoices[static_cast<std::size_t>(v)].trackId;
@@ -180,43 +195,10 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             match->slot = v;
             mKeptActive.push_back(v);
         }
-        else if (gap > 0)
-        {
-            mWaiting.push_back(Waiting{v, false});
-            mKeptActive.push_back(v);
-        }
         else
         {
             mVoices[static_cast<std::size_t>(v)].state = toCode(VoiceState::Release);
             mFreeVoices.push_back(v);
-        }
-    }
-
-    rejoinWaitingSlots(maxReportedBefore);
-
-    // A waiting slot nothing continued is held for another frame, or
-    // released once its gap is over.
-    for (const Waiting& waiting : mWaiting)
-    {
-        if (waiting.joined)
-            continue;
-        const std::int64_t v = waiting.slot;
-        SlotMemory& memory = mMemory[static_cast<std::size_t>(v)];
-        VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
-        if (memory.heldFrames < gap)
-        {
-            ++memory.heldFrames;
-            slot.freq = memory.lastFreq;
-            slot.mag = PartialTracking::magnitudeOfLevel(
-                memory.lastLevelDb - kGapFadeDb * static_cast<double>(memory.heldFrames));
-            slot.state = toCode(VoiceState::Sustain);
-        }
-        else
-        {
-            memory.heldFrames = 0;
-            slot.state = toCode(VoiceState::Release);
-            mFreeVoices.push_back(v);
-            mKeptActive.erase(std::find(mKeptActive.begin(), mKeptActive.end(), v));
         }
     }
     mActiveVoices.swap(mKeptActive);
@@ -225,45 +207,35 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     std::sort(mRanked.begin(), mRanked.end(),
               [](const Ranked& a, const Ranked& b)
               { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
-    // The voice cut: what sits on a slot, weakest first (the younger track
-    // of two equal ones counts as weaker). A held slot stands at its
-    // partial's last real level, not the faded one, so that a dropout keeps
-    // its place against contenders of its own loudness.
+    // The voice cut: the tracks that sit on a slot, weakest first (the
+    // younger of two equal ones counts as weaker). A held track stands at
+    // its partial's last real level, not the faded one, so that a dropout
+    // keeps its place against contenders of its own loudness.
     mSitting.clear();
     for (std::size_t i = 0; i < mRanked.size(); ++i)
         if (mRanked[i].slot >= 0)
-            mSitting.push_back(
-                Sitting{mRanked[i].rank, mRanked[i].voice.trackId, mRanked[i].slot, i});
-    for (const std::int64_t v : mActiveVoices)
-    {
-        const SlotMemory& memory = mMemory[static_cast<std::size_t>(v)];
-        if (memory.heldFrames > 0)
-        {
-            mSitting.push_back(Sitting{rankOf(memory.lastFreq, memory.lastLevelDb, priority),
-                                       mVoices[static_cast<std::size_t>(v)].trackId, v,
-                                       kNotRanked});
-        }
-    }
+            mSitting.push_back(Sitting{mRanked[i].rank, mRanked[i].voice.trackId, i});
     std::sort(mSitting.begin(), mSitting.end(),
               [](const Sitting& a, const Sitting& b)
               { return a.rank != b.rank ? a.rank < b.rank : a.trackId > b.trackId; });
 
     // Contenders in priority order: free slots go at once; then the j-th
     // contender presses on the j-th weakest sitting track and takes its voice
-    // after hold consecutive frames ahead of it by the margin. A held slot
-    // has no continuing track to protect: in the level orders a contender
-    // louder than its partial was by the margin takes it at once, so that a
-    // faint onset peak does not hold back the note that follows. The
-    // frequency order has no margin to tell a real contender from a passing
-    // peak, so there a held slot waits out its gap.
+    // after hold consecutive frames ahead of it by the margin. A held track
+    // is not heard going on: in the level orders a contender louder than
+    // its partial was by the margin takes its voice at once, so that a faint
+    // onset peak does not hold back the note that follows. The frequency
+    // order has no margin to tell a real contender from a passing peak, so
+    // there a held track keeps its voice for its gap.
     mAdmitted.clear();
     mNextPressure.clear();
     std::size_t freeSlots = mFreeVoices.size();
     std::size_t cut = 0;
     for (std::size_t i = 0; i < mRanked.size(); ++i)
     {
+        // A held track without a voice is no contender: nothing of it sounds.
         const Ranked& contender = mRanked[i];
-        if (contender.slot >= 0)
+        if (contender.slot >= 0 || contender.held)
             continue;
         if (freeSlots > 0)
         {
@@ -277,18 +249,13 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         const double needed = sitting.rank + (levelOrder ? marginDb : 0.0);
         if (!(contender.rank > needed))
             break;
-        const bool held = sitting.ranked == kNotRanked;
+        Ranked& incumbent = mRanked[sitting.ranked];
         const std::int64_t frames = pressureOf(contender.voice.trackId) + 1;
-        if ((held && levelOrder) || frames >= hold)
+        if ((incumbent.held && levelOrder) || frames >= hold)
         {
-            const auto v = static_cast<std::size_t>(sitting.slot);
-            mVoices[v].state = toCode(VoiceState::Release);
-            mMemory[v].heldFrames = 0;
-            mFreeVoices.push_back(sitting.slot);
-            if (sitting.ranked != kNotRanked)
-                mRanked[sitting.ranked].slot = -1;
-            mActiveVoices.erase(
-                std::find(mActiveVoices.begin(), mActiveVoices.end(), sitting.slot));
+            mVoices[static_cast<std::size_t>(incumbent.slot)].state = toCode(VoiceState::Release);
+            mFreeVoices.push_back(incumbent.slot);
+            incumbent.slot = -1;
             mAdmitted.push_back(i);
         }
         else
@@ -297,6 +264,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         }
         ++cut;
     }
+    dropReleased(mActiveVoices);
     std::sort(mNextPressure.begin(), mNextPressure.end(),
               [](const Pressure& a, const Pressure& b) { return a.trackId < b.trackId; });
     mPressure.swap(mNextPressure);
@@ -332,59 +300,33 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     mTracker.prune();
 }
 
-void VoiceKeeperClient::rejoinWaitingSlots(std::int64_t maxReportedBefore)
+const algorithm::SineTrack* VoiceKeeperClient::trackOf(std::int64_t trackId) const noexcept
 {
-    // Pairs of a waiting slot and a track seen for the first time that the
-    // tracker would have accepted as the slot's next peak, cheapest first;
-    // each slot and each track joins at most once.
-    mRejoins.clear();
-    if (mWaiting.empty())
-        return;
-    const double freqVariance = mTracker.freqVariance();
-    const double magVariance = mTracker.magVariance();
-    const double matchProb = mTracker.matchProb();
-    for (std::size_t w = 0; w < mWaiting.size(); ++w)
-    {
-        const SlotMemory& memory = mMemory[static_cast<std::size_t>(mWaiting[w].slot)];
-        for (std::size_t r = 0; r < mRanked.size(); ++r)
-        {
-            const Ranked& entry = mRanked[r];
-            if (entry.slot >= 0 || entry.voice.trackId <= maxReportedBefore)
-                continue;
-            const double cost = algorithm::matchCost(memory.lastFreq - entry.voice.freq,
-                                                     memory.lastLevelDb - entry.voice.mag,
-                                                     freqVariance, magVariance);
-            if (algorithm::acceptsMatch(cost, matchProb))
-                mRejoins.push_back(Rejoin{cost, w, r});
-        }
-    }
-    std::sort(mRejoins.begin(), mRejoins.end(),
-              [](const Rejoin& a, const Rejoin& b)
-              {
-                  if (a.cost != b.cost)
-                      return a.cost < b.cost;
-                  return a.waiting != b.waiting ? a.waiting < b.waiting : a.ranked < b.ranked;
-              });
-    for (const Rejoin& pair : mRejoins)
-    {
-        Ranked& entry = mRanked[pair.ranked];
-        Waiting& waiting = mWaiting[pair.waiting];
-        if (entry.slot >= 0 || waiting.joined)
-            continue;
-        entry.slot = waiting.slot;
-        waiting.joined = true;
-        mMemory[static_cast<std::size_t>(waiting.slot)].heldFrames = 0;
-    }
+    const auto& tracks = mTracker.tracks();
+    const auto it = std::lower_bound(tracks.begin(), tracks.end(), trackId,
+                                     [](const algorithm::SineTrack& t, std::int64_t id)
+                                     { return t.trackId < id; });
+    return it != tracks.end() && it->trackId == trackId ? &*it : nullptr;
+}
+
+void VoiceKeeperClient::dropReleased(ScratchVector<std::int64_t>& slots)
+{
+    // A slot released in this frame is the only kind in Release now: the
+    // releases of the last frame turned Off at its start.
+    slots.erase(std::remove_if(slots.begin(), slots.end(),
+                               [this](std::int64_t v) {
+                                   return mVoices[static_cast<std::size_t>(v)].state ==
+                                          toCode(VoiceState::Release);
+                               }),
+                slots.end());
 }
 
 void VoiceKeeperClient::continueVoice(std::int64_t slot, const Ranked& entry)
 {
     VoicePeak& voice = mVoices[static_cast<std::size_t>(slot)];
-    SlotMemory& memory = mMemory[static_cast<std::size_t>(slot)];
     voice = entry.voice;
     voice.mag = PartialTracking::magnitudeOfLevel(entry.voice.mag);
     voice.state = toCode(VoiceState::Sustain);
-    memory = SlotMemory{entry.voice.freq, entry.voice.mag, 0};
 }
 
 void VoiceKeeperClient::startVoice(std::int64_t slot, const Ranked& entry)
@@ -403,9 +345,6 @@ void VoiceKeeperClient::init(std::int64_t n)
     for (std::size_t v = 0; v < count; ++v)
         mFreeVoices.push_back(static_cast<std::int64_t>(v));
     mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
-    mMemory.resize(count);
-    for (SlotMemory& memory : mMemory)
-        memory.heldFrames = 0;
     mPressure.clear();
 }
 

@@ -17,14 +17,15 @@
 // It costs a contender up to hold - 1 frames of onset when every voice is
 // busy; that is the price of no churn.
 //
-// A voice whose track vanishes from the report is held for up to `gap`
-// frames at its last frequency, its level falling by kGapFadeDb per frame,
-// still sounding (Sustain). When a track first reported within those frames
-// lies within the tracker's reach of the voice's last peak (the tracker's own
-// cost and acceptance test), it continues the voice with no new attack;
-// otherwise the voice is released when the gap is over. A tracker ends a
-// track at its first missing peak, so a partial that drops out for a frame
-// comes back under a new track number; the hold is what keeps its voice.
+// Gaps are bridged by the tracker (PartialTracking::setGap): a track that
+// misses its peak for up to `gap` frames is held at its last frequency, its
+// level falling by kGapFadeDb per frame, and goes on under its own number
+// when a peak within its reach comes back, so its voice shows no release
+// and no new attack. A held track is not heard going on: in the level
+// orders a contender louder than its partial was by the margin takes its
+// voice at once (a faint onset peak must not hold back the next note), and
+// a held track without a voice never starts one (a one-frame peak must not
+// become a three-frame contender).
 //
 // The priority has a third order beside the allocator's two: the level
 // weighted by the A-weighting curve, so that a loud partial where hearing is
@@ -34,6 +35,7 @@
 // minTrackLen - 1 frames, the tracker's report delay (delayFrames).
 
 #include "algorithms/PartialTracking.hpp"
+#include "algorithms/SineTrack.hpp"
 #include "algorithms/VoicePeak.hpp"
 #include "clients/common/Message.hpp"
 #include "clients/common/Result.hpp"
@@ -116,31 +118,23 @@ class VoiceKeeperClient
 
   private:
     friend struct VoiceKeeperClientAccess; // tests read the slots
+
     // A reported track of this frame with its rank (higher is better).
     struct Ranked
     {
         algorithm::VoicePeak voice; // mag holds the level in dB until output
         double rank;
         std::int64_t slot; // the slot it continues, or -1 for a contender
+        bool held;         // held over a gap, its partial not (yet) back
     };
 
-    // What a slot remembers beyond its output record.
-    struct SlotMemory
-    {
-        double lastFreq = 0.0;
-        double lastLevelDb = 0.0;    // of the last real peak
-        std::int64_t heldFrames = 0; // > 0 while waiting for its partial
-    };
-
-    // A sounding slot as the voice cut sees it.
+    // A track on a slot as the voice cut sees it.
     struct Sitting
     {
         double rank;
         std::int64_t trackId;
-        std::int64_t slot;
-        std::size_t ranked; // its entry in mRanked, or kNotRanked for a held slot
+        std::size_t ranked; // its entry in mRanked
     };
-    static constexpr std::size_t kNotRanked = static_cast<std::size_t>(-1);
 
     // Consecutive frames a contender has outranked its place at the cut.
     struct Pressure
@@ -149,24 +143,10 @@ class VoiceKeeperClient
         std::int64_t frames;
     };
 
-    // A sounding slot whose track is not in this frame's report.
-    struct Waiting
-    {
-        std::int64_t slot;
-        bool joined; // a new track continues it
-    };
-
-    // A waiting slot and a new track within the tracker's reach of it.
-    struct Rejoin
-    {
-        double cost;
-        std::size_t waiting; // index into mWaiting
-        std::size_t ranked;  // index into mRanked
-    };
-
     double rankOf(double freqHz, double levelDb, std::int64_t priority) const noexcept;
     std::int64_t pressureOf(std::int64_t trackId) const noexcept;
-    void rejoinWaitingSlots(std::int64_t maxReportedBefore);
+    const algorithm::SineTrack* trackOf(std::int64_t trackId) const noexcept;
+    void dropReleased(ScratchVector<std::int64_t>& slots);
     void startVoice(std::int64_t slot, const Ranked& entry);
     void continueVoice(std::int64_t slot, const Ranked& entry);
 
@@ -179,13 +159,8 @@ class VoiceKeeperClient
     ScratchDeque<std::int64_t> mFreeVoices;
     ScratchVector<std::int64_t> mActiveVoices;
     ScratchVector<algorithm::VoicePeak> mVoices;
-    ScratchVector<SlotMemory> mMemory;
     algorithm::PartialTracking mTracker;
     std::int64_t mPreviousNumVoices = 0;
-    // The largest track number reported so far: tracks are numbered in birth
-    // order and share one report delay, so a larger number is a track seen
-    // for the first time.
-    std::int64_t mMaxReportedId = 0;
 
     // Per-frame working storage, kept so that a steady stream stops
     // allocating once it has grown.
@@ -197,8 +172,6 @@ class VoiceKeeperClient
     ScratchVector<Pressure> mNextPressure; // this frame's
     ScratchVector<std::size_t> mAdmitted;  // indices into mRanked
     ScratchVector<std::int64_t> mKeptActive;
-    ScratchVector<Waiting> mWaiting;
-    ScratchVector<Rejoin> mRejoins;
 };
 
 } // namespace tarno::client::voicekeeper

@@ -6,6 +6,7 @@
 
 #include "clients/common/ClientWrapper.hpp"
 #include "clients/voicekeeper/VoiceKeeperClient.hpp"
+#include "hosts/max/HostCall.hpp"
 #include "hosts/max/TarnoMaxWrapper.hpp"
 #include "maxapi/maxapi.h"
 
@@ -17,9 +18,11 @@ using VoiceKeeperObject =
     tarno::client::TarnoMaxWrapper<tarno::client::ClientWrapper<VoiceKeeperClient>>;
 
 // Read from the parameters, so that it is right before the first frame and
-// right after any change of minTrackLen.
+// right after any change of minTrackLen; inside the object's critical
+// region, like every other entry point.
 t_max_err getDelay(VoiceKeeperObject* x, t_object*, long* count, t_atom** values)
 {
+    tarno::client::impl::CriticalScope lock(x->critical());
     char allocated = 0;
     if (atom_alloc(count, values, &allocated) != MAX_ERR_NONE || *values == nullptr)
         return MAX_ERR_GENERIC;

@@ -1,2113 +1,5206 @@
 {
- "patcher": {
-  "fileversion": 1,
-  "rect": [
-   100.0,
-   100.0,
-   920.0,
-   860.0
-  ],
-  "bglocked": 0,
-  "openinpresentation": 0,
-  "default_fontsize": 12.0,
-  "default_fontface": 0,
-  "default_fontname": "Arial",
-  "gridonopen": 1,
-  "gridsize": [
-   15.0,
-   15.0
-  ],
-  "description": "Help for tarno.voicekeeper",
-  "tags": "Tarnokit",
-  "boxes": [
-   {
-    "box": {
-     "id": "obj-1",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      20.0,
-      15.0,
-      600.0,
-      27.0
-     ],
-     "text": "tarno.voicekeeper",
-     "fontsize": 18.0,
-     "fontface": 1
-    }
-   },
-   {
-    "box": {
-     "id": "obj-2",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      20.0,
-      45.0,
-      860.0,
-      34.0
-     ],
-     "text": "The voices of tarno.voiceallocator, kept steady: a voice changes hands only after a contender has led for a while, and a partial that drops out for a frame or two keeps its voice."
-    }
-   },
-   {
-    "box": {
-     "id": "obj-3",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      20.0,
-      85.0,
-      520.0,
-      34.0
-     ],
-     "text": "1. Click a frame. Each frame sends its magnitudes to the right inlet first; the frequencies in the left inlet then start the frame."
-    }
-   },
-   {
-    "box": {
-     "id": "obj-4",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      20.0,
-      125.0,
-      60.0,
-      22.0
-     ],
-     "text": "frame 1"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-5",
-     "maxclass": "newobj",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "bang",
-      "bang"
-     ],
-     "patching_rect": [
-      20.0,
-      155.0,
-      40.0,
-      22.0
-     ],
-     "text": "t b b"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-6",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      20.0,
-      190.0,
-      60.0,
-      22.0
-     ],
-     "text": "440 880"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-7",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      84.0,
-      190.0,
-      60.0,
-      22.0
-     ],
-     "text": "0.5 0.25"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-8",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      150.0,
-      125.0,
-      60.0,
-      22.0
-     ],
-     "text": "frame 2"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-9",
-     "maxclass": "newobj",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "bang",
-      "bang"
-     ],
-     "patching_rect": [
-      150.0,
-      155.0,
-      40.0,
-      22.0
-     ],
-     "text": "t b b"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-10",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      150.0,
-      190.0,
-      60.0,
-      22.0
-     ],
-     "text": "441"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-11",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      214.0,
-      190.0,
-      60.0,
-      22.0
-     ],
-     "text": "0.5"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-12",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      280.0,
-      125.0,
-      60.0,
-      22.0
-     ],
-     "text": "frame 3"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-13",
-     "maxclass": "newobj",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "bang",
-      "bang"
-     ],
-     "patching_rect": [
-      280.0,
-      155.0,
-      40.0,
-      22.0
-     ],
-     "text": "t b b"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-14",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      280.0,
-      190.0,
-      60.0,
-      22.0
-     ],
-     "text": "441 879"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-15",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      344.0,
-      190.0,
-      60.0,
-      22.0
-     ],
-     "text": "0.5 0.25"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-16",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      410.0,
-      125.0,
-      60.0,
-      22.0
-     ],
-     "text": "frame 4"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-17",
-     "maxclass": "newobj",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "bang",
-      "bang"
-     ],
-     "patching_rect": [
-      410.0,
-      155.0,
-      40.0,
-      22.0
-     ],
-     "text": "t b b"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-18",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      410.0,
-      190.0,
-      60.0,
-      22.0
-     ],
-     "text": "0"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-19",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      474.0,
-      190.0,
-      60.0,
-      22.0
-     ],
-     "text": "0"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-20",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      20.0,
-      218.0,
-      520.0,
-      20.0
-     ],
-     "text": "frequencies (Hz), left; magnitudes (linear), right. Frame by frame:"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-21",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      20.0,
-      238.0,
-      520.0,
-      20.0
-     ],
-     "text": "1: two peaks start two tracks: attack (1) on voices 1 and 2"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-22",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      20.0,
-      256.0,
-      520.0,
-      20.0
-     ],
-     "text": "2: the 880 Hz peak is missing: voice 2 holds its pitch, fading, still in sustain (2)"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-23",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      20.0,
-      274.0,
-      520.0,
-      20.0
-     ],
-     "text": "3: it is back: voice 2 goes on in sustain, with no new attack"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-24",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      20.0,
-      292.0,
-      520.0,
-      20.0
-     ],
-     "text": "4: no peaks: the voices hold for gap frames, then release (3)"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-25",
-     "maxclass": "newobj",
-     "numinlets": 2,
-     "numoutlets": 4,
-     "outlettype": [
-      "",
-      "",
-      "",
-      ""
-     ],
-     "patching_rect": [
-      20.0,
-      320.0,
-      380.0,
-      22.0
-     ],
-     "text": "tarno.voicekeeper 4"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-26",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      410.0,
-      320.0,
-      150.0,
-      34.0
-     ],
-     "text": "argument: 4 voices, which is also the most it can use"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-27",
-     "maxclass": "newobj",
-     "numinlets": 2,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      ""
-     ],
-     "patching_rect": [
-      20.0,
-      355.0,
-      80.0,
-      22.0
-     ],
-     "text": "route clear"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-28",
-     "maxclass": "button",
-     "numinlets": 1,
-     "numoutlets": 1,
-     "outlettype": [
-      "bang"
-     ],
-     "patching_rect": [
-      20.0,
-      385.0,
-      24.0,
-      24.0
-     ]
-    }
-   },
-   {
-    "box": {
-     "id": "obj-29",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      50.0,
-      387.0,
-      200.0,
-      20.0
-     ],
-     "text": "\"clear\" is echoed here"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-30",
-     "maxclass": "newobj",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      300.0,
-      355.0,
-      90.0,
-      22.0
-     ],
-     "text": "print dumpout"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-31",
-     "maxclass": "newobj",
-     "numinlets": 1,
-     "numoutlets": 4,
-     "outlettype": [
-      "float",
-      "float",
-      "float",
-      "float"
-     ],
-     "patching_rect": [
-      20.0,
-      420.0,
-      250.0,
-      22.0
-     ],
-     "text": "unpack 0. 0. 0. 0."
-    }
-   },
-   {
-    "box": {
-     "id": "obj-32",
-     "maxclass": "flonum",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      20.0,
-      448.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-33",
-     "maxclass": "flonum",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      85.0,
-      448.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-34",
-     "maxclass": "flonum",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      150.0,
-      448.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-35",
-     "maxclass": "flonum",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      215.0,
-      448.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-36",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      290.0,
-      448.0,
-      270.0,
-      20.0
-     ],
-     "text": "frequency of voices 1 to 4 (Hz)"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-37",
-     "maxclass": "newobj",
-     "numinlets": 1,
-     "numoutlets": 4,
-     "outlettype": [
-      "float",
-      "float",
-      "float",
-      "float"
-     ],
-     "patching_rect": [
-      20.0,
-      490.0,
-      250.0,
-      22.0
-     ],
-     "text": "unpack 0. 0. 0. 0."
-    }
-   },
-   {
-    "box": {
-     "id": "obj-38",
-     "maxclass": "flonum",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      20.0,
-      518.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-39",
-     "maxclass": "flonum",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      85.0,
-      518.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-40",
-     "maxclass": "flonum",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      150.0,
-      518.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-41",
-     "maxclass": "flonum",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      215.0,
-      518.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-42",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      290.0,
-      518.0,
-      270.0,
-      20.0
-     ],
-     "text": "magnitude of voices 1 to 4 (linear)"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-43",
-     "maxclass": "newobj",
-     "numinlets": 1,
-     "numoutlets": 4,
-     "outlettype": [
-      "int",
-      "int",
-      "int",
-      "int"
-     ],
-     "patching_rect": [
-      20.0,
-      560.0,
-      250.0,
-      22.0
-     ],
-     "text": "unpack 0 0 0 0"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-44",
-     "maxclass": "number",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      20.0,
-      588.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-45",
-     "maxclass": "number",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      85.0,
-      588.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-46",
-     "maxclass": "number",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      150.0,
-      588.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-47",
-     "maxclass": "number",
-     "numinlets": 1,
-     "numoutlets": 2,
-     "outlettype": [
-      "",
-      "bang"
-     ],
-     "patching_rect": [
-      215.0,
-      588.0,
-      60.0,
-      22.0
-     ],
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-48",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      290.0,
-      588.0,
-      270.0,
-      20.0
-     ],
-     "text": "state: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-49",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      20.0,
-      615.0,
-      560.0,
-      48.0
-     ],
-     "text": "The states leave first and the frequencies last, so a voice's envelope can be set before its pitch arrives. Route each voice to an oscillator bank such as poly~: start a note on 1 and 4, follow it on 2, let it go on 3. The same patch works with tarno.voiceallocator in this box."
-    }
-   },
-   {
-    "box": {
-     "id": "obj-50",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      600.0,
-      80.0,
-      280.0,
-      20.0
-     ],
-     "text": "2. Messages",
-     "fontface": 1
-    }
-   },
-   {
-    "box": {
-     "id": "obj-51",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      105.0,
-      60.0,
-      22.0
-     ],
-     "text": "clear"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-52",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      670.0,
-      105.0,
-      220.0,
-      34.0
-     ],
-     "text": "free every voice: the next frame starts its tracks again as attacks"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-53",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      150.0,
-      60.0,
-      22.0
-     ],
-     "text": "reset"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-54",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      670.0,
-      150.0,
-      220.0,
-      34.0
-     ],
-     "text": "restore the attributes the object had when it was made"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-55",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      195.0,
-      60.0,
-      22.0
-     ],
-     "text": "version"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-56",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      670.0,
-      195.0,
-      220.0,
-      34.0
-     ],
-     "text": "print the version to the Max Console"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-57",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      600.0,
-      240.0,
-      280.0,
-      20.0
-     ],
-     "text": "3. Attributes",
-     "fontface": 1
-    }
-   },
-   {
-    "box": {
-     "id": "obj-58",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      265.0,
-      90.0,
-      22.0
-     ],
-     "text": "numvoices 2"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-59",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      700.0,
-      265.0,
-      200.0,
-      20.0
-     ],
-     "text": "use 2 voices: lists of 2 values"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-60",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      290.0,
-      90.0,
-      22.0
-     ],
-     "text": "numvoices 4"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-61",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      700.0,
-      290.0,
-      200.0,
-      20.0
-     ],
-     "text": "back to 4, the most this box allows"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-62",
-     "maxclass": "attrui",
-     "numinlets": 1,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      325.0,
-      200.0,
-      22.0
-     ],
-     "attr": "prioritisedvoices",
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-63",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      600.0,
-      349.0,
-      290.0,
-      34.0
-     ],
-     "text": "with more tracks than voices: lowest frequencies, loudest magnitudes, or (the default here) loudest as heard, the A-weighted level, sound"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-64",
-     "maxclass": "attrui",
-     "numinlets": 1,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      385.0,
-      200.0,
-      22.0
-     ],
-     "attr": "mintracklen",
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-65",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      600.0,
-      409.0,
-      290.0,
-      34.0
-     ],
-     "text": "a track must last this many frames to sound: fewer spurious voices, but mintracklen - 1 frames of delay"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-66",
-     "maxclass": "attrui",
-     "numinlets": 1,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      445.0,
-      200.0,
-      22.0
-     ],
-     "attr": "trackprob",
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-67",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      600.0,
-      469.0,
-      290.0,
-      34.0
-     ],
-     "text": "how readily a peak continues a track: higher joins more distant peaks"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-68",
-     "maxclass": "attrui",
-     "numinlets": 1,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      505.0,
-      200.0,
-      22.0
-     ],
-     "attr": "trackfreqrange",
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-69",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      600.0,
-      529.0,
-      290.0,
-      34.0
-     ],
-     "text": "how far (Hz) a partial may move between frames and stay on its voice"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-70",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      565.0,
-      80.0,
-      22.0
-     ],
-     "text": "warnings 1"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-71",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      690.0,
-      565.0,
-      200.0,
-      34.0
-     ],
-     "text": "report out-of-range settings in the Max Console"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-72",
-     "maxclass": "message",
-     "numinlets": 2,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      605.0,
-      90.0,
-      22.0
-     ],
-     "text": "numvoices 10"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-73",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      700.0,
-      605.0,
-      190.0,
-      34.0
-     ],
-     "text": "more than the maximum: held at 4"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-74",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      600.0,
-      650.0,
-      290.0,
-      34.0
-     ],
-     "text": "4. Keeping voices steady"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-75",
-     "maxclass": "attrui",
-     "numinlets": 1,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      675.0,
-      200.0,
-      22.0
-     ],
-     "attr": "hold",
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-76",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      600.0,
-      699.0,
-      290.0,
-      34.0
-     ],
-     "text": "a contender must outrank a sounding track this many frames in a row to take its voice"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-77",
-     "maxclass": "attrui",
-     "numinlets": 1,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      735.0,
-      200.0,
-      22.0
-     ],
-     "attr": "margin",
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-78",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      600.0,
-      759.0,
-      290.0,
-      34.0
-     ],
-     "text": "and lead it by this many dB (in the two loudness orders)"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-79",
-     "maxclass": "attrui",
-     "numinlets": 1,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      600.0,
-      795.0,
-      200.0,
-      22.0
-     ],
-     "attr": "gap",
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-80",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      600.0,
-      819.0,
-      290.0,
-      34.0
-     ],
-     "text": "frames a voice waits, fading, for a partial that dropped out"
-    }
-   },
-   {
-    "box": {
-     "id": "obj-81",
-     "maxclass": "attrui",
-     "numinlets": 1,
-     "numoutlets": 1,
-     "outlettype": [
-      ""
-     ],
-     "patching_rect": [
-      20.0,
-      675.0,
-      200.0,
-      22.0
-     ],
-     "attr": "delay",
-     "parameter_enable": 0
-    }
-   },
-   {
-    "box": {
-     "id": "obj-82",
-     "maxclass": "comment",
-     "numinlets": 1,
-     "numoutlets": 0,
-     "outlettype": [],
-     "patching_rect": [
-      230.0,
-      675.0,
-      340.0,
-      34.0
-     ],
-     "text": "read-only: how many frames the voices follow the input (mintracklen - 1)"
-    }
-   }
-  ],
-  "lines": [
-   {
-    "patchline": {
-     "source": [
-      "obj-4",
-      0
-     ],
-     "destination": [
-      "obj-5",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-5",
-      1
-     ],
-     "destination": [
-      "obj-7",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-5",
-      0
-     ],
-     "destination": [
-      "obj-6",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-8",
-      0
-     ],
-     "destination": [
-      "obj-9",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-9",
-      1
-     ],
-     "destination": [
-      "obj-11",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-9",
-      0
-     ],
-     "destination": [
-      "obj-10",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-12",
-      0
-     ],
-     "destination": [
-      "obj-13",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-13",
-      1
-     ],
-     "destination": [
-      "obj-15",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-13",
-      0
-     ],
-     "destination": [
-      "obj-14",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-16",
-      0
-     ],
-     "destination": [
-      "obj-17",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-17",
-      1
-     ],
-     "destination": [
-      "obj-19",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-17",
-      0
-     ],
-     "destination": [
-      "obj-18",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-6",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-7",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      1
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-10",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-11",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      1
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-14",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-15",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      1
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-18",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-19",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      1
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-25",
-      0
-     ],
-     "destination": [
-      "obj-27",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-27",
-      0
-     ],
-     "destination": [
-      "obj-28",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-25",
-      3
-     ],
-     "destination": [
-      "obj-30",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-27",
-      1
-     ],
-     "destination": [
-      "obj-31",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-31",
-      0
-     ],
-     "destination": [
-      "obj-32",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-31",
-      1
-     ],
-     "destination": [
-      "obj-33",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-31",
-      2
-     ],
-     "destination": [
-      "obj-34",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-31",
-      3
-     ],
-     "destination": [
-      "obj-35",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-25",
-      1
-     ],
-     "destination": [
-      "obj-37",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-37",
-      0
-     ],
-     "destination": [
-      "obj-38",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-37",
-      1
-     ],
-     "destination": [
-      "obj-39",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-37",
-      2
-     ],
-     "destination": [
-      "obj-40",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-37",
-      3
-     ],
-     "destination": [
-      "obj-41",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-25",
-      2
-     ],
-     "destination": [
-      "obj-43",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-43",
-      0
-     ],
-     "destination": [
-      "obj-44",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-43",
-      1
-     ],
-     "destination": [
-      "obj-45",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-43",
-      2
-     ],
-     "destination": [
-      "obj-46",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-43",
-      3
-     ],
-     "destination": [
-      "obj-47",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-51",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-53",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-55",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-58",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-60",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-62",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-64",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-66",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-68",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-70",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-72",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-75",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-77",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-79",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   },
-   {
-    "patchline": {
-     "source": [
-      "obj-81",
-      0
-     ],
-     "destination": [
-      "obj-25",
-      0
-     ]
-    }
-   }
-  ]
- }
+	"patcher": {
+		"fileversion": 1,
+		"appversion": {
+			"major": 8,
+			"minor": 6,
+			"revision": 0,
+			"architecture": "x64",
+			"modernui": 1
+		},
+		"classnamespace": "box",
+		"rect": [
+			100.0,
+			100.0,
+			900.0,
+			680.0
+		],
+		"bglocked": 0,
+		"openinpresentation": 0,
+		"default_fontsize": 12.0,
+		"default_fontface": 0,
+		"default_fontname": "Arial",
+		"gridonopen": 1,
+		"gridsize": [
+			15.0,
+			15.0
+		],
+		"boxes": [
+			{
+				"box": {
+					"id": "obj-1",
+					"maxclass": "comment",
+					"numinlets": 1,
+					"numoutlets": 0,
+					"outlettype": [],
+					"patching_rect": [
+						15.0,
+						10.0,
+						500.0,
+						33.0
+					],
+					"text": "tarno.voicekeeper",
+					"fontsize": 24.0,
+					"fontface": 1
+				}
+			},
+			{
+				"box": {
+					"id": "obj-2",
+					"maxclass": "comment",
+					"numinlets": 1,
+					"numoutlets": 0,
+					"outlettype": [],
+					"patching_rect": [
+						15.0,
+						45.0,
+						600.0,
+						20.0
+					],
+					"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+					"fontsize": 13.0
+				}
+			},
+			{
+				"box": {
+					"id": "obj-177",
+					"maxclass": "newobj",
+					"numinlets": 0,
+					"numoutlets": 0,
+					"outlettype": [],
+					"patching_rect": [
+						15.0,
+						80.0,
+						90.0,
+						22.0
+					],
+					"text": "p basic",
+					"patcher": {
+						"fileversion": 1,
+						"appversion": {
+							"major": 8,
+							"minor": 6,
+							"revision": 0,
+							"architecture": "x64",
+							"modernui": 1
+						},
+						"classnamespace": "box",
+						"rect": [
+							100.0,
+							100.0,
+							900.0,
+							680.0
+						],
+						"bglocked": 0,
+						"openinpresentation": 0,
+						"default_fontsize": 12.0,
+						"default_fontface": 0,
+						"default_fontname": "Arial",
+						"gridonopen": 1,
+						"gridsize": [
+							15.0,
+							15.0
+						],
+						"boxes": [
+							{
+								"box": {
+									"id": "obj-3",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										10.0,
+										500.0,
+										33.0
+									],
+									"text": "tarno.voicekeeper",
+									"fontsize": 24.0,
+									"fontface": 1
+								}
+							},
+							{
+								"box": {
+									"id": "obj-4",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										45.0,
+										600.0,
+										20.0
+									],
+									"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+									"fontsize": 13.0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-5",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										75.0,
+										620.0,
+										34.0
+									],
+									"text": "Four synthetic partials, made here, play through the object on an oscillator bank: no analyser needed. Turn audio on, then start the frames. With tarno.voiceallocator in this box the patch plays the same way."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-6",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										640.0,
+										75.0,
+										120.0,
+										20.0
+									],
+									"text": "1. audio on/off"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-7",
+									"maxclass": "toggle",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"int"
+									],
+									"patching_rect": [
+										15.0,
+										120.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-8",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										45.0,
+										122.0,
+										420.0,
+										20.0
+									],
+									"text": "2. start the frames: one every 50 ms, 80 frames in a loop (4 s)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-9",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										155.0,
+										65.0,
+										22.0
+									],
+									"text": "metro 50"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-10",
+									"maxclass": "newobj",
+									"numinlets": 4,
+									"numoutlets": 4,
+									"outlettype": [
+										"int",
+										"",
+										"",
+										"int"
+									],
+									"patching_rect": [
+										15.0,
+										185.0,
+										85.0,
+										22.0
+									],
+									"text": "counter 0 79"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-11",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"int",
+										"int"
+									],
+									"patching_rect": [
+										15.0,
+										215.0,
+										40.0,
+										22.0
+									],
+									"text": "t i i"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-12",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										380.0,
+										245.0,
+										300.0,
+										20.0
+									],
+									"text": "magnitudes: they go first, into the right inlet"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-13",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										245.0,
+										300.0,
+										20.0
+									],
+									"text": "frequencies: they start the frame"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-14",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 4,
+									"outlettype": [
+										"int",
+										"int",
+										"int",
+										"int"
+									],
+									"patching_rect": [
+										15.0,
+										270.0,
+										80.0,
+										22.0
+									],
+									"text": "t i i i i"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-15",
+									"maxclass": "newobj",
+									"numinlets": 4,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										400.0,
+										120.0,
+										22.0
+									],
+									"text": "pack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-16",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										300.0,
+										210.0,
+										22.0
+									],
+									"text": "expr 220. + 3.*sin($i1*0.4)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-17",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										25.0,
+										324.0,
+										210.0,
+										22.0
+									],
+									"text": "expr 330. + 2.*$i1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-18",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										35.0,
+										348.0,
+										210.0,
+										22.0
+									],
+									"text": "expr 660. - 0.5*$i1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-19",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										45.0,
+										372.0,
+										210.0,
+										22.0
+									],
+									"text": "expr 990. - 2.5*$i1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-20",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 4,
+									"outlettype": [
+										"int",
+										"int",
+										"int",
+										"int"
+									],
+									"patching_rect": [
+										380.0,
+										270.0,
+										80.0,
+										22.0
+									],
+									"text": "t i i i i"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-21",
+									"maxclass": "newobj",
+									"numinlets": 4,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										380.0,
+										400.0,
+										120.0,
+										22.0
+									],
+									"text": "pack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-22",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										380.0,
+										300.0,
+										210.0,
+										22.0
+									],
+									"text": "expr 0.3 + 0.1*cos($i1*0.1)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-23",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										390.0,
+										324.0,
+										210.0,
+										22.0
+									],
+									"text": "expr 0.25*($i1 < 60)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-24",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										400.0,
+										348.0,
+										210.0,
+										22.0
+									],
+									"text": "expr 0.2*($i1 >= 20 && $i1 < 50)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-25",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										410.0,
+										372.0,
+										210.0,
+										22.0
+									],
+									"text": "expr 0.15*($i1 >= 40)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-26",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 4,
+									"outlettype": [
+										"",
+										"",
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										440.0,
+										190.0,
+										22.0
+									],
+									"text": "tarno.voicekeeper 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-27",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										215.0,
+										440.0,
+										80.0,
+										20.0
+									],
+									"text": "4 voices"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-28",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										200.0,
+										480.0,
+										300.0,
+										22.0
+									],
+									"text": "vexpr $f1 * ($f2 == 1 || $f2 == 2 || $f2 == 4)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-29",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"multichannelsignal"
+									],
+									"patching_rect": [
+										15.0,
+										520.0,
+										110.0,
+										22.0
+									],
+									"text": "mc.sig~ @chans 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-30",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"multichannelsignal"
+									],
+									"patching_rect": [
+										200.0,
+										520.0,
+										110.0,
+										22.0
+									],
+									"text": "mc.sig~ @chans 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-31",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										"multichannelsignal"
+									],
+									"patching_rect": [
+										15.0,
+										550.0,
+										75.0,
+										22.0
+									],
+									"text": "mc.cycle~"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-32",
+									"maxclass": "newobj",
+									"numinlets": 3,
+									"numoutlets": 1,
+									"outlettype": [
+										"multichannelsignal"
+									],
+									"patching_rect": [
+										200.0,
+										550.0,
+										120.0,
+										22.0
+									],
+									"text": "mc.slide~ 220 2205"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-33",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										"multichannelsignal"
+									],
+									"patching_rect": [
+										15.0,
+										585.0,
+										45.0,
+										22.0
+									],
+									"text": "mc.*~"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-34",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										"multichannelsignal"
+									],
+									"patching_rect": [
+										15.0,
+										615.0,
+										65.0,
+										22.0
+									],
+									"text": "mc.*~ 0.3"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-35",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"signal",
+										"signal"
+									],
+									"patching_rect": [
+										15.0,
+										645.0,
+										75.0,
+										22.0
+									],
+									"text": "mc.stereo~"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-36",
+									"maxclass": "ezdac~",
+									"numinlets": 2,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										640.0,
+										100.0,
+										45.0,
+										45.0
+									]
+								}
+							},
+							{
+								"box": {
+									"id": "obj-37",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										505.0,
+										480.0,
+										330.0,
+										34.0
+									],
+									"text": "amplitude per voice: the magnitude while the state is 1, 2 or 4, else 0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-38",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										325.0,
+										550.0,
+										330.0,
+										20.0
+									],
+									"text": "the ramps: up over 220 samples (5 ms), down over 2205 (50 ms)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-39",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 4,
+									"outlettype": [
+										"int",
+										"int",
+										"int",
+										"int"
+									],
+									"patching_rect": [
+										520.0,
+										560.0,
+										160.0,
+										22.0
+									],
+									"text": "unpack 0 0 0 0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-40",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										520.0,
+										590.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-41",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										562.0,
+										590.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-42",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										604.0,
+										590.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-43",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										646.0,
+										590.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-44",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										520.0,
+										615.0,
+										340.0,
+										62.0
+									],
+									"text": "state per voice: 0 off, 1 attack (a new partial starts on the voice), 2 sustain (it goes on, also through a short gap), 3 release (it ended: fade out), 4 retrigger (the voice passes straight to another partial)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-45",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										640.0,
+										160.0,
+										230.0,
+										48.0
+									],
+									"text": "A frame of one peak is a single number, not a list: stop the frames and click to play 440 Hz alone."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-46",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										640.0,
+										215.0,
+										78.0,
+										22.0
+									],
+									"text": "one peak"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-47",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"bang",
+										"bang"
+									],
+									"patching_rect": [
+										640.0,
+										245.0,
+										40.0,
+										22.0
+									],
+									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-48",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										640.0,
+										275.0,
+										38.0,
+										22.0
+									],
+									"text": "440"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-49",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										694.0,
+										275.0,
+										38.0,
+										22.0
+									],
+									"text": "0.4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-50",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										640.0,
+										330.0,
+										230.0,
+										20.0
+									],
+									"text": "See also: tarno.voiceallocator, mc.cycle~, mc.slide~, poly~"
+								}
+							}
+						],
+						"lines": [
+							{
+								"patchline": {
+									"source": [
+										"obj-7",
+										0
+									],
+									"destination": [
+										"obj-9",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-9",
+										0
+									],
+									"destination": [
+										"obj-10",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-10",
+										0
+									],
+									"destination": [
+										"obj-11",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-11",
+										0
+									],
+									"destination": [
+										"obj-14",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-14",
+										0
+									],
+									"destination": [
+										"obj-16",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-16",
+										0
+									],
+									"destination": [
+										"obj-15",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-14",
+										1
+									],
+									"destination": [
+										"obj-17",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-17",
+										0
+									],
+									"destination": [
+										"obj-15",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-14",
+										2
+									],
+									"destination": [
+										"obj-18",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-18",
+										0
+									],
+									"destination": [
+										"obj-15",
+										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-14",
+										3
+									],
+									"destination": [
+										"obj-19",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-19",
+										0
+									],
+									"destination": [
+										"obj-15",
+										3
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-11",
+										1
+									],
+									"destination": [
+										"obj-20",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-20",
+										0
+									],
+									"destination": [
+										"obj-22",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-22",
+										0
+									],
+									"destination": [
+										"obj-21",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-20",
+										1
+									],
+									"destination": [
+										"obj-23",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-23",
+										0
+									],
+									"destination": [
+										"obj-21",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-20",
+										2
+									],
+									"destination": [
+										"obj-24",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-24",
+										0
+									],
+									"destination": [
+										"obj-21",
+										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-20",
+										3
+									],
+									"destination": [
+										"obj-25",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-25",
+										0
+									],
+									"destination": [
+										"obj-21",
+										3
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-15",
+										0
+									],
+									"destination": [
+										"obj-26",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-21",
+										0
+									],
+									"destination": [
+										"obj-26",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-26",
+										1
+									],
+									"destination": [
+										"obj-28",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-26",
+										2
+									],
+									"destination": [
+										"obj-28",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-26",
+										0
+									],
+									"destination": [
+										"obj-29",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-28",
+										0
+									],
+									"destination": [
+										"obj-30",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-29",
+										0
+									],
+									"destination": [
+										"obj-31",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-30",
+										0
+									],
+									"destination": [
+										"obj-32",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-31",
+										0
+									],
+									"destination": [
+										"obj-33",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-32",
+										0
+									],
+									"destination": [
+										"obj-33",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-33",
+										0
+									],
+									"destination": [
+										"obj-34",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-34",
+										0
+									],
+									"destination": [
+										"obj-35",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-35",
+										0
+									],
+									"destination": [
+										"obj-36",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-35",
+										1
+									],
+									"destination": [
+										"obj-36",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-26",
+										2
+									],
+									"destination": [
+										"obj-39",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-39",
+										0
+									],
+									"destination": [
+										"obj-40",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-39",
+										1
+									],
+									"destination": [
+										"obj-41",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-39",
+										2
+									],
+									"destination": [
+										"obj-42",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-39",
+										3
+									],
+									"destination": [
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-46",
+										0
+									],
+									"destination": [
+										"obj-47",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-47",
+										1
+									],
+									"destination": [
+										"obj-49",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-47",
+										0
+									],
+									"destination": [
+										"obj-48",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-48",
+										0
+									],
+									"destination": [
+										"obj-26",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-49",
+										0
+									],
+									"destination": [
+										"obj-26",
+										1
+									]
+								}
+							}
+						],
+						"showontab": 1
+					},
+					"varname": "tab_0"
+				}
+			},
+			{
+				"box": {
+					"id": "obj-178",
+					"maxclass": "newobj",
+					"numinlets": 0,
+					"numoutlets": 0,
+					"outlettype": [],
+					"patching_rect": [
+						125.0,
+						80.0,
+						90.0,
+						22.0
+					],
+					"text": "p states",
+					"patcher": {
+						"fileversion": 1,
+						"appversion": {
+							"major": 8,
+							"minor": 6,
+							"revision": 0,
+							"architecture": "x64",
+							"modernui": 1
+						},
+						"classnamespace": "box",
+						"rect": [
+							100.0,
+							100.0,
+							900.0,
+							680.0
+						],
+						"bglocked": 0,
+						"openinpresentation": 0,
+						"default_fontsize": 12.0,
+						"default_fontface": 0,
+						"default_fontname": "Arial",
+						"gridonopen": 1,
+						"gridsize": [
+							15.0,
+							15.0
+						],
+						"boxes": [
+							{
+								"box": {
+									"id": "obj-51",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										10.0,
+										500.0,
+										33.0
+									],
+									"text": "tarno.voicekeeper",
+									"fontsize": 24.0,
+									"fontface": 1
+								}
+							},
+							{
+								"box": {
+									"id": "obj-52",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										45.0,
+										600.0,
+										20.0
+									],
+									"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+									"fontsize": 13.0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-53",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										75.0,
+										620.0,
+										34.0
+									],
+									"text": "Click the frames in order. Each sends its magnitudes into the right inlet, then the frequencies into the left inlet, which starts the frame. Frame 2 leaves out the 880 Hz peak for one frame."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-54",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 4,
+									"outlettype": [
+										"",
+										"",
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										330.0,
+										190.0,
+										22.0
+									],
+									"text": "tarno.voicekeeper 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-55",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										120.0,
+										70.0,
+										22.0
+									],
+									"text": "frame 1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-56",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"bang",
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										150.0,
+										40.0,
+										22.0
+									],
+									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-57",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										180.0,
+										70.0,
+										22.0
+									],
+									"text": "440 880"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-58",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										101.0,
+										180.0,
+										78.0,
+										22.0
+									],
+									"text": "0.5 0.25"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-59",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										205.0,
+										190.0,
+										48.0
+									],
+									"text": "1: two peaks start two tracks: attack (1) on voices 1 and 2"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-60",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										215.0,
+										120.0,
+										70.0,
+										22.0
+									],
+									"text": "frame 2"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-61",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"bang",
+										"bang"
+									],
+									"patching_rect": [
+										215.0,
+										150.0,
+										40.0,
+										22.0
+									],
+									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-62",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										215.0,
+										180.0,
+										102.0,
+										22.0
+									],
+									"text": "441"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-63",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										333.0,
+										180.0,
+										110.0,
+										22.0
+									],
+									"text": "0.5"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-64",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										215.0,
+										205.0,
+										190.0,
+										48.0
+									],
+									"text": "2: 880 Hz is missing: voice 2 holds its pitch, 6 dB quieter, still in sustain (2)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-65",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										415.0,
+										120.0,
+										70.0,
+										22.0
+									],
+									"text": "frame 3"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-66",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"bang",
+										"bang"
+									],
+									"patching_rect": [
+										415.0,
+										150.0,
+										40.0,
+										22.0
+									],
+									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-67",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										415.0,
+										180.0,
+										70.0,
+										22.0
+									],
+									"text": "441 879"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-68",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										501.0,
+										180.0,
+										70.0,
+										22.0
+									],
+									"text": "0.5 0.25"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-69",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										415.0,
+										205.0,
+										190.0,
+										48.0
+									],
+									"text": "3: it is back: voice 2 goes on in sustain, with no new attack"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-70",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										615.0,
+										120.0,
+										70.0,
+										22.0
+									],
+									"text": "frame 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-71",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"bang",
+										"bang"
+									],
+									"patching_rect": [
+										615.0,
+										150.0,
+										40.0,
+										22.0
+									],
+									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-72",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										615.0,
+										180.0,
+										34.0,
+										22.0
+									],
+									"text": "0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-73",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										653.0,
+										180.0,
+										34.0,
+										22.0
+									],
+									"text": "0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-74",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										615.0,
+										205.0,
+										190.0,
+										48.0
+									],
+									"text": "4: no peaks: the voices hold for gap frames (click again), then release (3)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-75",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										290.0,
+										400.0,
+										20.0
+									],
+									"text": "frequencies (Hz) left, magnitudes (linear) right"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-76",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										215.0,
+										330.0,
+										330.0,
+										20.0
+									],
+									"text": "argument: 4 voices, which is also the most it can use"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-77",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										370.0,
+										80.0,
+										22.0
+									],
+									"text": "route clear"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-78",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 4,
+									"outlettype": [
+										"float",
+										"float",
+										"float",
+										"float"
+									],
+									"patching_rect": [
+										15.0,
+										400.0,
+										160.0,
+										22.0
+									],
+									"text": "unpack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-79",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										430.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-80",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										57.0,
+										430.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-81",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										99.0,
+										430.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-82",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										141.0,
+										430.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-83",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										190.0,
+										430.0,
+										250.0,
+										20.0
+									],
+									"text": "frequency of voices 1 to 4 (Hz)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-84",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 4,
+									"outlettype": [
+										"float",
+										"float",
+										"float",
+										"float"
+									],
+									"patching_rect": [
+										15.0,
+										470.0,
+										160.0,
+										22.0
+									],
+									"text": "unpack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-85",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										500.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-86",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										57.0,
+										500.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-87",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										99.0,
+										500.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-88",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										141.0,
+										500.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-89",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										190.0,
+										500.0,
+										250.0,
+										20.0
+									],
+									"text": "magnitude of voices 1 to 4 (linear)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-90",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 4,
+									"outlettype": [
+										"int",
+										"int",
+										"int",
+										"int"
+									],
+									"patching_rect": [
+										15.0,
+										540.0,
+										160.0,
+										22.0
+									],
+									"text": "unpack 0 0 0 0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-91",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										570.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-92",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										57.0,
+										570.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-93",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										99.0,
+										570.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-94",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										141.0,
+										570.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-95",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										190.0,
+										570.0,
+										380.0,
+										20.0
+									],
+									"text": "state: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-96",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										610.0,
+										560.0,
+										34.0
+									],
+									"text": "The states leave first and the frequencies last, so a voice's envelope can be set before its frequency arrives."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-97",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										600.0,
+										330.0,
+										54.0,
+										22.0
+									],
+									"text": "clear"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-98",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										600.0,
+										360.0,
+										280.0,
+										20.0
+									],
+									"text": "start every sounding track again as an attack"
+								}
+							}
+						],
+						"lines": [
+							{
+								"patchline": {
+									"source": [
+										"obj-55",
+										0
+									],
+									"destination": [
+										"obj-56",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-56",
+										1
+									],
+									"destination": [
+										"obj-58",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-56",
+										0
+									],
+									"destination": [
+										"obj-57",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-57",
+										0
+									],
+									"destination": [
+										"obj-54",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-58",
+										0
+									],
+									"destination": [
+										"obj-54",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-60",
+										0
+									],
+									"destination": [
+										"obj-61",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-61",
+										1
+									],
+									"destination": [
+										"obj-63",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-61",
+										0
+									],
+									"destination": [
+										"obj-62",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-62",
+										0
+									],
+									"destination": [
+										"obj-54",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-63",
+										0
+									],
+									"destination": [
+										"obj-54",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-65",
+										0
+									],
+									"destination": [
+										"obj-66",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-66",
+										1
+									],
+									"destination": [
+										"obj-68",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-66",
+										0
+									],
+									"destination": [
+										"obj-67",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-67",
+										0
+									],
+									"destination": [
+										"obj-54",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-68",
+										0
+									],
+									"destination": [
+										"obj-54",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-70",
+										0
+									],
+									"destination": [
+										"obj-71",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-71",
+										1
+									],
+									"destination": [
+										"obj-73",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-71",
+										0
+									],
+									"destination": [
+										"obj-72",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-72",
+										0
+									],
+									"destination": [
+										"obj-54",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-73",
+										0
+									],
+									"destination": [
+										"obj-54",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-54",
+										0
+									],
+									"destination": [
+										"obj-77",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-77",
+										1
+									],
+									"destination": [
+										"obj-78",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-78",
+										0
+									],
+									"destination": [
+										"obj-79",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-78",
+										1
+									],
+									"destination": [
+										"obj-80",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-78",
+										2
+									],
+									"destination": [
+										"obj-81",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-78",
+										3
+									],
+									"destination": [
+										"obj-82",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-54",
+										1
+									],
+									"destination": [
+										"obj-84",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-84",
+										0
+									],
+									"destination": [
+										"obj-85",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-84",
+										1
+									],
+									"destination": [
+										"obj-86",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-84",
+										2
+									],
+									"destination": [
+										"obj-87",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-84",
+										3
+									],
+									"destination": [
+										"obj-88",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-54",
+										2
+									],
+									"destination": [
+										"obj-90",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-90",
+										0
+									],
+									"destination": [
+										"obj-91",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-90",
+										1
+									],
+									"destination": [
+										"obj-92",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-90",
+										2
+									],
+									"destination": [
+										"obj-93",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-90",
+										3
+									],
+									"destination": [
+										"obj-94",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-97",
+										0
+									],
+									"destination": [
+										"obj-54",
+										0
+									]
+								}
+							}
+						],
+						"showontab": 1
+					},
+					"varname": "tab_1"
+				}
+			},
+			{
+				"box": {
+					"id": "obj-179",
+					"maxclass": "newobj",
+					"numinlets": 0,
+					"numoutlets": 0,
+					"outlettype": [],
+					"patching_rect": [
+						235.0,
+						80.0,
+						90.0,
+						22.0
+					],
+					"text": "p parameters",
+					"patcher": {
+						"fileversion": 1,
+						"appversion": {
+							"major": 8,
+							"minor": 6,
+							"revision": 0,
+							"architecture": "x64",
+							"modernui": 1
+						},
+						"classnamespace": "box",
+						"rect": [
+							100.0,
+							100.0,
+							900.0,
+							860.0
+						],
+						"bglocked": 0,
+						"openinpresentation": 0,
+						"default_fontsize": 12.0,
+						"default_fontface": 0,
+						"default_fontname": "Arial",
+						"gridonopen": 1,
+						"gridsize": [
+							15.0,
+							15.0
+						],
+						"boxes": [
+							{
+								"box": {
+									"id": "obj-99",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										10.0,
+										500.0,
+										33.0
+									],
+									"text": "tarno.voicekeeper",
+									"fontsize": 24.0,
+									"fontface": 1
+								}
+							},
+							{
+								"box": {
+									"id": "obj-100",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										45.0,
+										600.0,
+										20.0
+									],
+									"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+									"fontsize": 13.0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-101",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										75.0,
+										620.0,
+										34.0
+									],
+									"text": "Every parameter is an attribute: set it here, by message (trackprob 0.7) or in the box (tarno.voicekeeper 8 @trackprob 0.7)."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-102",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 4,
+									"outlettype": [
+										"",
+										"",
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										740.0,
+										240.0,
+										22.0
+									],
+									"text": "tarno.voicekeeper 8 @warnings 1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-103",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										120.0,
+										230.0,
+										22.0
+									],
+									"attr": "numvoices",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-104",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										120.0,
+										560.0,
+										20.0
+									],
+									"text": "voices in use, up to the box's argument (maxnumvoices, fixed at creation)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-105",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										165.0,
+										230.0,
+										22.0
+									],
+									"attr": "prioritisedvoices",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-106",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										165.0,
+										560.0,
+										20.0
+									],
+									"text": "with more tracks than voices: lowest frequencies, loudest magnitudes, or (the default here) loudest as heard, the A-weighted level"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-107",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										210.0,
+										230.0,
+										22.0
+									],
+									"attr": "mintracklen",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-108",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										210.0,
+										560.0,
+										20.0
+									],
+									"text": "frames a track must last to sound: fewer spurious voices, mintracklen - 1 frames of delay"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-109",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										255.0,
+										230.0,
+										22.0
+									],
+									"attr": "birthlowthreshold",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-110",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										255.0,
+										560.0,
+										20.0
+									],
+									"text": "dB below the frame's loudest peak a new track must pass, at 0 Hz"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-111",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										300.0,
+										230.0,
+										22.0
+									],
+									"attr": "birthhighthreshold",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-112",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										300.0,
+										560.0,
+										20.0
+									],
+									"text": "the same towards high frequencies"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-113",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										345.0,
+										230.0,
+										22.0
+									],
+									"attr": "trackmagrange",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-114",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										345.0,
+										560.0,
+										20.0
+									],
+									"text": "how far (dB) a peak may be from a track's last and continue it"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-115",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										390.0,
+										230.0,
+										22.0
+									],
+									"attr": "trackfreqrange",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-116",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										390.0,
+										560.0,
+										20.0
+									],
+									"text": "how far (Hz) a partial may move between frames and stay on its voice"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-117",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										435.0,
+										230.0,
+										22.0
+									],
+									"attr": "trackprob",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-118",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										435.0,
+										560.0,
+										20.0
+									],
+									"text": "how readily a peak continues a track: higher joins more distant peaks"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-119",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										480.0,
+										230.0,
+										22.0
+									],
+									"attr": "warnings",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-120",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										480.0,
+										560.0,
+										20.0
+									],
+									"text": "report out-of-range settings in the Max Console"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-121",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										740.0,
+										300.0,
+										20.0
+									],
+									"text": "latency is read-only and always 0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-122",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										780.0,
+										80.0,
+										22.0
+									],
+									"text": "route clear"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-123",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 8,
+									"outlettype": [
+										"float",
+										"float",
+										"float",
+										"float",
+										"float",
+										"float",
+										"float",
+										"float"
+									],
+									"patching_rect": [
+										600.0,
+										780.0,
+										160.0,
+										22.0
+									],
+									"text": "unpack 0. 0. 0. 0. 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-124",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										600.0,
+										810.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-125",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										642.0,
+										810.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-126",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										684.0,
+										810.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-127",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										726.0,
+										810.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-128",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										768.0,
+										810.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-129",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										810.0,
+										810.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-130",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										852.0,
+										810.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-131",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										894.0,
+										810.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-132",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 8,
+									"outlettype": [
+										"int",
+										"int",
+										"int",
+										"int",
+										"int",
+										"int",
+										"int",
+										"int"
+									],
+									"patching_rect": [
+										15.0,
+										810.0,
+										160.0,
+										22.0
+									],
+									"text": "unpack 0 0 0 0 0 0 0 0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-133",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										840.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-134",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										57.0,
+										840.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-135",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										99.0,
+										840.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-136",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										141.0,
+										840.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-137",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										183.0,
+										840.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-138",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										225.0,
+										840.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-139",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										267.0,
+										840.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-140",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										309.0,
+										840.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-182",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										525.0,
+										230.0,
+										22.0
+									],
+									"attr": "hold",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-183",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										525.0,
+										560.0,
+										20.0
+									],
+									"text": "a contender must outrank a sounding track this many frames in a row to take its voice"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-184",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										570.0,
+										230.0,
+										22.0
+									],
+									"attr": "margin",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-185",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										570.0,
+										560.0,
+										20.0
+									],
+									"text": "and, in the loudness orders, lead it by this many dB"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-186",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										615.0,
+										230.0,
+										22.0
+									],
+									"attr": "gap",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-187",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										615.0,
+										560.0,
+										20.0
+									],
+									"text": "frames a voice holds, fading, for a partial that dropped out"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-188",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										660.0,
+										230.0,
+										22.0
+									],
+									"attr": "delay",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-189",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										660.0,
+										560.0,
+										20.0
+									],
+									"text": "read-only: how many frames the voices follow the input (mintracklen - 1)"
+								}
+							}
+						],
+						"lines": [
+							{
+								"patchline": {
+									"source": [
+										"obj-103",
+										0
+									],
+									"destination": [
+										"obj-102",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-105",
+										0
+									],
+									"destination": [
+										"obj-102",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-107",
+										0
+									],
+									"destination": [
+										"obj-102",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-109",
+										0
+									],
+									"destination": [
+										"obj-102",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-111",
+										0
+									],
+									"destination": [
+										"obj-102",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-113",
+										0
+									],
+									"destination": [
+										"obj-102",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-115",
+										0
+									],
+									"destination": [
+										"obj-102",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-117",
+										0
+									],
+									"destination": [
+										"obj-102",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-119",
+										0
+									],
+									"destination": [
+										"obj-102",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-102",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-122",
+										1
+									],
+									"destination": [
+										"obj-123",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-123",
+										0
+									],
+									"destination": [
+										"obj-124",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-123",
+										1
+									],
+									"destination": [
+										"obj-125",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-123",
+										2
+									],
+									"destination": [
+										"obj-126",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-123",
+										3
+									],
+									"destination": [
+										"obj-127",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-123",
+										4
+									],
+									"destination": [
+										"obj-128",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-123",
+										5
+									],
+									"destination": [
+										"obj-129",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-123",
+										6
+									],
+									"destination": [
+										"obj-130",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-123",
+										7
+									],
+									"destination": [
+										"obj-131",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-102",
+										2
+									],
+									"destination": [
+										"obj-132",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-132",
+										0
+									],
+									"destination": [
+										"obj-133",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-132",
+										1
+									],
+									"destination": [
+										"obj-134",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-132",
+										2
+									],
+									"destination": [
+										"obj-135",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-132",
+										3
+									],
+									"destination": [
+										"obj-136",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-132",
+										4
+									],
+									"destination": [
+										"obj-137",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-132",
+										5
+									],
+									"destination": [
+										"obj-138",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-132",
+										6
+									],
+									"destination": [
+										"obj-139",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-132",
+										7
+									],
+									"destination": [
+										"obj-140",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-182",
+										0
+									],
+									"destination": [
+										"obj-99",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-184",
+										0
+									],
+									"destination": [
+										"obj-99",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-186",
+										0
+									],
+									"destination": [
+										"obj-99",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-188",
+										0
+									],
+									"destination": [
+										"obj-99",
+										0
+									]
+								}
+							}
+						],
+						"showontab": 1
+					},
+					"varname": "tab_2"
+				}
+			},
+			{
+				"box": {
+					"id": "obj-180",
+					"maxclass": "newobj",
+					"numinlets": 0,
+					"numoutlets": 0,
+					"outlettype": [],
+					"patching_rect": [
+						345.0,
+						80.0,
+						90.0,
+						22.0
+					],
+					"text": "p messages",
+					"patcher": {
+						"fileversion": 1,
+						"appversion": {
+							"major": 8,
+							"minor": 6,
+							"revision": 0,
+							"architecture": "x64",
+							"modernui": 1
+						},
+						"classnamespace": "box",
+						"rect": [
+							100.0,
+							100.0,
+							900.0,
+							680.0
+						],
+						"bglocked": 0,
+						"openinpresentation": 0,
+						"default_fontsize": 12.0,
+						"default_fontface": 0,
+						"default_fontname": "Arial",
+						"gridonopen": 1,
+						"gridsize": [
+							15.0,
+							15.0
+						],
+						"boxes": [
+							{
+								"box": {
+									"id": "obj-141",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										10.0,
+										500.0,
+										33.0
+									],
+									"text": "tarno.voicekeeper",
+									"fontsize": 24.0,
+									"fontface": 1
+								}
+							},
+							{
+								"box": {
+									"id": "obj-142",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										45.0,
+										600.0,
+										20.0
+									],
+									"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+									"fontsize": 13.0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-143",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 4,
+									"outlettype": [
+										"",
+										"",
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										420.0,
+										190.0,
+										22.0
+									],
+									"text": "tarno.voicekeeper 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-144",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										80.0,
+										54.0,
+										22.0
+									],
+									"text": "clear"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-145",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										80.0,
+										620.0,
+										20.0
+									],
+									"text": "free every voice: the next frame starts its tracks again as attacks (echoed as clear from the left outlet)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-146",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										125.0,
+										54.0,
+										22.0
+									],
+									"text": "reset"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-147",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										125.0,
+										620.0,
+										20.0
+									],
+									"text": "restore the attributes the object had when it was made"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-148",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										170.0,
+										70.0,
+										22.0
+									],
+									"text": "version"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-149",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										170.0,
+										620.0,
+										20.0
+									],
+									"text": "print the version to the Max Console"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-150",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										215.0,
+										102.0,
+										22.0
+									],
+									"text": "numvoices 2"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-151",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										215.0,
+										620.0,
+										20.0
+									],
+									"text": "use 2 voices: lists of 2 values"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-152",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										260.0,
+										102.0,
+										22.0
+									],
+									"text": "numvoices 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-153",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										260.0,
+										620.0,
+										20.0
+									],
+									"text": "back to 4, the most this box allows"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-154",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										305.0,
+										94.0,
+										22.0
+									],
+									"text": "warnings 1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-155",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										305.0,
+										620.0,
+										20.0
+									],
+									"text": "report out-of-range settings in the Max Console"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-156",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										350.0,
+										110.0,
+										22.0
+									],
+									"text": "numvoices 10"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-157",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										350.0,
+										620.0,
+										20.0
+									],
+									"text": "more than the maximum: held at 4 (with a warning when warnings is 1)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-158",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										460.0,
+										80.0,
+										22.0
+									],
+									"text": "route clear"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-159",
+									"maxclass": "button",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										490.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-160",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										45.0,
+										492.0,
+										200.0,
+										20.0
+									],
+									"text": "clear is echoed here"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-161",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										220.0,
+										460.0,
+										90.0,
+										22.0
+									],
+									"text": "print dumpout"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-162",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 4,
+									"outlettype": [
+										"float",
+										"float",
+										"float",
+										"float"
+									],
+									"patching_rect": [
+										15.0,
+										530.0,
+										160.0,
+										22.0
+									],
+									"text": "unpack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-163",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										560.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-164",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										57.0,
+										560.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-165",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										99.0,
+										560.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-166",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										141.0,
+										560.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-167",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 4,
+									"outlettype": [
+										"int",
+										"int",
+										"int",
+										"int"
+									],
+									"patching_rect": [
+										220.0,
+										530.0,
+										160.0,
+										22.0
+									],
+									"text": "unpack 0 0 0 0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-168",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										220.0,
+										560.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-169",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										262.0,
+										560.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-170",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										304.0,
+										560.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-171",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										346.0,
+										560.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							}
+						],
+						"lines": [
+							{
+								"patchline": {
+									"source": [
+										"obj-144",
+										0
+									],
+									"destination": [
+										"obj-143",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-146",
+										0
+									],
+									"destination": [
+										"obj-143",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-148",
+										0
+									],
+									"destination": [
+										"obj-143",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-150",
+										0
+									],
+									"destination": [
+										"obj-143",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-152",
+										0
+									],
+									"destination": [
+										"obj-143",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-154",
+										0
+									],
+									"destination": [
+										"obj-143",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-156",
+										0
+									],
+									"destination": [
+										"obj-143",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-143",
+										0
+									],
+									"destination": [
+										"obj-158",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-158",
+										0
+									],
+									"destination": [
+										"obj-159",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-143",
+										3
+									],
+									"destination": [
+										"obj-161",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-158",
+										1
+									],
+									"destination": [
+										"obj-162",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-162",
+										0
+									],
+									"destination": [
+										"obj-163",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-162",
+										1
+									],
+									"destination": [
+										"obj-164",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-162",
+										2
+									],
+									"destination": [
+										"obj-165",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-162",
+										3
+									],
+									"destination": [
+										"obj-166",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-143",
+										2
+									],
+									"destination": [
+										"obj-167",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-167",
+										0
+									],
+									"destination": [
+										"obj-168",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-167",
+										1
+									],
+									"destination": [
+										"obj-169",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-167",
+										2
+									],
+									"destination": [
+										"obj-170",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-167",
+										3
+									],
+									"destination": [
+										"obj-171",
+										0
+									]
+								}
+							}
+						],
+						"showontab": 1
+					},
+					"varname": "tab_3"
+				}
+			},
+			{
+				"box": {
+					"id": "obj-181",
+					"maxclass": "newobj",
+					"numinlets": 0,
+					"numoutlets": 0,
+					"outlettype": [],
+					"patching_rect": [
+						455.0,
+						80.0,
+						90.0,
+						22.0
+					],
+					"text": "p ?",
+					"patcher": {
+						"fileversion": 1,
+						"appversion": {
+							"major": 8,
+							"minor": 6,
+							"revision": 0,
+							"architecture": "x64",
+							"modernui": 1
+						},
+						"classnamespace": "box",
+						"rect": [
+							100.0,
+							100.0,
+							900.0,
+							680.0
+						],
+						"bglocked": 0,
+						"openinpresentation": 0,
+						"default_fontsize": 12.0,
+						"default_fontface": 0,
+						"default_fontname": "Arial",
+						"gridonopen": 1,
+						"gridsize": [
+							15.0,
+							15.0
+						],
+						"boxes": [
+							{
+								"box": {
+									"id": "obj-172",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										10.0,
+										500.0,
+										33.0
+									],
+									"text": "tarno.voicekeeper",
+									"fontsize": 24.0,
+									"fontface": 1
+								}
+							},
+							{
+								"box": {
+									"id": "obj-173",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										45.0,
+										600.0,
+										20.0
+									],
+									"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+									"fontsize": 13.0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-174",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										80.0,
+										620.0,
+										34.0
+									],
+									"text": "Reference: choose Open Reference from the object's context menu; the page is Tarnokit/docs/refpages/tarno.voicekeeper.maxref.xml in the package."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-175",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										125.0,
+										620.0,
+										48.0
+									],
+									"text": "Inlets: frequencies (a list starts a frame; also messages), magnitudes (a list is stored). Outlets: frequencies, magnitudes, states (one value per voice each), dumpout."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-176",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										185.0,
+										620.0,
+										34.0
+									],
+									"text": "See also: tarno.voiceallocator (the same object without hysteresis or gaps), mc.cycle~ (an oscillator bank), mc.slide~ (envelope ramps), poly~ (a voice per slot), pfft~ (spectral analysis in Max)"
+								}
+							}
+						],
+						"lines": [],
+						"showontab": 1
+					},
+					"varname": "tab_4"
+				}
+			}
+		],
+		"lines": [],
+		"description": "Help for tarno.voicekeeper",
+		"digest": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+		"tags": "Tarnokit"
+	}
 }

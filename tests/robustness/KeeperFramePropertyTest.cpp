@@ -3,15 +3,16 @@
 //
 // The scene puts every partial on its own lane, 1000 Hz from the next, so
 // the tracker can only continue a partial with its own next peak. Partials
-// are born and die, drop out for a frame or two (the tracker then ends the
-// track and the return is a new one), and drift in level so that their
-// order keeps changing. From the scene the test knows which tracks the
-// tracker reports after each frame; every sounding voice must show one of
-// them, or hold its last frequency at a falling level through a gap. On top
-// of that it checks the rules a patch relies on: free voices are never left
-// idle beside an unvoiced track, a continuing track keeps its voice unless a
-// contender that led it for `hold` frames by `margin` dB takes it, and no
-// hold lasts longer than `gap` frames.
+// are born and die, drop out for a frame or more, and drift in level so
+// that their order keeps changing. A small model of the tracker, gap
+// bridging included, follows the scene lane by lane, so the test knows
+// which tracks are reported after each frame, with which peak, and which of
+// them are held over a gap. Every sounding voice must show one of them; on
+// top of that the test checks the rules a patch relies on: free voices are
+// never left idle beside an unvoiced track, a continuing track keeps its
+// voice unless a contender that led it for `hold` frames by `margin` dB
+// takes it (at once, in the level orders, from a held track), and nothing
+// held starts a voice.
 
 #include "ModuleFixture.hpp"
 
@@ -35,14 +36,6 @@ struct Peak
     double mag = 0;
 };
 
-// One run of peaks on a lane: what the tracker sees as one track.
-struct Run
-{
-    std::int64_t startFrame = 0;
-    std::int64_t endFrame = -1;
-    std::vector<Peak> peaks;
-};
-
 class LaneScene
 {
   public:
@@ -62,10 +55,9 @@ class LaneScene
                 --l.silentFrames;
                 continue;
             }
-            if (l.run >= 0 && unit() < 0.08)
+            if (l.sounding && unit() < 0.08)
             {
-                mRuns[static_cast<std::size_t>(l.run)].endFrame = mFrame;
-                l.run = -1;
+                l.sounding = false;
                 // Mostly a short dropout of the same partial; sometimes silence.
                 const double u = unit();
                 l.silentFrames = u < 0.5 ? 0 : u < 0.8 ? 1 : static_cast<int>(10 * unit());
@@ -73,7 +65,7 @@ class LaneScene
                     l.mag = 0.0;
                 continue;
             }
-            if (l.run < 0)
+            if (!l.sounding)
             {
                 if (l.mag == 0.0)
                 {
@@ -82,24 +74,19 @@ class LaneScene
                     l.freqHz = 1000.0 * static_cast<double>(lane + 1) + 100.0 * unit();
                     l.mag = 0.1 + 0.9 * unit();
                 }
-                mRuns.push_back(Run{mFrame, -1, {}});
-                l.run = static_cast<std::int64_t>(mRuns.size()) - 1;
+                l.sounding = true;
             }
             l.freqHz += unit() - 0.5;
             l.mag = std::clamp(l.mag * std::pow(10.0, (unit() - 0.5) / 10.0), 0.1, 1.0);
-            mRuns[static_cast<std::size_t>(l.run)].peaks.push_back(Peak{l.freqHz, l.mag});
             freqs[lane] = l.freqHz;
             mags[lane] = l.mag;
         }
-        ++mFrame;
     }
-
-    const std::vector<Run>& runs() const noexcept { return mRuns; }
 
   private:
     struct Lane
     {
-        std::int64_t run = -1;
+        bool sounding = false;
         int silentFrames = 0;
         double freqHz = 0;
         double mag = 0;
@@ -108,37 +95,126 @@ class LaneScene
     double unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(mRng); }
 
     std::vector<Lane> mLanes;
-    std::vector<Run> mRuns;
     std::mt19937_64 mRng;
-    std::int64_t mFrame = 0;
 };
 
 struct Reported
 {
-    std::size_t run;
+    std::size_t track;
     Peak peak;
+    bool held;  // held over a gap at the reported frame, its partial not back
+    Peak heard; // the last real peak, for the margin of a held track
 };
 
-// The runs the tracker reports after `frame`: alive at frame + 1 -
-// minTrackLen and at least minTrackLen frames long, with that frame's peak.
-std::vector<Reported> reported(const std::vector<Run>& runs, std::int64_t frame,
-                               std::int64_t minTrackLen)
+// The tracker with gap bridging, lane by lane, for the default matching
+// parameters: a track that misses its lane's peak is held (its last real
+// peak's frequency, 6 dB quieter per held frame) for up to `gap` frames and
+// continues when a peak its tracker would accept comes back; otherwise that
+// peak starts a new track and the held one runs out its gap beside it.
+class TrackerModel
 {
-    std::vector<Reported> out;
-    const std::int64_t d = frame + 1 - minTrackLen;
-    if (d < 0)
-        return out;
-    for (std::size_t r = 0; r < runs.size(); ++r)
+  public:
+    TrackerModel(int lanes, std::int64_t gap)
+        : mLane(static_cast<std::size_t>(lanes), -1), mGap(gap)
     {
-        const Run& run = runs[r];
-        if (d < run.startFrame)
-            continue;
-        if (run.endFrame >= 0 && (run.endFrame <= d || run.endFrame - run.startFrame < minTrackLen))
-            continue;
-        out.push_back(Reported{r, run.peaks[static_cast<std::size_t>(d - run.startFrame)]});
     }
-    return out;
-}
+
+    void next(const std::vector<double>& freqs, const std::vector<double>& mags)
+    {
+        std::vector<bool> took(mTracks.size(), false);
+        for (std::size_t lane = 0; lane < mLane.size(); ++lane)
+        {
+            if (freqs[lane] == 0.0)
+                continue;
+            const Peak peak{freqs[lane], mags[lane]};
+            std::int64_t& current = mLane[lane];
+            if (current >= 0 && continues(mTracks[static_cast<std::size_t>(current)], peak))
+            {
+                Track& t = mTracks[static_cast<std::size_t>(current)];
+                t.peaks.push_back(peak);
+                t.held.push_back(false);
+                t.heard = peak;
+                t.missed = 0;
+                took[static_cast<std::size_t>(current)] = true;
+                continue;
+            }
+            mTracks.push_back(Track{mFrame, -1, {peak}, {false}, peak, 0});
+            took.push_back(true);
+            current = static_cast<std::int64_t>(mTracks.size()) - 1;
+        }
+        for (std::size_t i = 0; i < mTracks.size(); ++i)
+        {
+            Track& t = mTracks[i];
+            if (t.endFrame >= 0 || took[i])
+                continue;
+            if (t.missed < mGap)
+            {
+                ++t.missed;
+                t.peaks.push_back(
+                    Peak{t.heard.freqHz, t.heard.mag * std::pow(10.0, -6.0 * t.missed / 20.0)});
+                t.held.push_back(true);
+            }
+            else
+            {
+                t.endFrame = mFrame;
+            }
+        }
+        ++mFrame;
+    }
+
+    // After frame `frame`: the tracks alive at frame + 1 - minTrackLen that
+    // live (or lived) at least minTrackLen frames, with that frame's peak.
+    std::vector<Reported> reported(std::int64_t minTrackLen) const
+    {
+        std::vector<Reported> out;
+        const std::int64_t d = mFrame - minTrackLen;
+        if (d < 0)
+            return out;
+        for (std::size_t i = 0; i < mTracks.size(); ++i)
+        {
+            const Track& t = mTracks[i];
+            if (d < t.startFrame)
+                continue;
+            if (t.endFrame >= 0 && (t.endFrame <= d || t.endFrame - t.startFrame < minTrackLen))
+                continue;
+            const auto k = static_cast<std::size_t>(d - t.startFrame);
+            const std::int64_t last = t.endFrame >= 0 ? t.endFrame : mFrame;
+            out.push_back(Reported{i, t.peaks[k], t.missed > 0 && d >= last - t.missed, t.heard});
+        }
+        return out;
+    }
+
+  private:
+    struct Track
+    {
+        std::int64_t startFrame;
+        std::int64_t endFrame;
+        std::vector<Peak> peaks;
+        std::vector<bool> held;
+        Peak heard;
+        std::int64_t missed;
+    };
+
+    // The tracker's acceptance with trackMagRange 15, trackFreqRange 50
+    // and trackProb 0.5, against the last real peak.
+    static bool continues(const Track& t, const Peak& p)
+    {
+        if (t.endFrame >= 0)
+            return false;
+        const double logRatio = std::log((0.5 - 1.0) / (0.5 - 2.0));
+        const double freqVariance = -(50.0 * 50.0) * logRatio;
+        const double magVariance = -(15.0 * 15.0) * logRatio;
+        const double df = t.heard.freqHz - p.freqHz;
+        const double dm = 20.0 * std::log10(t.heard.mag) - 20.0 * std::log10(p.mag);
+        const double cost = 1.0 - std::exp(-(df * df) / freqVariance - (dm * dm) / magVariance);
+        return 1.0 - (1.0 - 0.5) * cost > cost;
+    }
+
+    std::vector<Track> mTracks;
+    std::vector<std::int64_t> mLane; // the lane's newest track
+    std::int64_t mGap;
+    std::int64_t mFrame = 0;
+};
 
 double rankDb(const Peak& p, int priority)
 {
@@ -244,24 +320,27 @@ TEST_P(KeeperFrameProperties, EveryFrameKeepsTheKeepersRules)
     listen(object);
 
     LaneScene scene(c.lanes, seed);
+    TrackerModel tracker(c.lanes, c.gap);
     std::vector<double> freqs, mags;
     Sent before{3, std::vector<double>(n, 0.0), std::vector<double>(n, 0.0),
                 std::vector<double>(n, 0.0)};
-    std::vector<std::int64_t> slotRun(n, -1); // the run each slot showed, -1 none or held
-    std::vector<int> heldFor(n, 0);
+    std::vector<std::int64_t> slotTrack(n, -1); // the track each slot showed
     std::map<std::size_t, std::int64_t> firstReported;
     int evictions = 0, holds = 0;
     for (std::int64_t f = 0; f < 300; ++f)
     {
         scene.next(freqs, mags);
+        tracker.next(freqs, mags);
         frame(object, freqs, mags);
         const Sent s = take();
-        const std::vector<Reported> report = reported(scene.runs(), f, c.minTrackLen);
-        std::map<std::size_t, Peak> now;
+        const std::vector<Reported> report = tracker.reported(c.minTrackLen);
+        std::map<std::size_t, Reported> now;
+        std::size_t audible = 0;
         for (const Reported& r : report)
         {
-            now[r.run] = r.peak;
-            firstReported.emplace(r.run, f);
+            now[r.track] = r;
+            firstReported.emplace(r.track, f);
+            audible += r.held ? 0 : 1;
         }
 
         SCOPED_TRACE(::testing::Message() << "frame " << f);
@@ -270,9 +349,9 @@ TEST_P(KeeperFrameProperties, EveryFrameKeepsTheKeepersRules)
         ASSERT_EQ(s.mags.size(), n);
         ASSERT_EQ(s.states.size(), n);
 
-        std::vector<std::int64_t> runs(n, -1);
+        std::vector<std::int64_t> tracks(n, -1);
         bool anyFree = false;
-        std::size_t voiced = 0;
+        std::size_t voicedAudible = 0;
         for (std::size_t v = 0; v < n; ++v)
         {
             SCOPED_TRACE(::testing::Message() << "slot " << v);
@@ -288,89 +367,121 @@ TEST_P(KeeperFrameProperties, EveryFrameKeepsTheKeepersRules)
                     ASSERT_TRUE(sounding(before.states[v]));
                     ASSERT_EQ(s.freqs[v], before.freqs[v]);
                 }
-                heldFor[v] = 0;
                 continue;
             }
             if (state == 2)
             {
                 ASSERT_TRUE(sounding(before.states[v])) << "a sustain after silence";
             }
-            const auto shown =
-                std::find_if(report.begin(), report.end(),
-                             [&](const Reported& r) { return r.peak.freqHz == s.freqs[v]; });
-            if (shown != report.end())
+            // Every sounding voice shows a reported track; a lane's held
+            // peak and its last real one share a frequency, so the level
+            // tells them apart.
+            const auto shown = std::find_if(report.begin(), report.end(),
+                                            [&](const Reported& r) {
+                                                return r.peak.freqHz == s.freqs[v] &&
+                                                       std::abs(r.peak.mag - s.mags[v]) <= 1e-9;
+                                            });
+            ASSERT_NE(shown, report.end()) << "a voice that shows no reported track";
+            tracks[v] = static_cast<std::int64_t>(shown->track);
+            if (shown->held)
             {
-                runs[v] = static_cast<std::int64_t>(shown->run);
-                ++voiced;
-                ASSERT_NEAR(s.mags[v], shown->peak.mag, 1e-9);
-                heldFor[v] = 0;
-                if (state == 2 && slotRun[v] >= 0 && slotRun[v] != runs[v])
-                {
-                    // Going on with another run: the same lane after a gap.
-                    ASSERT_LT(std::abs(s.freqs[v] - before.freqs[v]), 60.0);
-                    ASSERT_EQ(now.count(static_cast<std::size_t>(slotRun[v])), 0u)
-                        << "a continuing track gave up its voice without a retrigger";
-                }
-                continue;
+                ++holds;
+                ASSERT_EQ(state, 2) << "a held track started a voice";
             }
-            // Not a reported peak: a voice held through a gap.
-            ASSERT_EQ(state, 2) << "an attack on something not reported";
-            ASSERT_EQ(s.freqs[v], before.freqs[v]);
-            ASSERT_LT(s.mags[v], before.mags[v]);
-            ++heldFor[v];
-            ++holds;
-            ASSERT_LE(heldFor[v], c.gap) << "held past the gap";
+            else
+            {
+                ++voicedAudible;
+            }
+            if (state == 2)
+            {
+                ASSERT_EQ(tracks[v], slotTrack[v]) << "a sustain on another track";
+            }
         }
 
-        // No run on two slots.
+        // No track on two slots.
         std::vector<std::int64_t> sorted;
-        for (std::int64_t r : runs)
-            if (r >= 0)
-                sorted.push_back(r);
+        for (std::int64_t t : tracks)
+            if (t >= 0)
+                sorted.push_back(t);
         std::sort(sorted.begin(), sorted.end());
         ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
             << "a track on two slots";
 
-        // A free voice beside an unvoiced reported track: never.
+        // A free voice beside an unvoiced audible track: never.
         if (anyFree)
         {
-            ASSERT_EQ(voiced, report.size()) << "a free voice while a track goes unvoiced";
+            ASSERT_EQ(voicedAudible, audible) << "a free voice while a track goes unvoiced";
         }
 
         // A continuing track keeps its slot, or a contender took it by the
-        // rules: reported for hold frames, and ahead by the margin.
+        // rules: reported for hold frames and ahead by the margin, or, in
+        // the level orders, ahead of a held track's last real level.
         for (std::size_t v = 0; v < n; ++v)
         {
-            if (slotRun[v] < 0 || !now.count(static_cast<std::size_t>(slotRun[v])))
+            if (slotTrack[v] < 0 || !sounding(before.states[v]) ||
+                !now.count(static_cast<std::size_t>(slotTrack[v])))
                 continue;
             SCOPED_TRACE(::testing::Message() << "slot " << v);
-            if (runs[v] == slotRun[v])
+            if (tracks[v] == slotTrack[v])
                 continue;
             ASSERT_EQ(s.states[v], 4) << "a continuing track lost its voice without a retrigger";
-            ASSERT_GE(runs[v], 0);
-            const auto taker = static_cast<std::size_t>(runs[v]);
-            ASSERT_LE(firstReported.at(taker), f - c.hold + 1) << "taken before hold frames";
+            const Reported& lost = now.at(static_cast<std::size_t>(slotTrack[v]));
+            const Reported& taker = now.at(static_cast<std::size_t>(tracks[v]));
             if (c.priority != 0)
             {
-                const Peak& lost = now.at(static_cast<std::size_t>(slotRun[v]));
-                EXPECT_GT(rankDb(now.at(taker), c.priority),
-                          rankDb(lost, c.priority) + marginDb - 1e-9);
+                const Peak& lostLevel = lost.held ? lost.heard : lost.peak;
+                EXPECT_GT(rankDb(taker.peak, c.priority),
+                          rankDb(lostLevel, c.priority) + marginDb - 1e-9);
             }
             else
             {
-                EXPECT_LT(now.at(taker).freqHz,
-                          now.at(static_cast<std::size_t>(slotRun[v])).freqHz);
+                EXPECT_LT(taker.peak.freqHz, lost.peak.freqHz);
+            }
+            if (!(lost.held && c.priority != 0))
+            {
+                ASSERT_LE(firstReported.at(taker.track), f - c.hold + 1)
+                    << "taken before hold frames";
             }
             ++evictions;
         }
 
         for (std::size_t v = 0; v < n; ++v)
-            if (runs[v] >= 0 || !sounding(s.states[v]))
-                slotRun[v] = runs[v];
+            slotTrack[v] = tracks[v];
         before = s;
     }
     RecordProperty("evictions", evictions);
     RecordProperty("holds", holds);
+}
+
+// The most voices a box can have all wait through a silent frame, and as
+// many new tracks come back, each within reach of dozens of waiting voices:
+// every voice goes on, and the frame takes no longer than the tracker's.
+using KeeperCrowds = ModuleTest;
+
+TEST_F(KeeperCrowds, EveryVoiceWaitingBesideAsManyNewTracksGoesOn)
+{
+    constexpr int kVoices = 32767;
+    const int object = make(std::to_string(kVoices) + " @prioritisedvoices 0");
+    std::vector<double> freqs(kVoices), mags(kVoices, 0.5);
+    for (int i = 0; i < kVoices; ++i)
+        freqs[static_cast<std::size_t>(i)] = 100.0 + i;
+    auto states = [&]
+    {
+        const auto sent = outlets();
+        EXPECT_GE(sent.size(), 3u);
+        return sent.size() < 3 ? std::vector<double>{} : numbers(sent[sent.size() - 3].atoms);
+    };
+    host.clearEvents();
+    frame(object, freqs, mags);
+    EXPECT_EQ(states(), std::vector<double>(kVoices, 1));
+    host.clearEvents();
+    frame(object, {}, {});
+    EXPECT_EQ(states(), std::vector<double>(kVoices, 2)) << "held through the gap";
+    for (double& f : freqs)
+        f += 0.5;
+    host.clearEvents();
+    frame(object, freqs, mags);
+    EXPECT_EQ(states(), std::vector<double>(kVoices, 2)) << "continued, no new attack";
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, KeeperFrameProperties, ::testing::ValuesIn(grid()),

@@ -235,6 +235,7 @@ TEST(VoiceKeeperGap, AHeldVoiceYieldsOnlyToAContenderAheadOfItsPartial)
         std::vector<std::int64_t> priorities;
         std::vector<Peaks> frames;
         std::vector<double> freqs, states;
+        std::int64_t minTrackLen = 1;
     };
     const std::vector<Case> cases{
         // 440 Hz at -30 dB, then a note 24 dB louder: too far to continue it.
@@ -249,6 +250,20 @@ TEST(VoiceKeeperGap, AHeldVoiceYieldsOnlyToAContenderAheadOfItsPartial)
          {{{440.0, 1500.0}, {0.5, 0.25}}, {{1500.0}, {0.25}}, {{440.5, 1500.0}, {0.5, 0.25}}},
          {440.0, 440.0, 440.5},
          {1, 2, 2}},
+        // The same, delayed by minTrackLen 3, longer than the gap: the weak
+        // track is known to be held when its held frames are reported.
+        {"weak onset, delayed",
+         {kLoudestMagnitude, kLoudestPerceived},
+         {{{440.0}, {0.03}},
+          {{440.0}, {0.03}},
+          {{440.0}, {0.03}},
+          {{445.0}, {0.5}},
+          {{445.0}, {0.5}},
+          {{445.0}, {0.5}},
+          {{445.0}, {0.5}}},
+         {0.0, 0.0, 440.0, 440.0, 440.0, 445.0, 445.0},
+         {0, 0, 1, 2, 2, 4, 2},
+         3},
         // In frequency order a one-frame peak below the held partial does not
         // take its voice: that would be a flip, 880, 220, 880.
         {"intruder in the gap",
@@ -263,6 +278,7 @@ TEST(VoiceKeeperGap, AHeldVoiceYieldsOnlyToAContenderAheadOfItsPartial)
             SCOPED_TRACE(::testing::Message() << c.name << ", priority " << priority);
             KeeperHarness keeper(1);
             keeper.view().set<kPrioritisedVoices>(priority);
+            keeper.view().set<kMinTrackLen>(c.minTrackLen);
             for (std::size_t f = 0; f < c.frames.size(); ++f)
             {
                 const Frame out = keeper.run(c.frames[f].freqs, c.frames[f].mags);
