@@ -279,13 +279,15 @@ def messages_tab():
                   "(echoed as clear from the left outlet)"),
         ("reset", "restore the attributes the object had when it was made"),
         ("version", "print the version to the Max Console"),
+        ("getnumvoices", "ask for an attribute (get + its name): the reply, numvoices 4, "
+                         "leaves the rightmost outlet"),
         ("numvoices 2", "use 2 voices: lists of 2 values"),
         ("numvoices 4", "back to 4, the most this box allows"),
         ("warnings 1", "report out-of-range settings in the Max Console"),
         ("numvoices 10", "more than the maximum: held at 4 (with a warning when warnings is 1)"),
     ]
     for i, (text, note) in enumerate(rows):
-        y = 80 + 45 * i
+        y = 80 + 40 * i
         m = p.message(text, 15, y)
         p.connect(m, 0, voices, 0)
         p.comment(note, 150, y, 620, 20)

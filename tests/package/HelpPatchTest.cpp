@@ -32,13 +32,6 @@ const std::set<std::string> kStandardObjects{
 // The tabs of a help patch, in the order Max users know them.
 const std::vector<std::string> kTabs{"basic", "states", "parameters", "messages", "?"};
 
-// Help patches still in the older single-page layout; each is skipped by
-// the layout tests, with a reason, until it takes the tabs.
-bool singlePageHelp()
-{
-    return std::string(TARNO_OBJECT_NAME) == "tarno.voicekeeper";
-}
-
 std::vector<std::string> words(const std::string& text)
 {
     std::vector<std::string> found;
@@ -266,8 +259,6 @@ TEST_F(HelpPatch, UnpacksShowEveryVoice)
 // digest of its reference page.
 TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
 {
-    if (singlePageHelp())
-        GTEST_SKIP() << TARNO_OBJECT_NAME << "'s help patch has no tabs yet";
     tinyxml2::XMLDocument page;
     ASSERT_EQ(page.LoadFile(TARNO_REFPAGE_PATH), tinyxml2::XML_SUCCESS);
     const std::string digest = textOf(page.RootElement()->FirstChildElement("digest"));
@@ -294,8 +285,6 @@ TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
 // number is shown.
 TEST_F(HelpPatch, TheBasicTabMakesSoundFromFramesOfItsOwn)
 {
-    if (singlePageHelp())
-        GTEST_SKIP() << TARNO_OBJECT_NAME << "'s help patch has no basic tab yet";
     ASSERT_FALSE(tabs.empty());
     ASSERT_EQ(tabs.front().first, "basic");
     const std::set<std::string> ids = idsOf(tabs.front().second);
