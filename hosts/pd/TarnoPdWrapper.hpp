@@ -17,6 +17,13 @@
 // number (a symbol where a number belongs) is refused with an error instead
 // of being read as 0, and so is an unknown "@name" in the box.
 //
+// This file holds the record and its life cycle (creation, construction,
+// destruction, the rebuild when audio starts), and the class lists every
+// member grouped by concern. The member definitions of the other concerns
+// follow in their own files, included at the end: list input and output
+// (TarnoPdListIO.hpp), messages and parameters (TarnoPdMessages.hpp) and
+// registration (TarnoPdRegistration.hpp).
+//
 // Threads: Pd calls every method of every object from its one scheduler
 // thread, holding its global lock. The binding relies on that: it takes no
 // lock of its own and starts no thread, clock or queue, and a list is
@@ -113,43 +120,6 @@ template <typename ClientWrapperT> class TarnoPdWrapper
         long inlet;
     };
 
-    // ---- Registration ------------------------------------------------------
-
-    // Builds and registers the class; call once, from the setup function Pd
-    // calls when it loads the external.
-    static void setup(const char* className)
-    {
-        sClassName = className;
-        sClass =
-            class_new(gensym(className), reinterpret_cast<t_newmethod>(asMethod(&Self::create)),
-                      asMethod(&Self::destroy), sizeof(Object), CLASS_DEFAULT, A_GIMME, A_NULL);
-        const std::string proxyName = std::string(className) + " inlet";
-        sProxyClass = class_new(gensym(proxyName.c_str()), nullptr, nullptr, sizeof(InletProxy),
-                                CLASS_PD, A_NULL);
-        if (sClass == nullptr || sProxyClass == nullptr)
-        {
-            postError(nullptr, className, "Pd did not create the class");
-            return;
-        }
-
-        class_addlist(sClass, asMethod(&Self::doList));
-        class_addfloat(sClass, asMethod(&Self::doFloat));
-        class_addmethod(sClass, asMethod(&Self::doDsp), gensym("dsp"), A_CANT, A_NULL);
-        class_addmethod(sClass, asMethod(&Self::doReset), gensym("reset"), A_NULL);
-        setupMessages(std::make_index_sequence<
-                      std::tuple_size_v<decltype(Client::getMessageDescriptors())>>{});
-        class_addmethod(sClass, asMethod(&Self::doVersion), gensym("version"), A_NULL);
-        class_addmethod(sClass, asMethod(&Self::doGet), gensym("get"), A_GIMME, A_NULL);
-        class_addmethod(sClass, asMethod(&Self::doWarnings), gensym("warnings"), A_GIMME, A_NULL);
-        client::impl::forEachIndex([](auto index) { setupParameter<decltype(index)::value>(); },
-                                   std::make_index_sequence<ParamDescType::size>{});
-
-        class_addlist(sProxyClass, asMethod(&Self::proxyList));
-        class_addfloat(sProxyClass, asMethod(&Self::proxyFloat));
-        class_addbang(sProxyClass, asMethod(&Self::proxyBang));
-        class_addanything(sProxyClass, asMethod(&Self::proxyAnything));
-    }
-
     // ---- Lifecycle ---------------------------------------------------------
 
     // Pd's constructor: returns null (Pd then shows the box as not created)
@@ -189,7 +159,6 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     TarnoPdWrapper(Object* owner, int argc, t_atom* argv)
         : mOwner(owner), mParams(ClientWrapperT::descript)
     {
-        mParamSnapshot = mParams.view().values();
         ParamSetViewType& view = initParamsFromArgs(argc, argv);
 
         client::TarnoContext context;
@@ -245,32 +214,23 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     TarnoPdWrapper(const TarnoPdWrapper&) = delete;
     TarnoPdWrapper& operator=(const TarnoPdWrapper&) = delete;
 
-    // ---- List input --------------------------------------------------------
+    // ---- List input and output (TarnoPdListIO.hpp) --------------------------
 
     // A list on inlet i: stored in row i; on the leftmost inlet it then runs
     // a frame and sends the outputs.
-    void handleList(long inlet, int argc, const t_atom* argv)
-    {
-        if (mSending && inlet == 0)
-        {
-            refuseFeedback("list");
-            return;
-        }
-        containExceptions(mOwner, "list",
-                          [&]
-                          {
-                              resizeListHandlers(argc);
-                              storeListAndProcess(inlet, argc, argv);
-                          });
-    }
+    void handleList(long inlet, int argc, const t_atom* argv);
 
-    // ---- Access for tests and the setup code ---------------------------------
+    // ---- Registration (TarnoPdRegistration.hpp) -----------------------------
+
+    // Builds and registers the class; call once, from the setup function Pd
+    // calls when it loads the external.
+    static void setup(const char* className);
 
     static t_class* pdClass() noexcept { return sClass; }
     static const char* className() noexcept { return sClassName; }
 
   private:
-    // ---- Creation arguments --------------------------------------------------
+    // ---- Life cycle
 
     // The positional arguments fill the Primary parameters; then the
     // "@name value..." groups are applied through the same setters the
@@ -354,376 +314,6 @@ template <typename ClientWrapperT> class TarnoPdWrapper
             });
     }
 
-    // ---- Frames -----------------------------------------------------------
-
-    // Every input row becomes n long; rows keep their values at their own
-    // indices, cut or zero-extended, so that a frame whose lists changed
-    // length still pairs each magnitude with its frequency.
-    void resizeListHandlers(int n)
-    {
-        const std::int64_t length = std::max<std::int64_t>(n, 0);
-        if (length == mListSize)
-            return;
-        mInputViews.clear();
-        mInputs.resizeColumnsKeepingRows(length);
-        mListSize = length;
-        for (std::int64_t i = 0; i < mInputs.extents()[0]; ++i)
-            mInputViews.push_back(mInputs.row(i));
-    }
-
-    void storeListAndProcess(long inlet, int argc, const t_atom* argv)
-    {
-        if (inlet < 0 || inlet >= mInputs.extents()[0])
-            return;
-        const std::int64_t k = std::min<std::int64_t>(mListSize, argc);
-        double* row = mInputs.rowData(inlet);
-        for (std::int64_t j = 0; j < k; ++j)
-            row[j] = numberOf(argv[j]);
-        if (inlet != 0 || !mClient.hasClient())
-            return;
-        client::TarnoContext context;
-        const bool processed = containExceptions(
-            mOwner, "list", [&] { mClient.client().process(mInputViews, mOutputViews, context); });
-        if (!processed)
-        {
-            // The tracker may be half way through a frame; start clean.
-            containExceptions(mOwner, "list", [&] { rebuildClient(context); });
-            return;
-        }
-        sendOutputs();
-    }
-
-    // Sends every output row as a list of floats, the rightmost outlet
-    // first, from the one shared atom buffer. Allocates nothing.
-    void sendOutputs()
-    {
-        const std::int64_t size = mClient.client().controlChannelsOutSize();
-        const std::int64_t n =
-            std::clamp<std::int64_t>(size, 0, static_cast<std::int64_t>(mOutputAtoms.size()));
-        const std::int64_t rows = std::min<std::int64_t>(
-            static_cast<std::int64_t>(mControlOutlets.size()), mOutputs.extents()[0]);
-        SendingScope sending(mSending);
-        for (std::int64_t i = static_cast<std::int64_t>(mControlOutlets.size()) - 1; i >= 0; --i)
-        {
-            const std::int64_t count = i < rows ? n : 0;
-            const double* values = count > 0 ? mOutputs.rowData(i) : nullptr;
-            for (std::int64_t j = 0; j < count; ++j)
-            {
-                t_atom& atom = mOutputAtoms[static_cast<std::size_t>(j)];
-                atom.a_type = A_FLOAT;
-                atom.a_w.w_float = static_cast<t_float>(values[j]);
-            }
-            outlet_list(mControlOutlets[static_cast<std::size_t>(i)], &s_list,
-                        static_cast<int>(count), mOutputAtoms.data());
-        }
-    }
-
-    void rebuildClient(client::TarnoContext& context)
-    {
-        ClientWrapperT fresh(mParams.view(), context);
-        mClient = std::move(fresh);
-    }
-
-    // ---- Parameters ---------------------------------------------------------
-
-    template <std::size_t I> static void setupParameter()
-    {
-        using Kind = typename ParamDescType::template KindType<I>;
-        const auto& entry = ClientWrapperT::descript.template entry<I>();
-        const std::string name = lowerCase(entry.name);
-        class_addmethod(sClass, asMethod(&Self::template doParameter<I>), gensym(name.c_str()),
-                        A_GIMME, A_NULL);
-        if constexpr (std::is_same_v<Kind, client::LongRuntimeMaxT>)
-            class_addmethod(sClass, asMethod(&Self::template doMaximum<I>),
-                            gensym(("max" + name).c_str()), A_GIMME, A_NULL);
-    }
-
-    // Sets parameter I (or its maximum) from message atoms, as the Max
-    // attribute setters do. Returns false when a value is not a number:
-    // that is reported and nothing changes.
-    template <std::size_t I> bool setParameter(int argc, const t_atom* argv, bool maximum)
-    {
-        using Kind = typename ParamDescType::template KindType<I>;
-        // A count's second value (its maximum) is read only at creation.
-        const bool takesTwo =
-            std::is_same_v<Kind, client::LongRuntimeMaxT> && !maximum && !mCreationComplete;
-        const int used = std::min(argc, takesTwo ? 2 : 1);
-        for (int k = 0; k < used; ++k)
-            if (!checkNumber<I>(argv[k], maximum))
-                return false;
-        if constexpr (std::is_same_v<Kind, client::LongRuntimeMaxT>)
-        {
-            if (maximum)
-                setMaxImpl<I>(argc, argv);
-            else
-                setRuntimeMax<I>(argc, argv);
-        }
-        else
-        {
-            setPlain<Kind, I>(argc, argv);
-        }
-        return true;
-    }
-
-    template <std::size_t I> bool checkNumber(const t_atom& atom, bool maximum)
-    {
-        using Kind = typename ParamDescType::template KindType<I>;
-        const auto& entry = ClientWrapperT::descript.template entry<I>();
-        const std::string name = (maximum ? "max" : "") + lowerCase(entry.name);
-        if (!isNumber(atom))
-        {
-            const std::string text = name + ": '" + atomText(atom) + "' is not a number; ignored";
-            postError(mOwner, sClassName, text.c_str());
-            return false;
-        }
-        if (std::is_same_v<Kind, client::FloatT> && !std::isfinite(numberOf(atom)))
-        {
-            const std::string text =
-                name + ": " + atomText(atom) + " is not a finite number; ignored";
-            postError(mOwner, sClassName, text.c_str());
-            return false;
-        }
-        return true;
-    }
-
-    template <typename Kind, std::size_t I> void setPlain(int argc, const t_atom* argv)
-    {
-        using Value = typename ParamDescType::template ValueType<I>;
-        ParamSetViewType& view = mParams.view();
-        const auto& entry = ClientWrapperT::descript.template entry<I>();
-
-        mResultSlot.reset();
-        Value v;
-        if constexpr (std::is_same_v<Kind, client::FloatT>)
-            v = argc >= 1 ? numberOf(argv[0]) : entry.defaultValue;
-        else if constexpr (std::is_same_v<Kind, client::EnumT>)
-            v = argc >= 1 ? truncateToLong(numberOf(argv[0])) : 0;
-        else
-            v = argc >= 1 ? truncateToLong(numberOf(argv[0])) : entry.defaultValue;
-
-        client::Result* report = reportTarget();
-        // An enumeration's constraint holds the index to its options silently.
-        if (view.keepConstrained())
-            v = view.template constrainImpl<I>(v, report);
-        view.template get<I>() = v;
-        printResult(mResultSlot, false);
-    }
-
-    template <std::size_t I> void setRuntimeMax(int argc, const t_atom* argv)
-    {
-        if (argc == 0)
-            return;
-        mResultSlot.reset();
-        const client::LongRuntimeMaxParam cur = mParams.view().template get<I>();
-        const std::int64_t v = truncateToLong(numberOf(argv[0]));
-        std::int64_t m = cur.max();
-        if (!mCreationComplete)
-        {
-            const std::int64_t m2 = argc >= 2 ? truncateToLong(numberOf(argv[1])) : v;
-            m = std::max(std::max(cur.userMax, m2), v);
-        }
-        storeCount<I>(client::LongRuntimeMaxParam(v, m));
-    }
-
-    template <std::size_t I> void setMaxImpl(int argc, const t_atom* argv)
-    {
-        const auto& entry = ClientWrapperT::descript.template entry<I>();
-        const std::string name = "max" + lowerCase(entry.name);
-        if (argc == 0 || mCreationComplete)
-        {
-            const client::Result refused(client::Result::kWarning, name,
-                                         " attribute can only be set at object instantiation");
-            printResult(refused, false);
-            return;
-        }
-        const client::LongRuntimeMaxParam cur = mParams.view().template get<I>();
-        const std::int64_t m = truncateToLong(numberOf(argv[0]));
-        if (m <= 0)
-            return;
-        storeCount<I>(client::LongRuntimeMaxParam(cur.value, std::max(cur.max(), m)));
-    }
-
-    // The result slot, cleared, when warnings are wanted; otherwise there is
-    // no report target and constraints clamp silently.
-    client::Result* reportTarget()
-    {
-        if (mWarnings == 0)
-            return nullptr;
-        mResultSlot.reset();
-        return &mResultSlot;
-    }
-
-    template <std::size_t I> void storeCount(client::LongRuntimeMaxParam next)
-    {
-        ParamSetViewType& view = mParams.view();
-        client::Result* report = reportTarget();
-        if (view.keepConstrained())
-            next = view.template constrainImpl<I>(next, report);
-        view.template get<I>() = next;
-        printResult(mResultSlot, false);
-    }
-
-    // "warnings 0|1": held to 0 or 1, as the Max attribute's clip filter does.
-    bool setWarnings(int argc, const t_atom* argv)
-    {
-        if (argc < 1 || !isNumber(argv[0]))
-        {
-            const std::string text =
-                "warnings: needs 0 or 1" +
-                (argc < 1 ? std::string() : ", got '" + atomText(argv[0]) + "'");
-            postError(mOwner, sClassName, text.c_str());
-            return false;
-        }
-        mWarnings =
-            static_cast<long>(std::clamp<std::int64_t>(truncateToLong(numberOf(argv[0])), 0, 1));
-        return true;
-    }
-
-    // Applies "name value..." to whichever setting the name is; false when
-    // no setting has that name.
-    bool setByName(const char* name, int argc, const t_atom* argv)
-    {
-        if (std::string(name) == "warnings")
-        {
-            setWarnings(argc, argv);
-            return true;
-        }
-        bool found = false;
-        client::impl::forEachIndex(
-            [&](auto index)
-            {
-                constexpr std::size_t I = decltype(index)::value;
-                using Kind = typename ParamDescType::template KindType<I>;
-                if (found)
-                    return;
-                const std::string own =
-                    lowerCase(ClientWrapperT::descript.template entry<I>().name);
-                if (own == name)
-                {
-                    found = true;
-                    setParameter<I>(argc, argv, false);
-                }
-                else if (std::is_same_v<Kind, client::LongRuntimeMaxT> && "max" + own == name)
-                {
-                    found = true;
-                    setParameter<I>(argc, argv, true);
-                }
-            },
-            std::make_index_sequence<ParamDescType::size>{});
-        return found;
-    }
-
-    // The value of a setting as one atom, or nothing for an unknown name.
-    std::optional<t_atom> valueByName(const std::string& name) const
-    {
-        std::optional<t_atom> value;
-        auto number = [](double v)
-        {
-            t_atom atom;
-            atom.a_type = A_FLOAT;
-            atom.a_w.w_float = static_cast<t_float>(v);
-            return atom;
-        };
-        if (name == "warnings")
-            return number(static_cast<double>(mWarnings));
-        if (name == "latency")
-            return number(0.0);
-        client::impl::forEachIndex(
-            [&](auto index)
-            {
-                constexpr std::size_t I = decltype(index)::value;
-                using Kind = typename ParamDescType::template KindType<I>;
-                const std::string own =
-                    lowerCase(ClientWrapperT::descript.template entry<I>().name);
-                const auto& v = mParams.view().template get<I>();
-                if constexpr (std::is_same_v<Kind, client::LongRuntimeMaxT>)
-                {
-                    if (own == name)
-                        value = number(static_cast<double>(v.value));
-                    else if ("max" + own == name)
-                        value = number(static_cast<double>(v.max()));
-                }
-                else if (own == name)
-                {
-                    value = number(static_cast<double>(v));
-                }
-            },
-            std::make_index_sequence<ParamDescType::size>{});
-        return value;
-    }
-
-    // Every name "get" answers to, in the order "get" with no name replies.
-    static std::vector<std::string> settingNames()
-    {
-        std::vector<std::string> names;
-        client::impl::forEachIndex(
-            [&](auto index)
-            {
-                constexpr std::size_t I = decltype(index)::value;
-                using Kind = typename ParamDescType::template KindType<I>;
-                const std::string own =
-                    lowerCase(ClientWrapperT::descript.template entry<I>().name);
-                names.push_back(own);
-                if constexpr (std::is_same_v<Kind, client::LongRuntimeMaxT>)
-                    names.push_back("max" + own);
-            },
-            std::make_index_sequence<ParamDescType::size>{});
-        names.push_back("warnings");
-        names.push_back("latency");
-        return names;
-    }
-
-    void replyValue(const std::string& name)
-    {
-        std::optional<t_atom> value = valueByName(name);
-        if (!value)
-        {
-            std::string text = "get: no setting named '" + name + "'; known:";
-            for (const std::string& known : settingNames())
-                text += " " + known;
-            postError(mOwner, sClassName, text.c_str());
-            return;
-        }
-        outlet_anything(mInfoOutlet, gensym(name.c_str()), 1, &*value);
-    }
-
-    // ---- Pd's methods --------------------------------------------------------
-
-    static void doList(Object* object, t_symbol*, int argc, t_atom* argv)
-    {
-        if (object->self)
-            object->self->handleList(0, argc, argv);
-    }
-
-    static void doFloat(Object* object, t_float f)
-    {
-        t_atom atom;
-        atom.a_type = A_FLOAT;
-        atom.a_w.w_float = f;
-        if (object->self)
-            object->self->handleList(0, 1, &atom);
-    }
-
-    static void proxyList(InletProxy* proxy, t_symbol*, int argc, t_atom* argv)
-    {
-        proxy->owner->handleList(proxy->inlet, argc, argv);
-    }
-
-    static void proxyFloat(InletProxy* proxy, t_float f)
-    {
-        t_atom atom;
-        atom.a_type = A_FLOAT;
-        atom.a_w.w_float = f;
-        proxy->owner->handleList(proxy->inlet, 1, &atom);
-    }
-
-    static void proxyBang(InletProxy* proxy) { proxy->owner->handleList(proxy->inlet, 0, nullptr); }
-
-    static void proxyAnything(InletProxy* proxy, t_symbol* s, int argc, t_atom* argv)
-    {
-        pd_typedmess(&proxy->owner->mOwner->header.ob_pd, s, argc, argv);
-    }
-
     // Starting audio rebuilds the client: tracks and slots start afresh. The
     // object has no signal inlets or outlets and adds nothing to the chain.
     static void doDsp(Object* object, t_signal**)
@@ -740,129 +330,12 @@ template <typename ClientWrapperT> class TarnoPdWrapper
                           });
     }
 
-    template <std::size_t I>
-    static void doParameter(Object* object, t_symbol*, int argc, t_atom* argv)
+    // Replaces the client by a fresh one over the current parameter values.
+    void rebuildClient(client::TarnoContext& context)
     {
-        if (object->self)
-            containExceptions(object, "parameter",
-                              [&] { object->self->template setParameter<I>(argc, argv, false); });
+        ClientWrapperT fresh(mParams.view(), context);
+        mClient = std::move(fresh);
     }
-
-    template <std::size_t I>
-    static void doMaximum(Object* object, t_symbol*, int argc, t_atom* argv)
-    {
-        if (object->self)
-            containExceptions(object, "parameter",
-                              [&] { object->self->template setParameter<I>(argc, argv, true); });
-    }
-
-    static void doWarnings(Object* object, t_symbol*, int argc, t_atom* argv)
-    {
-        if (object->self)
-            object->self->setWarnings(argc, argv);
-    }
-
-    // "get NAME..." replies "NAME value" for each name; "get" alone replies
-    // for every setting.
-    static void doGet(Object* object, t_symbol*, int argc, t_atom* argv)
-    {
-        Self* x = object->self;
-        if (x == nullptr)
-            return;
-        containExceptions(object, "get",
-                          [&]
-                          {
-                              if (argc == 0)
-                              {
-                                  for (const std::string& name : settingNames())
-                                      x->replyValue(name);
-                                  return;
-                              }
-                              for (int i = 0; i < argc; ++i)
-                                  x->replyValue(argv[i].a_type == A_SYMBOL
-                                                    ? std::string(argv[i].a_w.w_symbol->s_name)
-                                                    : atomText(argv[i]));
-                          });
-    }
-
-    // Restores the values of the end of creation (creation arguments
-    // included); the client notices them at its next frame.
-    static void doReset(Object* object)
-    {
-        if (object->self)
-            object->self->mParams.view().values() = object->self->mParamSnapshot;
-    }
-
-    static void doVersion(Object* object)
-    {
-        const std::string text = std::string("Tarnokit, version ") + client::tarnoVersion();
-        postLine(object, sClassName, text.c_str());
-        if (object->self)
-        {
-            t_atom atom;
-            atom.a_type = A_SYMBOL;
-            atom.a_w.w_symbol = gensym(client::tarnoVersion());
-            outlet_anything(object->self->mInfoOutlet, gensym("version"), 1, &atom);
-        }
-    }
-
-    template <std::size_t... N> static void setupMessages(std::index_sequence<N...>)
-    {
-        [[maybe_unused]] const auto messages = Client::getMessageDescriptors();
-        (class_addmethod(sClass, asMethod(&Self::template doMessage<N>),
-                         gensym(lowerCase(std::get<N>(messages).name).c_str()), A_GIMME, A_NULL),
-         ...);
-    }
-
-    // A client message; its arguments are not used, this client's messages
-    // take none. Acknowledged with its name on the info outlet.
-    template <std::size_t N> static void doMessage(Object* object, t_symbol* selector, int, t_atom*)
-    {
-        Self* x = object->self;
-        if (x == nullptr)
-            return;
-        containExceptions(object, selector->s_name,
-                          [&]
-                          {
-                              if (x->mSending)
-                              {
-                                  x->refuseFeedback(selector->s_name);
-                                  return;
-                              }
-                              if (!x->mClient.hasClient())
-                                  return;
-                              x->mClient.setParams(x->mParams.view());
-                              const auto message = std::get<N>(Client::getMessageDescriptors());
-                              auto result = message.invoke(x->mClient.client());
-                              if (x->checkResult(result))
-                              {
-                                  SendingScope sending(x->mSending);
-                                  outlet_anything(x->mInfoOutlet, selector, 0, nullptr);
-                              }
-                          });
-    }
-
-    // Shows a message's result; returns whether its acknowledgement follows.
-    bool checkResult(const client::Result& result)
-    {
-        switch (result.status())
-        {
-        case client::Result::kOk:
-            return true;
-        case client::Result::kWarning:
-            postWarning(mOwner, sClassName, result.message().c_str());
-            return true;
-        case client::Result::kError:
-            postError(mOwner, sClassName, result.message().c_str());
-            return false;
-        case client::Result::kCancelled:
-            postLine(mOwner, sClassName, "Job cancelled");
-            return false;
-        }
-        return false;
-    }
-
-    // ---- Helpers ------------------------------------------------------------
 
     void printResult(const client::Result& result, bool force) const
     {
@@ -894,6 +367,26 @@ template <typename ClientWrapperT> class TarnoPdWrapper
         return false;
     }
 
+    // ---- List input and output (TarnoPdListIO.hpp)
+
+    // Every input row becomes n long; rows keep their values at their own
+    // indices, cut or zero-extended, so that a frame whose lists changed
+    // length still pairs each magnitude with its frequency.
+    void resizeListHandlers(int n);
+
+    void storeListAndProcess(long inlet, int argc, const t_atom* argv);
+
+    // Sends every output row as a list of floats, the rightmost outlet
+    // first, from the one shared atom buffer. Allocates nothing.
+    void sendOutputs();
+
+    static void doList(Object* object, t_symbol*, int argc, t_atom* argv);
+    static void doFloat(Object* object, t_float f);
+    static void proxyList(InletProxy* proxy, t_symbol*, int argc, t_atom* argv);
+    static void proxyFloat(InletProxy* proxy, t_float f);
+    static void proxyBang(InletProxy* proxy);
+    static void proxyAnything(InletProxy* proxy, t_symbol* s, int argc, t_atom* argv);
+
     // Marks the object as sending for as long as an outlet call lasts.
     class SendingScope
     {
@@ -910,13 +403,77 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     // A frame or message that reaches the object while it is still sending
     // can only have come round a connection from its own outlets. Running it
     // would overwrite the lists still being sent, so it is refused.
-    void refuseFeedback(const char* what)
-    {
-        pd_error(mOwner,
-                 "%s: %s: arrived while the object was still sending its output (a feedback "
-                 "connection?); ignored",
-                 sClassName, what);
-    }
+    void refuseFeedback(const char* what);
+
+    // ---- Messages and parameters (TarnoPdMessages.hpp)
+
+    // Sets parameter I (or its maximum) from message atoms, as the Max
+    // attribute setters do. Returns false when a value is not a number:
+    // that is reported and nothing changes.
+    template <std::size_t I> bool setParameter(int argc, const t_atom* argv, bool maximum);
+
+    template <std::size_t I> bool checkNumber(const t_atom& atom, bool maximum);
+
+    template <typename Kind, std::size_t I> void setPlain(int argc, const t_atom* argv);
+
+    template <std::size_t I> void setRuntimeMax(int argc, const t_atom* argv);
+
+    template <std::size_t I> void setMaxImpl(int argc, const t_atom* argv);
+
+    // The result slot, cleared, when warnings are wanted; otherwise there is
+    // no report target and constraints clamp silently.
+    client::Result* reportTarget();
+
+    template <std::size_t I> void storeCount(client::LongRuntimeMaxParam next);
+
+    // "warnings 0|1": held to 0 or 1, as the Max attribute's clip filter does.
+    bool setWarnings(int argc, const t_atom* argv);
+
+    // Applies "name value..." to whichever setting the name is; false when
+    // no setting has that name.
+    bool setByName(const char* name, int argc, const t_atom* argv);
+
+    // The value of a setting as one atom, or nothing for an unknown name.
+    std::optional<t_atom> valueByName(const std::string& name) const;
+
+    // Every name "get" answers to, in the order "get" with no name replies.
+    static std::vector<std::string> settingNames();
+
+    void replyValue(const std::string& name);
+
+    template <std::size_t I>
+    static void doParameter(Object* object, t_symbol*, int argc, t_atom* argv);
+
+    template <std::size_t I>
+    static void doMaximum(Object* object, t_symbol*, int argc, t_atom* argv);
+
+    static void doWarnings(Object* object, t_symbol*, int argc, t_atom* argv);
+
+    // "get NAME..." replies "NAME value" for each name; "get" alone replies
+    // for every setting.
+    static void doGet(Object* object, t_symbol*, int argc, t_atom* argv);
+
+    // Restores the values of the end of creation (creation arguments
+    // included); the client notices them at its next frame.
+    static void doReset(Object* object);
+
+    static void doVersion(Object* object);
+
+    // A client message; its arguments are not used, this client's messages
+    // take none. Acknowledged with its name on the info outlet.
+    template <std::size_t N>
+    static void doMessage(Object* object, t_symbol* selector, int, t_atom*);
+
+    // Shows a message's result; returns whether its acknowledgement follows.
+    bool checkResult(const client::Result& result);
+
+    // ---- Registration (TarnoPdRegistration.hpp)
+
+    template <std::size_t I> static void setupParameter();
+
+    template <std::size_t... N> static void setupMessages(std::index_sequence<N...>);
+
+    // ---- The record
 
     static inline t_class* sClass = nullptr;
     static inline t_class* sProxyClass = nullptr;
@@ -944,3 +501,8 @@ template <typename ClientWrapperT> class TarnoPdWrapper
 };
 
 } // namespace tarno::pd
+
+// The member definitions by concern; each reads top to bottom.
+#include "hosts/pd/TarnoPdListIO.hpp"
+#include "hosts/pd/TarnoPdMessages.hpp"
+#include "hosts/pd/TarnoPdRegistration.hpp"
