@@ -4,10 +4,10 @@
 // handler under the host's untyped method pointer, and keeping exceptions
 // from crossing back into the host.
 
+#include "hosts/common/RunContained.hpp"
 #include "maxapi/maxapi.h"
 
-#include <exception>
-#include <new>
+#include <utility>
 
 namespace tarno::client::impl
 {
@@ -47,24 +47,8 @@ class CriticalScope
 template <typename Body>
 bool containExceptions(t_object* object, const char* doing, Body&& body) noexcept
 {
-    try
-    {
-        body();
-        return true;
-    }
-    catch (const std::bad_alloc&)
-    {
-        object_error(object, "%s: out of memory", doing);
-    }
-    catch (const std::exception& e)
-    {
-        object_error(object, "%s: %s", doing, e.what());
-    }
-    catch (...)
-    {
-        object_error(object, "%s: unknown failure", doing);
-    }
-    return false;
+    return runContained(std::forward<Body>(body), [&](const char* failure)
+                        { object_error(object, "%s: %s", doing, failure); });
 }
 
 } // namespace tarno::client::impl

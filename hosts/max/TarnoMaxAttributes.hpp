@@ -144,12 +144,7 @@ void TarnoMaxWrapper<ClientWrapperT>::setPlain(long count, t_atom* values)
     else
         v = count >= 1 ? atom_getlong(values) : entry.defaultValue;
 
-    Result* report = reportTarget();
-    if (view.keepConstrained())
-    {
-        v = view.template constrainImpl<I>(v, report);
-    }
-    view.template get<I>() = v;
+    view.template set<I>(v, reportTarget());
     printResult(this->hostObject(), mResultSlot, false);
     object_attr_touch(this->hostObject(), gensym("latency"));
 }
@@ -161,15 +156,11 @@ void TarnoMaxWrapper<ClientWrapperT>::setRuntimeMax(long count, t_atom* values)
     if (count == 0)
         return;
     mResultSlot.reset();
-    const LongRuntimeMaxParam cur = mParams.view().template get<I>();
     const std::int64_t v = atom_getlong(values);
-    std::int64_t m = cur.max();
-    if (!mCreationComplete)
-    {
-        const std::int64_t m2 = count >= 2 ? atom_getlong(values + 1) : v;
-        m = std::max(std::max(cur.userMax, m2), v);
-    }
-    storeCount<I>(LongRuntimeMaxParam(v, m));
+    const std::int64_t requestedMax =
+        !mCreationComplete && count >= 2 ? atom_getlong(values + 1) : v;
+    storeCount<I>(
+        impl::countAfterSet(mParams.view().template get<I>(), v, requestedMax, !mCreationComplete));
     object_attr_touch(this->hostObject(), gensym("latency"));
 }
 
@@ -186,30 +177,16 @@ void TarnoMaxWrapper<ClientWrapperT>::setMaxImpl(long count, t_atom* values)
         printResult(this->hostObject(), refused, false);
         return;
     }
-    const LongRuntimeMaxParam cur = mParams.view().template get<I>();
-    const std::int64_t m = atom_getlong(values);
-    if (m <= 0)
-        return;
-    storeCount<I>(LongRuntimeMaxParam(cur.value, std::max(cur.max(), m)));
-}
-
-template <typename ClientWrapperT> Result* TarnoMaxWrapper<ClientWrapperT>::reportTarget()
-{
-    if (mWarnings == 0)
-        return nullptr;
-    mResultSlot.reset();
-    return &mResultSlot;
+    if (const auto next =
+            impl::countAfterMaximumSet(mParams.view().template get<I>(), atom_getlong(values)))
+        storeCount<I>(*next);
 }
 
 template <typename ClientWrapperT>
 template <std::size_t I>
 void TarnoMaxWrapper<ClientWrapperT>::storeCount(LongRuntimeMaxParam next)
 {
-    ParamSetViewType& view = mParams.view();
-    Result* report = reportTarget();
-    if (view.keepConstrained())
-        next = view.template constrainImpl<I>(next, report);
-    view.template get<I>() = next;
+    mParams.view().template set<I>(next, reportTarget());
     printResult(this->hostObject(), mResultSlot, false);
 }
 

@@ -51,11 +51,8 @@ template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::resizeL
     const std::int64_t length = std::max<std::int64_t>(n, 0);
     if (length == mListSize)
         return;
-    mInputViews.clear();
-    mInputs.resizeColumnsKeepingRows(length);
+    impl::resizeRowsKeepingValues(mInputs, mInputViews, length);
     mListSize = length;
-    for (std::int64_t i = 0; i < mInputs.extents()[0]; ++i)
-        mInputViews.push_back(mInputs.row(i));
 }
 
 template <typename ClientWrapperT>
@@ -91,7 +88,7 @@ template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::sendOut
         std::clamp<std::int64_t>(size, 0, static_cast<std::int64_t>(mOutputAtoms.size()));
     const std::int64_t rows = std::min<std::int64_t>(
         static_cast<std::int64_t>(mControlOutlets.size()), mOutputs.extents()[0]);
-    SendingScope sending(mSending);
+    impl::SendingScope sending(mSending);
     for (std::int64_t i = static_cast<std::int64_t>(mControlOutlets.size()) - 1; i >= 0; --i)
     {
         if (i < rows && n > 0)

@@ -36,7 +36,7 @@ void TarnoMaxWrapper<ClientWrapperT>::invokeMessageImpl(t_symbol* selector, long
     // A message's warnings are shown whatever the warnings attribute.
     if (printResult(this->hostObject(), result, true) && !mControlOutlets.empty())
     {
-        SendingScope sending(mSending);
+        impl::SendingScope sending(mSending);
         outlet_anything(mControlOutlets.front(), selector, 0, nullptr);
     }
 }

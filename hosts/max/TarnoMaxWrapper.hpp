@@ -41,6 +41,9 @@
 #include "core/TarnoContext.hpp"
 #include "core/TarnoTensor.hpp"
 #include "core/TarnoTensorView.hpp"
+#include "hosts/common/ListRows.hpp"
+#include "hosts/common/ParameterWrites.hpp"
+#include "hosts/common/SendingScope.hpp"
 #include "hosts/max/HostCall.hpp"
 #include "hosts/max/HostText.hpp"
 #include "hosts/max/RealTime.hpp"
@@ -216,9 +219,7 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
         Client& client = mClient.client();
 
         const std::int64_t inputs = client.controlChannelsIn();
-        mInputs.resize(inputs, mListSize);
-        for (std::int64_t i = 0; i < inputs; ++i)
-            mInputViews.push_back(mInputs.row(i));
+        impl::shapeRows(mInputs, mInputViews, inputs, mListSize);
         for (std::int64_t i = inputs - 1; i >= 1; --i)
             mProxyInlets.add(proxy_new(this, static_cast<long>(i), &mProxyInletNum));
 
@@ -239,10 +240,8 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
         const std::int64_t maxSize = client.maxControlChannelsOutSize();
         if (maxSize > 0)
         {
-            mOutputs.resize(outputs, maxSize);
+            impl::shapeRows(mOutputs, mOutputViews, outputs, maxSize);
             mOutputAtoms.resize(static_cast<std::size_t>(maxSize));
-            for (std::int64_t i = 0; i < outputs; ++i)
-                mOutputViews.push_back(mOutputs.row(i));
         }
 
         // Listener pass: these parameter kinds attach no listener; the
@@ -289,7 +288,8 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
         for (Result& r : results)
             mResultQueue.push_back(std::move(r));
 
-        settleRuntimeMaxima();
+        // A count's ceiling is at most what one host list can carry.
+        impl::settleRuntimeMaxima(view, mResultQueue, kMaxListLength);
         return view;
     }
 
@@ -380,48 +380,7 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
         return static_cast<short>(std::clamp<long>(argc, 0, kMaxListLength));
     }
 
-    // A count parameter's ceiling is fixed once the creation arguments are
-    // in: at least 1, so there is always a slot to write, and at most what
-    // one host list can carry.
-    void settleRuntimeMaxima()
-    {
-        ParamSetViewType& view = mParams.view();
-        view.forEachParamImpl(
-            [&](const auto& entry, auto index)
-            {
-                constexpr std::size_t I = decltype(index)::value;
-                if constexpr (std::is_same_v<typename ParamDescType::template KindType<I>,
-                                             LongRuntimeMaxT>)
-                {
-                    LongRuntimeMaxParam& param = view.template get<I>();
-                    const std::int64_t requested = param.max();
-                    const std::int64_t settled =
-                        std::clamp<std::int64_t>(requested, 1, kMaxListLength);
-                    if (requested > kMaxListLength)
-                        mResultQueue.emplace_back(
-                            Result::kWarning, entry.name, " maximum, ", requested,
-                            ", above the longest list an outlet can send; using ", settled);
-                    param.userMax = settled;
-                    param.value = std::clamp<std::int64_t>(param.value, 1, settled);
-                }
-            });
-    }
-
     // ---- List input and output (TarnoMaxListIO.hpp)
-
-    // Marks the object as sending for as long as an outlet call lasts, also
-    // when what the outlet reaches throws.
-    class SendingScope
-    {
-      public:
-        explicit SendingScope(bool& sending) noexcept : mFlag(sending) { mFlag = true; }
-        ~SendingScope() { mFlag = false; }
-        SendingScope(const SendingScope&) = delete;
-        SendingScope& operator=(const SendingScope&) = delete;
-
-      private:
-        bool& mFlag;
-    };
 
     // A frame or a message that reaches the object while it is still sending
     // can only have come round a connection from its own outlets, on the
@@ -442,7 +401,7 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>, fal
 
     // The result slot, cleared, when warnings are wanted; otherwise there is
     // no report target and constraints clamp silently.
-    Result* reportTarget();
+    Result* reportTarget() noexcept { return impl::reportTarget(mWarnings, mResultSlot); }
 
     // Stores a new value of count parameter I, constrained once creation has
     // switched constraints on, and reports what the constraints said.

@@ -35,11 +35,8 @@ template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::resizeLi
     const std::int64_t length = std::max<std::int64_t>(n, 0);
     if (length == mListSize)
         return;
-    mInputViews.clear();
-    mInputs.resizeColumnsKeepingRows(length);
+    client::impl::resizeRowsKeepingValues(mInputs, mInputViews, length);
     mListSize = length;
-    for (std::int64_t i = 0; i < mInputs.extents()[0]; ++i)
-        mInputViews.push_back(mInputs.row(i));
 }
 
 template <typename ClientWrapperT>

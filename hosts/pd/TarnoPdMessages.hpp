@@ -48,7 +48,7 @@ bool TarnoPdWrapper<ClientWrapperT>::checkNumber(const t_atom& atom, bool maximu
 {
     using Kind = typename ParamDescType::template KindType<I>;
     const auto& entry = ClientWrapperT::descript.template entry<I>();
-    const std::string name = (maximum ? "max" : "") + lowerCase(entry.name);
+    const std::string name = (maximum ? "max" : "") + client::lowerCase(entry.name);
     if (!isNumber(atom))
     {
         const std::string text = name + ": '" + atomText(atom) + "' is not a number; ignored";
@@ -81,11 +81,8 @@ void TarnoPdWrapper<ClientWrapperT>::setPlain(int argc, const t_atom* argv)
     else
         v = argc >= 1 ? truncateToLong(numberOf(argv[0])) : entry.defaultValue;
 
-    client::Result* report = reportTarget();
     // An enumeration's constraint holds the index to its options silently.
-    if (view.keepConstrained())
-        v = view.template constrainImpl<I>(v, report);
-    view.template get<I>() = v;
+    view.template set<I>(v, reportTarget());
     printResult(mResultSlot, false);
 }
 
@@ -96,15 +93,11 @@ void TarnoPdWrapper<ClientWrapperT>::setRuntimeMax(int argc, const t_atom* argv)
     if (argc == 0)
         return;
     mResultSlot.reset();
-    const client::LongRuntimeMaxParam cur = mParams.view().template get<I>();
     const std::int64_t v = truncateToLong(numberOf(argv[0]));
-    std::int64_t m = cur.max();
-    if (!mCreationComplete)
-    {
-        const std::int64_t m2 = argc >= 2 ? truncateToLong(numberOf(argv[1])) : v;
-        m = std::max(std::max(cur.userMax, m2), v);
-    }
-    storeCount<I>(client::LongRuntimeMaxParam(v, m));
+    const std::int64_t requestedMax =
+        !mCreationComplete && argc >= 2 ? truncateToLong(numberOf(argv[1])) : v;
+    storeCount<I>(client::impl::countAfterSet(mParams.view().template get<I>(), v, requestedMax,
+                                              !mCreationComplete));
 }
 
 template <typename ClientWrapperT>
@@ -112,7 +105,7 @@ template <std::size_t I>
 void TarnoPdWrapper<ClientWrapperT>::setMaxImpl(int argc, const t_atom* argv)
 {
     const auto& entry = ClientWrapperT::descript.template entry<I>();
-    const std::string name = "max" + lowerCase(entry.name);
+    const std::string name = "max" + client::lowerCase(entry.name);
     if (argc == 0 || mCreationComplete)
     {
         const client::Result refused(client::Result::kWarning, name,
@@ -120,30 +113,16 @@ void TarnoPdWrapper<ClientWrapperT>::setMaxImpl(int argc, const t_atom* argv)
         printResult(refused, false);
         return;
     }
-    const client::LongRuntimeMaxParam cur = mParams.view().template get<I>();
-    const std::int64_t m = truncateToLong(numberOf(argv[0]));
-    if (m <= 0)
-        return;
-    storeCount<I>(client::LongRuntimeMaxParam(cur.value, std::max(cur.max(), m)));
-}
-
-template <typename ClientWrapperT> client::Result* TarnoPdWrapper<ClientWrapperT>::reportTarget()
-{
-    if (mWarnings == 0)
-        return nullptr;
-    mResultSlot.reset();
-    return &mResultSlot;
+    if (const auto next = client::impl::countAfterMaximumSet(mParams.view().template get<I>(),
+                                                             truncateToLong(numberOf(argv[0]))))
+        storeCount<I>(*next);
 }
 
 template <typename ClientWrapperT>
 template <std::size_t I>
 void TarnoPdWrapper<ClientWrapperT>::storeCount(client::LongRuntimeMaxParam next)
 {
-    ParamSetViewType& view = mParams.view();
-    client::Result* report = reportTarget();
-    if (view.keepConstrained())
-        next = view.template constrainImpl<I>(next, report);
-    view.template get<I>() = next;
+    mParams.view().template set<I>(next, reportTarget());
     printResult(mResultSlot, false);
 }
 
@@ -180,7 +159,8 @@ bool TarnoPdWrapper<ClientWrapperT>::setByName(const char* name, int argc, const
             using Kind = typename ParamDescType::template KindType<I>;
             if (found)
                 return;
-            const std::string own = lowerCase(ClientWrapperT::descript.template entry<I>().name);
+            const std::string own =
+                client::lowerCase(ClientWrapperT::descript.template entry<I>().name);
             if (own == name)
             {
                 found = true;
@@ -216,7 +196,8 @@ std::optional<t_atom> TarnoPdWrapper<ClientWrapperT>::valueByName(const std::str
         {
             constexpr std::size_t I = decltype(index)::value;
             using Kind = typename ParamDescType::template KindType<I>;
-            const std::string own = lowerCase(ClientWrapperT::descript.template entry<I>().name);
+            const std::string own =
+                client::lowerCase(ClientWrapperT::descript.template entry<I>().name);
             const auto& v = mParams.view().template get<I>();
             if constexpr (std::is_same_v<Kind, client::LongRuntimeMaxT>)
             {
@@ -243,7 +224,8 @@ std::vector<std::string> TarnoPdWrapper<ClientWrapperT>::settingNames()
         {
             constexpr std::size_t I = decltype(index)::value;
             using Kind = typename ParamDescType::template KindType<I>;
-            const std::string own = lowerCase(ClientWrapperT::descript.template entry<I>().name);
+            const std::string own =
+                client::lowerCase(ClientWrapperT::descript.template entry<I>().name);
             names.push_back(own);
             if constexpr (std::is_same_v<Kind, client::LongRuntimeMaxT>)
                 names.push_back("max" + own);

@@ -48,7 +48,7 @@ void TarnoPdWrapper<ClientWrapperT>::setupParameter()
 {
     using Kind = typename ParamDescType::template KindType<I>;
     const auto& entry = ClientWrapperT::descript.template entry<I>();
-    const std::string name = lowerCase(entry.name);
+    const std::string name = client::lowerCase(entry.name);
     class_addmethod(sClass, asMethod(&Self::template doParameter<I>), gensym(name.c_str()), A_GIMME,
                     A_NULL);
     if constexpr (std::is_same_v<Kind, client::LongRuntimeMaxT>)
@@ -62,7 +62,8 @@ void TarnoPdWrapper<ClientWrapperT>::setupMessages(std::index_sequence<N...>)
 {
     [[maybe_unused]] const auto messages = Client::getMessageDescriptors();
     (class_addmethod(sClass, asMethod(&Self::template doMessage<N>),
-                     gensym(lowerCase(std::get<N>(messages).name).c_str()), A_GIMME, A_NULL),
+                     gensym(client::lowerCase(std::get<N>(messages).name).c_str()), A_GIMME,
+                     A_NULL),
      ...);
 }
 

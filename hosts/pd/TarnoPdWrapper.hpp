@@ -45,6 +45,11 @@
 #include "core/TarnoContext.hpp"
 #include "core/TarnoTensor.hpp"
 #include "core/TarnoTensorView.hpp"
+#include "hosts/common/HostNames.hpp"
+#include "hosts/common/ListRows.hpp"
+#include "hosts/common/ParameterWrites.hpp"
+#include "hosts/common/RunContained.hpp"
+#include "hosts/common/SendingScope.hpp"
 #include "hosts/pd/PdAtoms.hpp"
 #include "hosts/pd/PdConsole.hpp"
 
@@ -54,10 +59,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <exception>
 #include <m_pd.h>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -74,17 +77,6 @@ namespace tarno::pd
 template <typename Function> t_method asMethod(Function function) noexcept
 {
     return reinterpret_cast<t_method>(function);
-}
-
-// Lower-cases A to Z and nothing else: Pd's message names are the
-// lower-cased client names.
-inline std::string lowerCase(const char* name)
-{
-    std::string lowered(name ? name : "");
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lowered;
 }
 
 template <typename ClientWrapperT> class TarnoPdWrapper
@@ -166,9 +158,7 @@ template <typename ClientWrapperT> class TarnoPdWrapper
         Client& c = mClient.client();
 
         const std::int64_t inputs = c.controlChannelsIn();
-        mInputs.resize(inputs, mListSize);
-        for (std::int64_t i = 0; i < inputs; ++i)
-            mInputViews.push_back(mInputs.row(i));
+        client::impl::shapeRows(mInputs, mInputViews, inputs, mListSize);
         // Pd places inlets left to right in the order they are made.
         for (std::int64_t i = 1; i < inputs; ++i)
         {
@@ -195,10 +185,8 @@ template <typename ClientWrapperT> class TarnoPdWrapper
         const std::int64_t maxSize = c.maxControlChannelsOutSize();
         if (maxSize > 0)
         {
-            mOutputs.resize(outputs, maxSize);
+            client::impl::shapeRows(mOutputs, mOutputViews, outputs, maxSize);
             mOutputAtoms.resize(static_cast<std::size_t>(maxSize));
-            for (std::int64_t i = 0; i < outputs; ++i)
-                mOutputViews.push_back(mOutputs.row(i));
         }
         mCreationComplete = true;
     }
@@ -283,35 +271,10 @@ template <typename ClientWrapperT> class TarnoPdWrapper
         auto results = view.keepConstrained(true);
         for (client::Result& r : results)
             mResultQueue.push_back(std::move(r));
-        settleRuntimeMaxima();
+        // A count's ceiling is at most what the Max binding allows, so that
+        // both hosts make the same object.
+        client::impl::settleRuntimeMaxima(view, mResultQueue, kMaxListLength);
         return view;
-    }
-
-    // A count parameter's ceiling is fixed once the creation arguments are
-    // in: at least 1, so there is always a slot to write, and at most what
-    // the Max binding allows, so that both hosts make the same object.
-    void settleRuntimeMaxima()
-    {
-        ParamSetViewType& view = mParams.view();
-        view.forEachParamImpl(
-            [&](const auto& entry, auto index)
-            {
-                constexpr std::size_t I = decltype(index)::value;
-                if constexpr (std::is_same_v<typename ParamDescType::template KindType<I>,
-                                             client::LongRuntimeMaxT>)
-                {
-                    client::LongRuntimeMaxParam& param = view.template get<I>();
-                    const std::int64_t requested = param.max();
-                    const std::int64_t settled =
-                        std::clamp<std::int64_t>(requested, 1, kMaxListLength);
-                    if (requested > kMaxListLength)
-                        mResultQueue.emplace_back(
-                            client::Result::kWarning, entry.name, " maximum, ", requested,
-                            ", above the longest list an outlet can send; using ", settled);
-                    param.userMax = settled;
-                    param.value = std::clamp<std::int64_t>(param.value, 1, settled);
-                }
-            });
     }
 
     // Starting audio rebuilds the client: tracks and slots start afresh. The
@@ -347,24 +310,9 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     template <typename Body>
     static bool containExceptions(const void* object, const char* doing, Body&& body) noexcept
     {
-        try
-        {
-            body();
-            return true;
-        }
-        catch (const std::bad_alloc&)
-        {
-            pd_error(object, "%s: %s: out of memory", sClassName, doing);
-        }
-        catch (const std::exception& e)
-        {
-            pd_error(object, "%s: %s: %s", sClassName, doing, e.what());
-        }
-        catch (...)
-        {
-            pd_error(object, "%s: %s: unknown failure", sClassName, doing);
-        }
-        return false;
+        return client::impl::runContained(
+            std::forward<Body>(body), [&](const char* failure)
+            { pd_error(object, "%s: %s: %s", sClassName, doing, failure); });
     }
 
     // ---- List input and output (TarnoPdListIO.hpp)
@@ -387,18 +335,7 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     static void proxyBang(InletProxy* proxy);
     static void proxyAnything(InletProxy* proxy, t_symbol* s, int argc, t_atom* argv);
 
-    // Marks the object as sending for as long as an outlet call lasts.
-    class SendingScope
-    {
-      public:
-        explicit SendingScope(bool& sending) noexcept : mFlag(sending) { mFlag = true; }
-        ~SendingScope() { mFlag = false; }
-        SendingScope(const SendingScope&) = delete;
-        SendingScope& operator=(const SendingScope&) = delete;
-
-      private:
-        bool& mFlag;
-    };
+    using SendingScope = client::impl::SendingScope;
 
     // A frame or message that reaches the object while it is still sending
     // can only have come round a connection from its own outlets. Running it
@@ -422,7 +359,10 @@ template <typename ClientWrapperT> class TarnoPdWrapper
 
     // The result slot, cleared, when warnings are wanted; otherwise there is
     // no report target and constraints clamp silently.
-    client::Result* reportTarget();
+    client::Result* reportTarget() noexcept
+    {
+        return client::impl::reportTarget(mWarnings, mResultSlot);
+    }
 
     template <std::size_t I> void storeCount(client::LongRuntimeMaxParam next);
 

@@ -1,5 +1,5 @@
-// The binding's text helpers: host names from client names, and Results on
-// the console. printResult is driven against a real object of the module.
+// The binding's Results on the console, driven against a real object of the
+// module.
 
 #include "hosts/max/HostText.hpp"
 
@@ -12,18 +12,6 @@ namespace
 {
 
 using client::Result;
-
-TEST(LowerCase, TurnsCapitalsToSmallLettersOnly)
-{
-    struct Case
-    {
-        const char* in;
-        const char* out;
-    };
-    for (const Case c : {Case{"numVoices", "numvoices"}, Case{"trackFreqRange", "trackfreqrange"},
-                         Case{"ABC-xyz_09 Ä", "abc-xyz_09 Ä"}, Case{"", ""}})
-        EXPECT_EQ(client::lowerCase(c.in), c.out);
-}
 
 class PrintResultTest : public ModuleTest
 {
