@@ -144,6 +144,24 @@ bool TarnoPdWrapper<ClientWrapperT>::setWarnings(int argc, const t_atom* argv)
 // ---- Settings by name --------------------------------------------------------
 
 template <typename ClientWrapperT>
+template <typename F>
+void TarnoPdWrapper<ClientWrapperT>::forEachParameterName(F&& f)
+{
+    client::impl::forEachIndex(
+        [&](auto index)
+        {
+            constexpr std::size_t I = decltype(index)::value;
+            using Kind = typename ParamDescType::template KindType<I>;
+            const std::string own =
+                client::lowerCase(ClientWrapperT::descript.template entry<I>().name);
+            f(own, index, std::false_type{});
+            if constexpr (std::is_same_v<Kind, client::LongRuntimeMaxT>)
+                f("max" + own, index, std::true_type{});
+        },
+        std::make_index_sequence<ParamDescType::size>{});
+}
+
+template <typename ClientWrapperT>
 bool TarnoPdWrapper<ClientWrapperT>::setByName(const char* name, int argc, const t_atom* argv)
 {
     if (std::string(name) == "warnings")
@@ -152,27 +170,14 @@ bool TarnoPdWrapper<ClientWrapperT>::setByName(const char* name, int argc, const
         return true;
     }
     bool found = false;
-    client::impl::forEachIndex(
-        [&](auto index)
+    forEachParameterName(
+        [&](const std::string& own, auto index, auto maximum)
         {
-            constexpr std::size_t I = decltype(index)::value;
-            using Kind = typename ParamDescType::template KindType<I>;
-            if (found)
+            if (found || own != name)
                 return;
-            const std::string own =
-                client::lowerCase(ClientWrapperT::descript.template entry<I>().name);
-            if (own == name)
-            {
-                found = true;
-                setParameter<I>(argc, argv, false);
-            }
-            else if (std::is_same_v<Kind, client::LongRuntimeMaxT> && "max" + own == name)
-            {
-                found = true;
-                setParameter<I>(argc, argv, true);
-            }
-        },
-        std::make_index_sequence<ParamDescType::size>{});
+            found = true;
+            setParameter<decltype(index)::value>(argc, argv, maximum);
+        });
     return found;
 }
 
@@ -191,27 +196,21 @@ std::optional<t_atom> TarnoPdWrapper<ClientWrapperT>::valueByName(const std::str
         return number(static_cast<double>(mWarnings));
     if (name == "latency")
         return number(0.0);
-    client::impl::forEachIndex(
-        [&](auto index)
+    forEachParameterName(
+        [&](const std::string& own, auto index, auto maximum)
         {
             constexpr std::size_t I = decltype(index)::value;
             using Kind = typename ParamDescType::template KindType<I>;
-            const std::string own =
-                client::lowerCase(ClientWrapperT::descript.template entry<I>().name);
+            if (own != name)
+                return;
             const auto& v = mParams.view().template get<I>();
-            if constexpr (std::is_same_v<Kind, client::LongRuntimeMaxT>)
-            {
-                if (own == name)
-                    value = number(static_cast<double>(v.value));
-                else if ("max" + own == name)
-                    value = number(static_cast<double>(v.max()));
-            }
-            else if (own == name)
-            {
+            if constexpr (!std::is_same_v<Kind, client::LongRuntimeMaxT>)
                 value = number(static_cast<double>(v));
-            }
-        },
-        std::make_index_sequence<ParamDescType::size>{});
+            else if constexpr (decltype(maximum)::value)
+                value = number(static_cast<double>(v.max()));
+            else
+                value = number(static_cast<double>(v.value));
+        });
     return value;
 }
 
@@ -219,18 +218,7 @@ template <typename ClientWrapperT>
 std::vector<std::string> TarnoPdWrapper<ClientWrapperT>::settingNames()
 {
     std::vector<std::string> names;
-    client::impl::forEachIndex(
-        [&](auto index)
-        {
-            constexpr std::size_t I = decltype(index)::value;
-            using Kind = typename ParamDescType::template KindType<I>;
-            const std::string own =
-                client::lowerCase(ClientWrapperT::descript.template entry<I>().name);
-            names.push_back(own);
-            if constexpr (std::is_same_v<Kind, client::LongRuntimeMaxT>)
-                names.push_back("max" + own);
-        },
-        std::make_index_sequence<ParamDescType::size>{});
+    forEachParameterName([&](const std::string& own, auto, auto) { names.push_back(own); });
     names.push_back("warnings");
     names.push_back("latency");
     return names;

@@ -33,27 +33,22 @@ template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::setup(co
     class_addmethod(sClass, asMethod(&Self::doVersion), gensym("version"), A_NULL);
     class_addmethod(sClass, asMethod(&Self::doGet), gensym("get"), A_GIMME, A_NULL);
     class_addmethod(sClass, asMethod(&Self::doWarnings), gensym("warnings"), A_GIMME, A_NULL);
-    client::impl::forEachIndex([](auto index) { setupParameter<decltype(index)::value>(); },
-                               std::make_index_sequence<ParamDescType::size>{});
+    forEachParameterName(
+        [](const std::string& name, auto index, auto maximum)
+        {
+            constexpr std::size_t I = decltype(index)::value;
+            if constexpr (decltype(maximum)::value)
+                class_addmethod(sClass, asMethod(&Self::template doMaximum<I>),
+                                gensym(name.c_str()), A_GIMME, A_NULL);
+            else
+                class_addmethod(sClass, asMethod(&Self::template doParameter<I>),
+                                gensym(name.c_str()), A_GIMME, A_NULL);
+        });
 
     class_addlist(sProxyClass, asMethod(&Self::proxyList));
     class_addfloat(sProxyClass, asMethod(&Self::proxyFloat));
     class_addbang(sProxyClass, asMethod(&Self::proxyBang));
     class_addanything(sProxyClass, asMethod(&Self::proxyAnything));
-}
-
-template <typename ClientWrapperT>
-template <std::size_t I>
-void TarnoPdWrapper<ClientWrapperT>::setupParameter()
-{
-    using Kind = typename ParamDescType::template KindType<I>;
-    const auto& entry = ClientWrapperT::descript.template entry<I>();
-    const std::string name = client::lowerCase(entry.name);
-    class_addmethod(sClass, asMethod(&Self::template doParameter<I>), gensym(name.c_str()), A_GIMME,
-                    A_NULL);
-    if constexpr (std::is_same_v<Kind, client::LongRuntimeMaxT>)
-        class_addmethod(sClass, asMethod(&Self::template doMaximum<I>),
-                        gensym(("max" + name).c_str()), A_GIMME, A_NULL);
 }
 
 template <typename ClientWrapperT>

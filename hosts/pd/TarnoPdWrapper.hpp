@@ -369,6 +369,12 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     // "warnings 0|1": held to 0 or 1, as the Max attribute's clip filter does.
     bool setWarnings(int argc, const t_atom* argv);
 
+    // Calls f(name, index, maximum) for every name a parameter answers to,
+    // in entry order: its own lower-cased name (maximum is std::false_type)
+    // and, for a count, "max<name>" (std::true_type); index is the entry's
+    // std::integral_constant.
+    template <typename F> static void forEachParameterName(F&& f);
+
     // Applies "name value..." to whichever setting the name is; false when
     // no setting has that name.
     bool setByName(const char* name, int argc, const t_atom* argv);
@@ -408,8 +414,6 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     bool checkResult(const client::Result& result);
 
     // ---- Registration (TarnoPdRegistration.hpp)
-
-    template <std::size_t I> static void setupParameter();
 
     template <std::size_t... N> static void setupMessages(std::index_sequence<N...>);
 
