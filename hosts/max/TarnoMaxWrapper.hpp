@@ -12,7 +12,10 @@
 // member definitions of the other concerns follow in their own files,
 // included at the end: list input and output (TarnoMaxListIO.hpp),
 // messages (TarnoMaxMessages.hpp), attributes (TarnoMaxAttributes.hpp) and
-// registration (TarnoMaxRegistration.hpp).
+// registration (TarnoMaxRegistration.hpp). What does not depend on the host
+// (host names, the rules for writing parameters, the list rows, the
+// feedback flag, the words a failure is reported in) is shared with the Pd
+// binding, in hosts/common/.
 //
 // The record starts with the host's signal-object header (TarnoMaxBase),
 // which the host fills in (z_dsp_setup) and this code never touches. The

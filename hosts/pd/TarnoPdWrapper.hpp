@@ -22,7 +22,10 @@
 // member grouped by concern. The member definitions of the other concerns
 // follow in their own files, included at the end: list input and output
 // (TarnoPdListIO.hpp), messages and parameters (TarnoPdMessages.hpp) and
-// registration (TarnoPdRegistration.hpp).
+// registration (TarnoPdRegistration.hpp). What does not depend on the host
+// (host names, the rules for writing parameters, the list rows, the
+// feedback flag, the words a failure is reported in) is shared with the Max
+// binding, in hosts/common/.
 //
 // Threads: Pd calls every method of every object from its one scheduler
 // thread, holding its global lock. The binding relies on that: it takes no
