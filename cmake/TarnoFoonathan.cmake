@@ -1,12 +1,13 @@
 # foonathan_memory: the build machine's package, else its sources built as a
-# subproject for the target (the Windows build: Debian ships the library for
-# Linux only). The sources come from TARNO_FOONATHAN_SOURCE_DIR when given,
-# else from the library's public repository at the version Debian has.
+# subproject for the target: always for Windows (Debian ships the library for
+# Linux only) and macOS (the module is a universal binary, the library must
+# be too). The sources come from TARNO_FOONATHAN_SOURCE_DIR when given, else
+# from the library's public repository at the version Debian has.
 set(TARNO_FOONATHAN_SOURCE_DIR "" CACHE PATH
-  "foonathan_memory source folder, built for the target instead of the installed package (needed for Windows; empty: the installed package on Linux, a download of 0.7.2 for Windows)")
+  "foonathan_memory source folder (version 0.7.2), built for the target instead of the installed package; empty: the installed package on Linux, a download of 0.7.2 for Windows and macOS")
 set(TARNO_FOONATHAN_TAG v0.7-2)
 
-if(NOT TARNO_FOONATHAN_SOURCE_DIR AND NOT WIN32)
+if(NOT TARNO_FOONATHAN_SOURCE_DIR AND NOT WIN32 AND NOT APPLE)
   find_package(foonathan_memory REQUIRED)
   return()
 endif()

@@ -65,21 +65,7 @@ macro(tarno_add_target_gtest)
   endforeach()
 endmacro()
 
-# The names in a list file of the host's operations (maxapi/*.names: one a
-# line, # starts a comment).
-function(tarno_read_names var names_file)
-  file(STRINGS "${names_file}" lines)
-  set(names "")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "#.*" "" line "${line}")
-    string(STRIP "${line}" line)
-    if(line)
-      list(APPEND names "${line}")
-    endif()
-  endforeach()
-  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${names_file}")
-  set(${var} "${names}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/TarnoNames.cmake)
 
 # An import library for a DLL of the host, made at build time by dlltool from
 # the list of the names the module takes from it. Sets <var> to the
