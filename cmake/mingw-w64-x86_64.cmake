@@ -22,7 +22,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs, test discovery and add_test commands run through Wine. The
-# loader is not on the PATH; WINEPREFIX and WINEDEBUG come from the caller
-# (the `windows` test preset sets WINEDEBUG).
+# Test programs and test discovery run through Wine (Debian's wine64, whose
+# loader is not on the PATH). Its prefix and log level come from the caller:
+# the `windows` test preset uses build/windows/wine and silences its log.
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
