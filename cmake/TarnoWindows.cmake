@@ -71,13 +71,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/TarnoNames.cmake)
 # the list of the names the module takes from it. Sets <var> to the
 # library's path and defines the target <var>_target that makes it.
 function(tarno_import_library var dll names_file)
+  if(NOT CMAKE_DLLTOOL)
+    message(FATAL_ERROR "No dlltool found for the target (CMAKE_DLLTOOL): it makes the import "
+      "libraries of the host's DLLs")
+  endif()
   tarno_read_names(names "${names_file}")
   list(JOIN names "\n  " exports)
   get_filename_component(stem "${dll}" NAME_WE)
   set(dir "${CMAKE_BINARY_DIR}/import")
   file(CONFIGURE OUTPUT "${dir}/${stem}.def" CONTENT "LIBRARY ${dll}\nEXPORTS\n  ${exports}\n")
   add_custom_command(OUTPUT "${dir}/lib${stem}.a"
-    COMMAND "${TARNO_DLLTOOL}" --input-def "${dir}/${stem}.def" --dllname "${dll}"
+    COMMAND "${CMAKE_DLLTOOL}" --input-def "${dir}/${stem}.def" --dllname "${dll}"
             --output-lib "${dir}/lib${stem}.a"
     DEPENDS "${dir}/${stem}.def"
     COMMENT "Making the import library of ${dll}"

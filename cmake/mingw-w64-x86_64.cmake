@@ -11,8 +11,6 @@ set(TARNO_MINGW_TRIPLE x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${TARNO_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TARNO_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${TARNO_MINGW_TRIPLE}-windres)
-set(TARNO_DLLTOOL ${TARNO_MINGW_TRIPLE}-dlltool CACHE FILEPATH "dlltool of the cross tools")
-set(TARNO_OBJDUMP ${TARNO_MINGW_TRIPLE}-objdump CACHE FILEPATH "objdump of the cross tools")
 
 # Libraries and headers come from the target's own root, programs from the
 # build machine.
