@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #define TARNO_MAX_LINE_EDITING 0
 #else
 #include <editline/readline.h>
+#include <poll.h>
 #include <unistd.h>
 #define TARNO_MAX_LINE_EDITING 1
 #endif
