@@ -37,7 +37,7 @@ function(tarno_mac_bundle target)
   endforeach()
 
   set(TARNO_BUNDLE_EXECUTABLE ${target})
-  set(TARNO_BUNDLE_IDENTIFIER "org.tarno.${target}")
+  set(TARNO_BUNDLE_IDENTIFIER "org.tarnokit.${target}")
   set(TARNO_BUNDLE_VERSION ${PROJECT_VERSION})
   set(plist ${CMAKE_CURRENT_BINARY_DIR}/${target}.Info.plist)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/MacBundleInfo.plist.in ${plist} @ONLY)
