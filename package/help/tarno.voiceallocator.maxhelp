@@ -271,7 +271,7 @@
 									"patching_rect": [
 										380.0,
 										245.0,
-										300.0,
+										250.0,
 										20.0
 									],
 									"text": "magnitudes: they go first, into the right inlet"
@@ -737,9 +737,9 @@
 									"outlettype": [],
 									"patching_rect": [
 										325.0,
-										550.0,
-										330.0,
-										20.0
+										545.0,
+										185.0,
+										34.0
 									],
 									"text": "the ramps: up over 220 samples (5 ms), down over 2205 (50 ms)"
 								}
@@ -1706,7 +1706,7 @@
 									"patching_rect": [
 										15.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "1: two peaks start two tracks: attack (1) on voices 1 and 2"
@@ -1722,7 +1722,7 @@
 										""
 									],
 									"patching_rect": [
-										215.0,
+										245.0,
 										120.0,
 										70.0,
 										22.0
@@ -1741,7 +1741,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										215.0,
+										245.0,
 										150.0,
 										40.0,
 										22.0
@@ -1759,7 +1759,7 @@
 										""
 									],
 									"patching_rect": [
-										215.0,
+										245.0,
 										180.0,
 										102.0,
 										22.0
@@ -1777,7 +1777,7 @@
 										""
 									],
 									"patching_rect": [
-										333.0,
+										363.0,
 										180.0,
 										110.0,
 										22.0
@@ -1793,9 +1793,9 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										215.0,
+										245.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "2: both go on (2); a 220 Hz track attacks (1) on voice 3"
@@ -1811,7 +1811,7 @@
 										""
 									],
 									"patching_rect": [
-										415.0,
+										475.0,
 										120.0,
 										70.0,
 										22.0
@@ -1830,7 +1830,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										415.0,
+										475.0,
 										150.0,
 										40.0,
 										22.0
@@ -1848,7 +1848,7 @@
 										""
 									],
 									"patching_rect": [
-										415.0,
+										475.0,
 										180.0,
 										70.0,
 										22.0
@@ -1866,7 +1866,7 @@
 										""
 									],
 									"patching_rect": [
-										501.0,
+										561.0,
 										180.0,
 										70.0,
 										22.0
@@ -1882,9 +1882,9 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										415.0,
+										475.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "3: the 879 Hz partial is gone: voice 2 releases (3)"
@@ -1900,7 +1900,7 @@
 										""
 									],
 									"patching_rect": [
-										615.0,
+										705.0,
 										120.0,
 										70.0,
 										22.0
@@ -1919,7 +1919,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										615.0,
+										705.0,
 										150.0,
 										40.0,
 										22.0
@@ -1937,7 +1937,7 @@
 										""
 									],
 									"patching_rect": [
-										615.0,
+										705.0,
 										180.0,
 										34.0,
 										22.0
@@ -1955,7 +1955,7 @@
 										""
 									],
 									"patching_rect": [
-										653.0,
+										743.0,
 										180.0,
 										34.0,
 										22.0
@@ -1971,9 +1971,9 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										615.0,
+										705.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "4: zeros are ignored: no peaks, every sounding voice releases"

@@ -342,5 +342,35 @@ TEST_F(HelpPatch, TheBasicTabMakesSoundFromFramesOfItsOwn)
     EXPECT_TRUE(oneNumber);
 }
 
+// In every patcher of the file no box lies over another, so every box can
+// be read and clicked.
+TEST_F(HelpPatch, NoBoxCoversAnother)
+{
+    std::vector<const json*> patchers{&patch.at("patcher")};
+    for (std::size_t i = 0; i < patchers.size(); ++i)
+    {
+        std::vector<const json*> inside;
+        for (const auto& b : patchers[i]->at("boxes"))
+        {
+            inside.push_back(&b.at("box"));
+            if (b.at("box").contains("patcher"))
+                patchers.push_back(&b.at("box").at("patcher"));
+        }
+        for (std::size_t a = 0; a < inside.size(); ++a)
+            for (std::size_t b = a + 1; b < inside.size(); ++b)
+            {
+                const auto& r = inside[a]->at("patching_rect");
+                const auto& q = inside[b]->at("patching_rect");
+                const bool overlap = r[0].get<double>() < q[0].get<double>() + q[2].get<double>() &&
+                                     q[0].get<double>() < r[0].get<double>() + r[2].get<double>() &&
+                                     r[1].get<double>() < q[1].get<double>() + q[3].get<double>() &&
+                                     q[1].get<double>() < r[1].get<double>() + r[3].get<double>();
+                EXPECT_FALSE(overlap)
+                    << inside[a]->at("id") << " " << inside[a]->value("text", "") << " and "
+                    << inside[b]->at("id") << " " << inside[b]->value("text", "");
+            }
+    }
+}
+
 } // namespace
 } // namespace tarno::packagetest
