@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,22 +101,36 @@ std::vector<BenchSignal> phraseSignals(const fs::path& workDir, bool& skipped)
     return out;
 }
 
-// Runs the frames through one box and collects its voices.
-// delayFrames: set to the declared delay the voices were moved by.
+std::int64_t integerOf(const Atoms& value, std::int64_t fallback)
+{
+    if (!value.empty() && std::holds_alternative<std::int64_t>(value[0]))
+        return std::get<std::int64_t>(value[0]);
+    if (!value.empty() && std::holds_alternative<double>(value[0]))
+        return static_cast<std::int64_t>(std::get<double>(value[0]));
+    return fallback;
+}
+
+// Runs the frames through one box and collects its voices, moved earlier
+// by the tracking's true delay, mintracklen - 1 frames.
+// delayFrames: set to that delay.
+// throws: std::runtime_error when the box declares another delay.
 tools::VoiceStream runObject(hostsim::Host& host, const std::string& boxText,
                              std::size_t& delayFrames, const std::string& delayAttribute,
                              const std::vector<Atoms>& freqs, const std::vector<Atoms>& mags)
 {
     const int object = host.create(boxText);
-    delayFrames = 0;
+    const std::int64_t trueDelay =
+        std::max<std::int64_t>(0, integerOf(host.getAttribute(object, "mintracklen"), 1) - 1);
+    delayFrames = static_cast<std::size_t>(trueDelay);
     if (!delayAttribute.empty())
     {
-        const Atoms value = host.getAttribute(object, delayAttribute);
-        if (!value.empty() && std::holds_alternative<std::int64_t>(value[0]))
-            delayFrames = static_cast<std::size_t>(
-                std::max<std::int64_t>(0, std::get<std::int64_t>(value[0])));
-        else if (!value.empty() && std::holds_alternative<double>(value[0]))
-            delayFrames = static_cast<std::size_t>(std::max(0.0, std::get<double>(value[0])));
+        const std::int64_t declared = integerOf(host.getAttribute(object, delayAttribute), -1);
+        if (declared != trueDelay)
+        {
+            host.destroy(object);
+            throw std::runtime_error(boxText + ": declares a delay of " + std::to_string(declared) +
+                                     " frames, its true delay is " + std::to_string(trueDelay));
+        }
     }
     tools::VoiceStream voices;
     std::vector<double> lists[3];
@@ -148,7 +163,7 @@ tools::VoiceStream runObject(hostsim::Host& host, const std::string& boxText,
     }
     host.setListener(nullptr);
     host.destroy(object);
-    // A declared delay: the voices of frame k + delay belong to frame k.
+    // The voices of frame k + delay belong to frame k.
     const std::size_t drop = std::min(delayFrames, voices.frames.size());
     voices.frames.erase(voices.frames.begin(),
                         voices.frames.begin() + static_cast<std::ptrdiff_t>(drop));
@@ -246,7 +261,9 @@ mean delay in frames on known onsets (missed: never started).)");
     int status = 0;
     std::map<std::string, RowTotals> totals;
     std::vector<std::string> totalOrder;
-    std::cout << "| signal | configuration | voices | SNR dB | voiced % | taken | flips | short | "
+    std::cout << "Every row's voices are moved earlier by its true delay, mintracklen - 1 "
+                 "frames, for every object alike.\n\n"
+                 "| signal | configuration | voices | SNR dB | voiced % | taken | flips | short | "
                  "jumps | onset | missed |\n"
                  "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     try
@@ -344,7 +361,8 @@ mean delay in frames on known onsets (missed: never started).)");
         if (totals[key].delayFrames > 0)
         {
             if (!anyAligned)
-                std::cout << "\nVoices moved earlier by the delay their object declares:\n\n";
+                std::cout << "\nVoices moved earlier by their true delay, mintracklen - 1 frames "
+                             "(every other row: none):\n\n";
             anyAligned = true;
             std::cout << "- " << key << ": " << totals[key].delayFrames << " frames\n";
         }
