@@ -224,17 +224,25 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     std::sort(mRanked.begin(), mRanked.end(),
               [](const Ranked& a, const Ranked& b)
               { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
-    // The voice cut: the tracks that sit on a slot, weakest first (the
-    // younger of two equal ones counts as weaker). A held track stands at
-    // its partial's last real level, not the faded one, so that a dropout
-    // keeps its place against contenders of its own loudness.
+    // The voice cut: the tracks that sit on a slot, weakest first: held
+    // tracks, then the others by rank (the younger of two equal ones counts
+    // as weaker). A held track stands at its partial's last real level, not
+    // the faded one, so that a dropout keeps its place against contenders
+    // of its own loudness.
     mSitting.clear();
     for (std::size_t i = 0; i < mRanked.size(); ++i)
         if (mRanked[i].slot >= 0)
             mSitting.push_back(Sitting{mRanked[i].rank, mRanked[i].voice.trackId, i});
+    // Held voices, which sound no partial of the input, go first.
     std::sort(mSitting.begin(), mSitting.end(),
-              [](const Sitting& a, const Sitting& b)
-              { return a.rank != b.rank ? a.rank < b.rank : a.trackId > b.trackId; });
+              [this](const Sitting& a, const Sitting& b)
+              {
+                  const bool heldA = mRanked[a.ranked].held;
+                  const bool heldB = mRanked[b.ranked].held;
+                  if (heldA != heldB)
+                      return heldA;
+                  return a.rank != b.rank ? a.rank < b.rank : a.trackId > b.trackId;
+              });
 
     // Contenders in priority order: free slots go at once; then the j-th
     // contender presses on the j-th weakest sitting track and takes its voice

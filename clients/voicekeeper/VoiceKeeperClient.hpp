@@ -14,6 +14,7 @@
 //     place for `hold` consecutive frames, and, in the two level orders, by
 //     at least `margin` dB. A contender that falls short in one frame
 //     starts counting again;
+//   - held voices (see below) count as the weakest, whatever their rank;
 //   - an onset needs no hold: in the level orders a contender at least
 //     kOnsetLeadDb ahead of its place takes the voice at once. Only near
 //     ties churn, and they still wait;
