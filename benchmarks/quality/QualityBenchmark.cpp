@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -54,7 +55,8 @@ struct RowTotals
     QualityFigures sums;
     double instrumentSnrSum = 0.0;
     int instruments = 0;
-    std::size_t delayFrames = 0; // declared by the object, compensated
+    std::size_t delayFrames = 0; // the true delay, compensated
+    std::map<std::string, double> snrBySignal;
 };
 
 std::vector<BenchSignal> knownBenchSignals()
@@ -175,6 +177,79 @@ std::string fixed(double value, int decimals)
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+// The keeper's goals against the allocator, at each voice count, when the
+// default rows ran: its default order beside the allocator's loudest first.
+void printGoals(std::map<std::string, RowTotals>& totals, const std::vector<int>& voiceCounts)
+{
+    const auto find = [&](const std::string& label, int voices) -> const RowTotals*
+    {
+        const auto it = totals.find(label + " | " + std::to_string(voices));
+        return it == totals.end() || it->second.signals == 0 ? nullptr : &it->second;
+    };
+    const auto yes = [](bool met) { return met ? "yes" : "no"; };
+    bool header = false;
+    for (const int voices : voiceCounts)
+    {
+        const RowTotals* keeper = find("keeper perceived", voices);
+        const RowTotals* keeper3 = find("keeper perceived mtl3", voices);
+        const RowTotals* loudest = find("allocator loudest", voices);
+        const RowTotals* loudest3 = find("allocator loudest mtl3", voices);
+        const RowTotals* lowest3 = find("allocator lowest mtl3", voices);
+        if (!keeper || !keeper3 || !loudest || !loudest3 || !lowest3 || keeper->instruments == 0 ||
+            loudest->instruments == 0)
+            continue;
+        if (!header)
+            std::cout << "\nGoals: keeper perceived (its default) against the allocator, "
+                         "loudest first unless said:\n\n"
+                         "| voices | goal | keeper | allocator | met |\n"
+                         "|---:|---|---:|---:|---|\n";
+        header = true;
+        const auto row = [&](const char* goal, const std::string& k, const std::string& a, bool met)
+        {
+            std::cout << "| " << voices << " | " << goal << " | " << k << " | " << a << " | "
+                      << yes(met) << " |\n";
+        };
+        const double cut = loudest->sums.takenLive > 0
+                               ? 100.0 * (1.0 - static_cast<double>(keeper->sums.takenLive) /
+                                                    static_cast<double>(loudest->sums.takenLive))
+                               : 0.0;
+        row("taken from continuing tracks, at least 80 % fewer",
+            std::to_string(keeper->sums.takenLive) + " (" + fixed(-cut, 0) + " %)",
+            std::to_string(loudest->sums.takenLive), cut >= 80.0);
+        row("A, B, A flips: none", std::to_string(keeper->sums.flips),
+            std::to_string(loudest->sums.flips), keeper->sums.flips == 0);
+        const double keeperSnr = keeper->instrumentSnrSum / keeper->instruments;
+        const double loudestSnr = loudest->instrumentSnrSum / loudest->instruments;
+        double worst = std::numeric_limits<double>::infinity();
+        std::string worstSignal;
+        for (const auto& [name, snr] : keeper->snrBySignal)
+        {
+            const auto other = loudest->snrBySignal.find(name);
+            if (other != loudest->snrBySignal.end() && snr - other->second < worst)
+            {
+                worst = snr - other->second;
+                worstSignal = name;
+            }
+        }
+        row("instrument SNR at least 1.5 dB above (mean, dB)", fixed(keeperSnr, 2),
+            fixed(loudestSnr, 2), keeperSnr >= loudestSnr + 1.5);
+        row("SNR never below on any signal (worst difference, dB)",
+            fixed(worst, 2) + " (" + worstSignal + ")", "-", worst >= 0.0);
+        const long fewestShort = std::min(loudest3->sums.shortRuns, lowest3->sums.shortRuns);
+        row("runs under 3 frames, no more than with mintracklen 3 (either order)",
+            std::to_string(keeper->sums.shortRuns), std::to_string(fewestShort),
+            keeper->sums.shortRuns <= fewestShort);
+        const double onset = keeper->sums.onsetDelayFrames / keeper->signals;
+        const double onsetAllocator = loudest->sums.onsetDelayFrames / loudest->signals;
+        const double onset3 = keeper3->sums.onsetDelayFrames / keeper3->signals;
+        const double onsetAllocator3 = loudest3->sums.onsetDelayFrames / loudest3->signals;
+        row("onset delay (frames), no more, mintracklen 1", fixed(onset, 2),
+            fixed(onsetAllocator, 2), onset <= onsetAllocator);
+        row("onset delay (frames), no more, mintracklen 3", fixed(onset3, 2),
+            fixed(onsetAllocator3, 2), onset3 <= onsetAllocator3);
+    }
 }
 
 } // namespace
@@ -318,6 +393,7 @@ mean delay in frames on known onsets (missed: never started).)");
                     RowTotals& t = totals[key];
                     t.delayFrames = delayFrames;
                     t.snrSum += fig.snrDb;
+                    t.snrBySignal[signal.name] = fig.snrDb;
                     t.voicedSum += fig.voicedFraction;
                     ++t.signals;
                     t.sums.takenLive += fig.takenLive;
@@ -366,6 +442,7 @@ mean delay in frames on known onsets (missed: never started).)");
             anyAligned = true;
             std::cout << "- " << key << ": " << totals[key].delayFrames << " frames\n";
         }
+    printGoals(totals, voiceCounts);
     if (phrasesSkipped)
         std::cout << "\nInstrument phrases skipped: fluidsynth or its General MIDI sound font "
                      "is missing (scripts/bootstrap installs both).\n";
