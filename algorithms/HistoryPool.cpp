@@ -14,6 +14,8 @@ namespace
 // released rings at the top of a fluctuation would miss them at the bottom
 // of the next one.
 constexpr std::size_t kSlack = 16;
+// Most memory of spare rings made in one frame.
+constexpr std::size_t kMostSpareBytes = std::size_t{256} << 10;
 // Free rings a shelf's list has room for when it is first used.
 constexpr std::size_t kInitialFree = 64;
 
@@ -100,10 +102,15 @@ HistoryRing HistoryPool::take(std::size_t capacity, std::size_t largest)
     }
     ++shelf->inUse;
     // The load has outgrown the pool: a few rings more, and an eighth more
-    // than are in use now, so that its next fluctuations find them here.
+    // than are in use now, so that its next fluctuations find them here;
+    // but no more than kMostSpareBytes at once, so that the frame that
+    // makes them is not a slow one.
+    const std::size_t mostSpares =
+        std::max<std::size_t>(1, kMostSpareBytes / (capacity * sizeof(HistoryEntry)));
     try
     {
-        for (std::size_t extra = kSlack / 2 + shelf->inUse / 8; extra > 0; --extra)
+        for (std::size_t extra = std::min(kSlack / 2 + shelf->inUse / 8, mostSpares); extra > 0;
+             --extra)
         {
             shelf->free.emplace_back(capacity, HistoryEntry{},
                                      ScratchAllocator<HistoryEntry>(*mAllocator));

@@ -57,8 +57,9 @@ class HistoryPool
         ScratchVector<HistoryRing> free;
     };
 
-    // Capacities seen at once: the doublings from 16 up to the window (13
-    // up to 65536) and the window itself, with room for a window change.
+    // Capacities seen at once: the steps from 16 up to the window (16 to
+    // 256 doubling, then fourfold) and the window itself, with room for
+    // several window changes; a shelf with no ring in use is reused.
     static constexpr std::size_t kShelves = 40;
 
     Shelf* shelfOf(std::size_t capacity) noexcept;

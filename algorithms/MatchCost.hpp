@@ -38,9 +38,31 @@ inline double matchVariance(double range, double logRatio) noexcept
     return -(range * range) * logRatio;
 }
 
+// The exponent of the cost: cost = 1 - exp(matchExponent(...)).
+inline double matchExponent(double dfHz, double dmDb, double freqVariance,
+                            double magVariance) noexcept
+{
+    return -(dfHz * dfHz) / freqVariance - (dmDb * dmDb) / magVariance;
+}
+
 inline double matchCost(double dfHz, double dmDb, double freqVariance, double magVariance) noexcept
 {
-    return 1.0 - std::exp(-(dfHz * dfHz) / freqVariance - (dmDb * dmDb) / magVariance);
+    return 1.0 - std::exp(matchExponent(dfHz, dmDb, freqVariance, magVariance));
+}
+
+// An exponent below which every cost is rejected, for a matcher that would
+// rather not compute exp for them: in real numbers the limit is
+// x = L = ln((p - 1) / (p - 2)), at most ln(1/2); 2^-20 of it below, exp
+// is smaller by a factor of about 1 - 2^-20 * |L|, which no rounding of exp
+// or of the acceptance test comes near. -inf (nothing decided) for p = 1
+// or outside [0, 1].
+inline double matchRejectBelow(double matchProb) noexcept
+{
+    if (!(matchProb >= 0.0 && matchProb < 1.0))
+    {
+        return -HUGE_VAL;
+    }
+    return matchLogRatio(matchProb) * (1.0 + 0x1p-20);
 }
 
 // A NaN cost is never accepted: every comparison with NaN is false.

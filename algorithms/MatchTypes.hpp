@@ -31,6 +31,9 @@ struct MatchProblem
     // earlier entry.
     const SinePeak* trackEnds = nullptr;
     std::size_t trackCount = 0;
+    // Optional: indices into trackEnds, every one once, likely in ascending
+    // frequency of the ends; the matchers check it and sort when it is not.
+    const std::size_t* trackOrderHint = nullptr;
     // The frame's peaks in input order: ties go to the earlier peak.
     const SinePeak* peaks = nullptr;
     std::size_t peakCount = 0;
@@ -72,12 +75,15 @@ struct FrameOrder
 {
     explicit FrameOrder(FallbackAllocator& allocator)
         : byFreq(ScratchAllocator<PeakKey>(allocator)),
-          reach(ScratchAllocator<TrackReach>(allocator))
+          reach(ScratchAllocator<TrackReach>(allocator)),
+          tracksByFreq(ScratchAllocator<std::size_t>(allocator))
     {
     }
 
     ScratchVector<PeakKey> byFreq;
     ScratchVector<TrackReach> reach;
+    // The tracks with finite ends, by ascending frequency of their ends.
+    ScratchVector<std::size_t> tracksByFreq;
     // The sum of the reaches' lengths: pairs within frequency reach.
     std::size_t pairsWithinReach = 0;
 };

@@ -21,7 +21,9 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
       mTracks(ScratchAllocator<SineTrack>(allocator)), mMatching(allocator),
       mTrackEnds(ScratchAllocator<SinePeak>(allocator)),
       mActiveTracks(ScratchAllocator<std::size_t>(allocator)),
-      mAccepted(ScratchAllocator<MatchPair>(allocator)), mHistoryPool(allocator)
+      mAccepted(ScratchAllocator<MatchPair>(allocator)),
+      mTracksByFreq(ScratchAllocator<std::size_t>(allocator)),
+      mPeakSlots(ScratchAllocator<std::size_t>(allocator)), mHistoryPool(allocator)
 {
 }
 
@@ -73,9 +75,18 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
             mActiveTracks.push_back(t);
         }
     }
+    // Ordering the tracks pays once a binary search per track costs more.
+    constexpr std::size_t kOrderedTracks = 128;
+    const bool ordered = mTrackEnds.size() >= kOrderedTracks;
+    if (ordered)
+    {
+        orderTracksByFrequency();
+    }
     MatchProblem problem;
     problem.trackEnds = mTrackEnds.data();
     problem.trackCount = mTrackEnds.size();
+    problem.trackOrderHint =
+        ordered && mTracksByFreq.size() == mTrackEnds.size() ? mTracksByFreq.data() : nullptr;
     problem.peaks = peaks.data();
     problem.peakCount = peaks.size();
     problem.freqVariance = mFreqVariance;
@@ -85,18 +96,54 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
     mMatching.match(problem, mMatcher == Matcher::Reference, allocator, mAccepted);
     for (const MatchPair& pair : mAccepted)
     {
-        accept(mTracks[mActiveTracks[pair.track]], peaks[pair.peak]);
+        accept(mTracks[mActiveTracks[pair.track]], peaks[pair.peak], pair.peak);
     }
     births(peaks, maxDb);
+    mLastPeakCount = peaks.size();
     deaths();
 }
 
-void PartialTracking::accept(SineTrack& track, SinePeak& peak)
+// A counting sort of the active tracks by where their last peaks stood in
+// the previous frame's list; tracks held over a gap go last, which the
+// matching then corrects by sorting.
+void PartialTracking::orderTracksByFrequency()
 {
-    track.peaks.pushBack(peak, historyKeep(), &mHistoryPool);
-    track.assigned = true;
-    track.missed = 0;
-    peak.assigned = true;
+    constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+    mTracksByFreq.clear();
+    reserveWithHeadroom(mTracksByFreq, mActiveTracks.size());
+    reserveWithHeadroom(mPeakSlots, mLastPeakCount);
+    mPeakSlots.assign(mLastPeakCount, kEmpty);
+    bool held = false;
+    for (std::size_t a = 0; a < mActiveTracks.size(); ++a)
+    {
+        const SineTrack& track = mTracks[mActiveTracks[a]];
+        if (track.missed > 0 || track.lastPeak >= mLastPeakCount ||
+            mPeakSlots[track.lastPeak] != kEmpty)
+        {
+            held = true;
+            continue;
+        }
+        mPeakSlots[track.lastPeak] = a;
+    }
+    for (const std::size_t a : mPeakSlots)
+    {
+        if (a != kEmpty)
+        {
+            mTracksByFreq.push_back(a);
+        }
+    }
+    if (held)
+    {
+        for (std::size_t a = 0; a < mActiveTracks.size(); ++a)
+        {
+            const SineTrack& track = mTracks[mActiveTracks[a]];
+            if (track.missed > 0 || track.lastPeak >= mLastPeakCount ||
+                mPeakSlots[track.lastPeak] != a)
+            {
+                mTracksByFreq.push_back(a);
+            }
+        }
+    }
 }
 
 double PartialTracking::birthThresholdDb(double freqHz, double maxDb, double birthLowThreshold,
@@ -111,8 +158,9 @@ double PartialTracking::birthThresholdDb(double freqHz, double maxDb, double bir
 void PartialTracking::births(const ScratchVector<SinePeak>& peaks, double maxDb)
 {
     reserveWithHeadroom(mTracks, mTracks.size() + peaks.size() - mAccepted.size());
-    for (const SinePeak& peak : peaks)
+    for (std::size_t p = 0; p < peaks.size(); ++p)
     {
+        const SinePeak& peak = peaks[p];
         if (peak.assigned)
         {
             continue;
@@ -133,6 +181,7 @@ void PartialTracking::births(const ScratchVector<SinePeak>& peaks, double maxDb)
         track.active = true;
         track.assigned = true;
         track.trackId = mNextTrackId++;
+        track.lastPeak = p;
     }
 }
 
@@ -242,11 +291,6 @@ void PartialTracking::prune()
         mTracks[i].peaks.release(mHistoryPool);
     }
     mTracks.erase(mTracks.begin() + static_cast<std::ptrdiff_t>(kept), mTracks.end());
-}
-
-std::int64_t PartialTracking::historyKeep() const noexcept
-{
-    return std::max(mRetainedHistoryFrames, mMinTrackLength);
 }
 
 } // namespace tarno::algorithm

@@ -17,12 +17,17 @@
 // Track histories are trimmed to a retained window (kRetainedHistoryFrames,
 // or minTrackLength when larger) instead of growing for as long as a track
 // lives; see TrackHistory. Every report is exactly that of whole histories
-// for any minTrackLength up to the window.
+// for any minTrackLength up to the window. Their rings come from a pool
+// (HistoryPool) and go back to it, so a steady stream makes no heap
+// requests once the pool has grown to its load.
+//
+// Optionally, a track may be held over a gap of a few frames without a
+// peak instead of ending at once (setGap); off by default.
 //
 // Order among equal costs, which the algorithm leaves open, is fixed here:
 // ties go to the earlier track in the list, then to the earlier peak in the
-// input. The result is then the same on every standard library, and the two
-// matchers below give identical results even where costs tie.
+// input. The result is then the same on every standard library, and every
+// matcher gives identical results even where costs tie.
 //
 // Which (track, peak) pairs continue is decided by one of several matchers
 // behind one interface (TrackMatching), all with the same result.
@@ -186,14 +191,25 @@ class PartialTracking
     std::int64_t retainedHistoryFrames() const noexcept { return mRetainedHistoryFrames; }
 
   private:
-    void accept(SineTrack& track, SinePeak& peak);
+    void accept(SineTrack& track, SinePeak& peak, std::size_t peakIndex)
+    {
+        track.lastPeak = peakIndex;
+        track.peaks.pushBack(peak, historyKeep(), &mHistoryPool);
+        track.assigned = true;
+        track.missed = 0;
+        peak.assigned = true;
+    }
+    void orderTracksByFrequency();
     void births(const ScratchVector<SinePeak>& peaks, double maxDb);
     void deaths();
 
     void collectReport(ScratchVector<VoicePeak>& report, bool linearMagnitudes) const;
 
     // How many newest entries every history must keep right now.
-    std::int64_t historyKeep() const noexcept;
+    std::int64_t historyKeep() const noexcept
+    {
+        return mRetainedHistoryFrames > mMinTrackLength ? mRetainedHistoryFrames : mMinTrackLength;
+    }
 
     FallbackAllocator* mAllocator;
     std::int64_t mRetainedHistoryFrames = kRetainedHistoryFrames;
@@ -222,6 +238,13 @@ class PartialTracking
     ScratchVector<SinePeak> mTrackEnds;
     ScratchVector<std::size_t> mActiveTracks;
     ScratchVector<MatchPair> mAccepted;
+    // The active tracks (indices into mTrackEnds) by the position of their
+    // last peak in the previous frame's list, which is their frequency
+    // order when that list came in frequency order, as it usually does;
+    // and the list's length, with one slot per position for the ordering.
+    ScratchVector<std::size_t> mTracksByFreq;
+    ScratchVector<std::size_t> mPeakSlots;
+    std::size_t mLastPeakCount = 0;
     // The rings of every history, recycled from track to track.
     HistoryPool mHistoryPool;
 };

@@ -13,6 +13,7 @@
 #include "algorithms/TrackHistory.hpp"
 #include "core/FallbackAllocator.hpp"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tarno::algorithm
@@ -38,6 +39,9 @@ struct SineTrack
     // it is matched with while held. See PartialTracking::setGap.
     std::int64_t missed = 0;
     SinePeak heard;
+    // Position, in its frame's input list, of the last peak the track took
+    // (or was born from): the tracker orders tracks by frequency from it.
+    std::size_t lastPeak = 0;
 
     // Frames lived so far: the number of peaks ever taken.
     std::int64_t length() const noexcept { return peaks.size(); }

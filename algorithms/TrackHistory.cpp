@@ -12,9 +12,9 @@ namespace
 // Small enough that a short-lived track costs one modest request, large
 // enough that the first doublings are not one request per frame.
 constexpr std::size_t kInitialCapacity = 16;
-// Rings from this size on grow at a staggered point; below it a growth is
-// a copy of under 16 KiB.
-constexpr std::size_t kStaggeredCapacity = 1024;
+// Rings from this size on grow fourfold, at a staggered point; below it a
+// growth is a copy of under 4 KiB.
+constexpr std::size_t kStaggeredCapacity = 256;
 
 } // namespace
 
@@ -25,19 +25,20 @@ TrackHistory::TrackHistory(FallbackAllocator& allocator) : mRing(ScratchAllocato
 void TrackHistory::pushBack(const SinePeak& peak, std::int64_t keep, HistoryPool* pool)
 {
     const Entry entry{peak.freq, peak.logMag};
+    mNewest = entry;
     const std::size_t keepEntries = keep < 1 ? std::size_t{1} : static_cast<std::size_t>(keep);
     const std::size_t count = static_cast<std::size_t>(mCount);
     const std::size_t capacity = mRing.size();
 
     // Grows when full, or with a stagger already at a point of the second
-    // half of the ring; never past what has to be kept.
-    const std::size_t growAt =
-        capacity < kStaggeredCapacity ? capacity : capacity - mStagger % (capacity / 2);
-    if (count >= growAt && capacity < keepEntries)
+    // half of the ring; never past what has to be kept (a ring at its
+    // window, the steady case, asks no more).
+    if (capacity < keepEntries &&
+        count >= (capacity < kStaggeredCapacity ? capacity : capacity - mStagger % (capacity / 2)))
     {
-        // From the staggered size on the steps are fourfold, so that a
-        // steady partial reaches the default window (4096) within 1024
-        // frames of its birth.
+        // From the staggered size on the steps are fourfold (256, 1024,
+        // 4096), so that a steady partial reaches the default window within
+        // 1024 frames of its birth.
         const std::size_t factor = capacity < kStaggeredCapacity ? 2 : 4;
         const std::size_t doubled =
             capacity > mRing.max_size() / factor ? mRing.max_size() : factor * capacity;

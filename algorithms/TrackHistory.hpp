@@ -21,10 +21,10 @@
 //
 // With a pool (HistoryPool), growth takes the larger ring from the pool and
 // hands the smaller one back, and release() hands back the last one. A
-// stagger spreads the growth of histories that started together: from 1024
-// entries on, each grows at a point of its own in the second half of its
-// ring, so that tracks born in one frame do not all copy their rings in one
-// later frame.
+// stagger spreads the growth of histories that started together: from 256
+// entries on, each grows fourfold at a point of its own in the second half
+// of its ring, so that tracks born in one frame do not all copy their rings
+// in one later frame.
 
 #include "algorithms/HistoryPool.hpp"
 #include "algorithms/SinePeak.hpp"
@@ -49,7 +49,7 @@ class TrackHistory
     TrackHistory(TrackHistory&& other) noexcept
         : mRing(std::move(other.mRing)), mHead(std::exchange(other.mHead, 0)),
           mCount(std::exchange(other.mCount, 0)), mDropped(std::exchange(other.mDropped, 0)),
-          mStagger(other.mStagger)
+          mStagger(other.mStagger), mNewest(other.mNewest)
     {
         other.mRing.clear();
     }
@@ -61,6 +61,7 @@ class TrackHistory
         mCount = std::exchange(other.mCount, 0);
         mDropped = std::exchange(other.mDropped, 0);
         mStagger = other.mStagger;
+        mNewest = other.mNewest;
         return *this;
     }
     ~TrackHistory() = default;
@@ -78,12 +79,14 @@ class TrackHistory
     // requires: firstRetained() <= index < size().
     SinePeak operator[](std::int64_t index) const noexcept
     {
-        const Entry& e = mRing[position(static_cast<std::size_t>(index - mDropped))];
+        const Entry& e = index == size() - 1
+                             ? mNewest
+                             : mRing[position(static_cast<std::size_t>(index - mDropped))];
         return SinePeak{e.freq, e.logMag, false};
     }
 
     // requires: !empty().
-    SinePeak back() const noexcept { return (*this)[size() - 1]; }
+    SinePeak back() const noexcept { return SinePeak{mNewest.freq, mNewest.logMag, false}; }
 
     // Appends peak as entry size().
     // requires: keep >= 1.
@@ -133,6 +136,10 @@ class TrackHistory
     std::int64_t mCount = 0;   // retained entries
     std::int64_t mDropped = 0; // entries overwritten so far
     std::uint32_t mStagger = 0;
+    // A copy of the newest entry, which the tracker reads every frame (to
+    // match, and to report at minTrackLength 1): it sits with the track,
+    // where the ring's entry is one cache miss away.
+    Entry mNewest;
 };
 
 } // namespace tarno::algorithm

@@ -101,33 +101,93 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
         return Kind::Dense;
     }
 
+    const SinePeak* ends = problem.trackEnds;
     const double freqReachHz = problem.window.freqLimitHz * (1.0 + MatchWindow::kMargin);
-    mOrder.reach.clear();
-    reserveWithHeadroom(mOrder.reach, problem.trackCount);
+    mOrder.reach.assign(problem.trackCount, TrackReach{0, 0});
     mOrder.pairsWithinReach = 0;
+    const std::size_t peakCount = mOrder.byFreq.size();
     const auto begin = mOrder.byFreq.begin();
     const auto end = mOrder.byFreq.end();
-    for (std::size_t t = 0; t < problem.trackCount; ++t)
+
+    if (problem.trackOrderHint == nullptr)
     {
-        const SinePeak last = problem.trackEnds[t];
-        if (!std::isfinite(last.freq) || !std::isfinite(last.logMag))
+        // Few tracks: a binary search each costs less than ordering them.
+        for (std::size_t t = 0; t < problem.trackCount; ++t)
         {
-            mOrder.reach.push_back(TrackReach{0, 0});
-            continue;
+            const double freq = ends[t].freq;
+            if (!std::isfinite(freq) || !std::isfinite(ends[t].logMag))
+            {
+                continue;
+            }
+            const double reachHz = freqReachHz + std::fabs(freq) * 0x1p-50;
+            const auto low =
+                std::lower_bound(begin, end, freq - reachHz,
+                                 [](const PeakKey& key, double hz) { return key.freq < hz; });
+            // The reach is short (the matcher walks it next), and on a dense
+            // frame the budget bounds this walk.
+            const double highHz = freq + reachHz;
+            auto high = low;
+            while (high != end && !(highHz < high->freq))
+            {
+                ++high;
+            }
+            const TrackReach reach{static_cast<std::size_t>(low - begin),
+                                   static_cast<std::size_t>(high - begin)};
+            mOrder.reach[t] = reach;
+            mOrder.pairsWithinReach += reach.end - reach.begin;
+            // Past the budget the frame is dense: the pairs within reach
+            // would cost more to list and sort than the lazy walk takes.
+            if (mOrder.pairsWithinReach > mCandidateBudget)
+            {
+                return Kind::Dense;
+            }
         }
-        const double reachHz = freqReachHz + std::fabs(last.freq) * 0x1p-50;
-        const double lowHz = last.freq - reachHz;
-        const double highHz = last.freq + reachHz;
-        const auto low = std::lower_bound(
-            begin, end, lowHz, [](const PeakKey& key, double hz) { return key.freq < hz; });
-        const auto high = std::upper_bound(
-            low, end, highHz, [](double hz, const PeakKey& key) { return hz < key.freq; });
-        const TrackReach reach{static_cast<std::size_t>(low - begin),
-                               static_cast<std::size_t>(high - begin)};
-        mOrder.reach.push_back(reach);
-        mOrder.pairsWithinReach += reach.end - reach.begin;
-        // Past the budget the frame is dense: the pairs within reach would
-        // cost more to list and sort than the lazy walk takes.
+        return Kind::Windowed;
+    }
+
+    // The tracks by frequency, from the caller's hint when it holds, so
+    // that one walk along both sorted lists finds every track's reach.
+    mOrder.tracksByFreq.clear();
+    reserveWithHeadroom(mOrder.tracksByFreq, problem.trackCount);
+    for (std::size_t i = 0; i < problem.trackCount; ++i)
+    {
+        const std::size_t t = problem.trackOrderHint[i];
+        if (std::isfinite(ends[t].freq) && std::isfinite(ends[t].logMag))
+        {
+            mOrder.tracksByFreq.push_back(t);
+        }
+    }
+    const auto endBefore = [ends](std::size_t a, std::size_t b)
+    { return ends[a].freq < ends[b].freq; };
+    if (!std::is_sorted(mOrder.tracksByFreq.begin(), mOrder.tracksByFreq.end(), endBefore))
+    {
+        std::sort(mOrder.tracksByFreq.begin(), mOrder.tracksByFreq.end(), endBefore);
+    }
+
+    // f - reach and f + reach rise with f, so both bounds only move
+    // forwards. In doubles they may fall back by an ulp or two where the
+    // rounding of reach steps; a peak left out that way lies within ulps
+    // of the bound, far beyond the acceptance limit (reach adds kMargin to
+    // it), and is rejected anyway.
+    std::size_t low = 0;
+    std::size_t high = 0;
+    for (const std::size_t t : mOrder.tracksByFreq)
+    {
+        const double freq = ends[t].freq;
+        const double reachHz = freqReachHz + std::fabs(freq) * 0x1p-50;
+        const double lowHz = freq - reachHz;
+        const double highHz = freq + reachHz;
+        while (low < peakCount && mOrder.byFreq[low].freq < lowHz)
+        {
+            ++low;
+        }
+        high = std::max(high, low);
+        while (high < peakCount && !(highHz < mOrder.byFreq[high].freq))
+        {
+            ++high;
+        }
+        mOrder.reach[t] = TrackReach{low, high};
+        mOrder.pairsWithinReach += high - low;
         if (mOrder.pairsWithinReach > mCandidateBudget)
         {
             return Kind::Dense;

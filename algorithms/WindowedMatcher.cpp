@@ -18,19 +18,10 @@ WindowedMatcher::WindowedMatcher(FallbackAllocator& allocator)
 {
 }
 
-void WindowedMatcher::take(std::uint64_t trackAndPeak, ScratchVector<MatchPair>& accepted)
-{
-    const std::size_t t = static_cast<std::size_t>(trackAndPeak >> 32);
-    const std::size_t p = static_cast<std::size_t>(trackAndPeak & 0xffffffffu);
-    mTrackTaken[t] = 1;
-    mPeakTaken[p] = 1;
-    accepted.push_back(MatchPair{t, p});
-}
-
 void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order,
                             ScratchVector<MatchPair>& accepted)
 {
-    const double magReachDb = problem.window.magLimitDb * (1.0 + MatchWindow::kMargin);
+    const double rejectBelow = matchRejectBelow(problem.matchProb);
     constexpr PackedCandidate kNone{std::numeric_limits<std::uint64_t>::max(),
                                     std::numeric_limits<std::uint64_t>::max()};
     mCandidates.clear();
@@ -52,12 +43,16 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
         {
             const PeakKey& key = order.byFreq[position];
             const double dmDb = last.logMag - key.logMag;
-            if (!(std::fabs(dmDb) < magReachDb))
+            const double dfHz = last.freq - key.freq;
+            const double exponent =
+                matchExponent(dfHz, dmDb, problem.freqVariance, problem.magVariance);
+            // Decided on the exponent: clearly beyond the limit (which also
+            // leaves out every level beyond the level reach), no exp.
+            if (exponent < rejectBelow)
             {
                 continue;
             }
-            const double dfHz = last.freq - key.freq;
-            const double cost = matchCost(dfHz, dmDb, problem.freqVariance, problem.magVariance);
+            const double cost = 1.0 - std::exp(exponent);
             if (!acceptsMatch(cost, problem.matchProb))
             {
                 continue;

@@ -42,7 +42,14 @@ class WindowedMatcher
         return a.costBits != b.costBits ? a.costBits < b.costBits : a.trackAndPeak < b.trackAndPeak;
     }
 
-    void take(std::uint64_t trackAndPeak, ScratchVector<MatchPair>& accepted);
+    void take(std::uint64_t trackAndPeak, ScratchVector<MatchPair>& accepted)
+    {
+        const std::size_t t = static_cast<std::size_t>(trackAndPeak >> 32);
+        const std::size_t p = static_cast<std::size_t>(trackAndPeak & 0xffffffffu);
+        mTrackTaken[t] = 1;
+        mPeakTaken[p] = 1;
+        accepted.push_back(MatchPair{t, p});
+    }
 
     // Kept from frame to frame so that a steady stream makes no heap
     // requests for them.

@@ -34,6 +34,7 @@
 #ifdef TARNO_MAX_SDK
 #include "commonsyms.h"
 #include "ext.h"
+#include "ext_critical.h"
 #include "ext_obex.h"
 #include "z_dsp.h"
 #else

@@ -142,7 +142,7 @@ def basic_tab():
              "expr 660. - 0.5*$i1", "expr 990. - 2.5*$i1"]
     mags = ["expr 0.3 + 0.1*cos($i1*0.1)", "expr 0.25*($i1 < 60)",
             "expr 0.2*($i1 >= 20 && $i1 < 50)", "expr 0.15*($i1 >= 40)"]
-    p.comment("magnitudes: they go first, into the right inlet", 380, 245, 300)
+    p.comment("magnitudes: they go first, into the right inlet", 380, 245, 250)
     p.comment("frequencies: they start the frame", 15, 245, 300)
     for column, (texts, outlet, x) in enumerate(((freqs, 0, 15), (mags, 1, 380))):
         fan = p.obj("t i i i i", [x, 270, 80, 22], 1, 4, ["int"] * 4)
@@ -188,7 +188,7 @@ def basic_tab():
     p.comment("amplitude per voice: the magnitude while the state is 1, 2 or 4, else 0",
               505, 480, 330, 34)
     p.comment("the ramps: up over 220 samples (5 ms), down over 2205 (50 ms)",
-              325, 550, 330, 20)
+              325, 545, 185, 34)
 
     p.display(voices, 2, 520, 560, "number")
     p.comment("state per voice: 0 off, 1 attack (a new partial starts on the voice), "
@@ -217,9 +217,9 @@ def states_tab():
         ("frame 4", "0", "0", "4: zeros are ignored: no peaks, every sounding voice releases"),
     ]
     for i, (label, f, m, text) in enumerate(frames):
-        x = 15 + 200 * i
+        x = 15 + 230 * i
         p.frame(label, f, m, x, 120, voices)
-        p.comment(text, x, 205, 190, 48)
+        p.comment(text, x, 205, 220, 48)
     p.comment("frequencies (Hz) left, magnitudes (linear) right", 15, 290, 400)
     p.comment("argument: 4 voices, which is also the most it can use", 215, 330, 330)
     echo = p.obj("route clear", [15, 370, 80, 22], 2, 2)
@@ -279,13 +279,15 @@ def messages_tab():
                   "(echoed as clear from the left outlet)"),
         ("reset", "restore the attributes the object had when it was made"),
         ("version", "print the version to the Max Console"),
+        ("getnumvoices", "ask for an attribute (get + its name): the reply, numvoices 4, "
+                         "leaves the rightmost outlet"),
         ("numvoices 2", "use 2 voices: lists of 2 values"),
         ("numvoices 4", "back to 4, the most this box allows"),
         ("warnings 1", "report out-of-range settings in the Max Console"),
         ("numvoices 10", "more than the maximum: held at 4 (with a warning when warnings is 1)"),
     ]
     for i, (text, note) in enumerate(rows):
-        y = 80 + 45 * i
+        y = 80 + 40 * i
         m = p.message(text, 15, y)
         p.connect(m, 0, voices, 0)
         p.comment(note, 150, y, 620, 20)

@@ -63,7 +63,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-177",
+					"id": "obj-179",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -271,7 +271,7 @@
 									"patching_rect": [
 										380.0,
 										245.0,
-										300.0,
+										250.0,
 										20.0
 									],
 									"text": "magnitudes: they go first, into the right inlet"
@@ -737,9 +737,9 @@
 									"outlettype": [],
 									"patching_rect": [
 										325.0,
-										550.0,
-										330.0,
-										20.0
+										545.0,
+										185.0,
+										34.0
 									],
 									"text": "the ramps: up over 220 samples (5 ms), down over 2205 (50 ms)"
 								}
@@ -1512,7 +1512,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-178",
+					"id": "obj-180",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -1706,7 +1706,7 @@
 									"patching_rect": [
 										15.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "1: two peaks start two tracks: attack (1) on voices 1 and 2"
@@ -1722,7 +1722,7 @@
 										""
 									],
 									"patching_rect": [
-										215.0,
+										245.0,
 										120.0,
 										70.0,
 										22.0
@@ -1741,7 +1741,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										215.0,
+										245.0,
 										150.0,
 										40.0,
 										22.0
@@ -1759,7 +1759,7 @@
 										""
 									],
 									"patching_rect": [
-										215.0,
+										245.0,
 										180.0,
 										102.0,
 										22.0
@@ -1777,7 +1777,7 @@
 										""
 									],
 									"patching_rect": [
-										333.0,
+										363.0,
 										180.0,
 										110.0,
 										22.0
@@ -1793,9 +1793,9 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										215.0,
+										245.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "2: both go on (2); a 220 Hz track attacks (1) on voice 3"
@@ -1811,7 +1811,7 @@
 										""
 									],
 									"patching_rect": [
-										415.0,
+										475.0,
 										120.0,
 										70.0,
 										22.0
@@ -1830,7 +1830,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										415.0,
+										475.0,
 										150.0,
 										40.0,
 										22.0
@@ -1848,7 +1848,7 @@
 										""
 									],
 									"patching_rect": [
-										415.0,
+										475.0,
 										180.0,
 										70.0,
 										22.0
@@ -1866,7 +1866,7 @@
 										""
 									],
 									"patching_rect": [
-										501.0,
+										561.0,
 										180.0,
 										70.0,
 										22.0
@@ -1882,9 +1882,9 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										415.0,
+										475.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "3: the 879 Hz partial is gone: voice 2 releases (3)"
@@ -1900,7 +1900,7 @@
 										""
 									],
 									"patching_rect": [
-										615.0,
+										705.0,
 										120.0,
 										70.0,
 										22.0
@@ -1919,7 +1919,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										615.0,
+										705.0,
 										150.0,
 										40.0,
 										22.0
@@ -1937,7 +1937,7 @@
 										""
 									],
 									"patching_rect": [
-										615.0,
+										705.0,
 										180.0,
 										34.0,
 										22.0
@@ -1955,7 +1955,7 @@
 										""
 									],
 									"patching_rect": [
-										653.0,
+										743.0,
 										180.0,
 										34.0,
 										22.0
@@ -1971,9 +1971,9 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										615.0,
+										705.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "4: zeros are ignored: no peaks, every sounding voice releases"
@@ -2873,7 +2873,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-179",
+					"id": "obj-181",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -4034,7 +4034,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-180",
+					"id": "obj-182",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -4174,7 +4174,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										125.0,
+										120.0,
 										54.0,
 										22.0
 									],
@@ -4190,7 +4190,7 @@
 									"outlettype": [],
 									"patching_rect": [
 										150.0,
-										125.0,
+										120.0,
 										620.0,
 										20.0
 									],
@@ -4208,7 +4208,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										170.0,
+										160.0,
 										70.0,
 										22.0
 									],
@@ -4224,7 +4224,7 @@
 									"outlettype": [],
 									"patching_rect": [
 										150.0,
-										170.0,
+										160.0,
 										620.0,
 										20.0
 									],
@@ -4242,11 +4242,11 @@
 									],
 									"patching_rect": [
 										15.0,
-										215.0,
-										102.0,
+										200.0,
+										110.0,
 										22.0
 									],
-									"text": "numvoices 2"
+									"text": "getnumvoices"
 								}
 							},
 							{
@@ -4258,11 +4258,11 @@
 									"outlettype": [],
 									"patching_rect": [
 										150.0,
-										215.0,
+										200.0,
 										620.0,
 										20.0
 									],
-									"text": "use 2 voices: lists of 2 values"
+									"text": "ask for an attribute (get + its name): the reply, numvoices 4, leaves the rightmost outlet"
 								}
 							},
 							{
@@ -4276,11 +4276,11 @@
 									],
 									"patching_rect": [
 										15.0,
-										260.0,
+										240.0,
 										102.0,
 										22.0
 									],
-									"text": "numvoices 4"
+									"text": "numvoices 2"
 								}
 							},
 							{
@@ -4292,11 +4292,11 @@
 									"outlettype": [],
 									"patching_rect": [
 										150.0,
-										260.0,
+										240.0,
 										620.0,
 										20.0
 									],
-									"text": "back to 4, the most this box allows"
+									"text": "use 2 voices: lists of 2 values"
 								}
 							},
 							{
@@ -4310,11 +4310,11 @@
 									],
 									"patching_rect": [
 										15.0,
-										305.0,
-										94.0,
+										280.0,
+										102.0,
 										22.0
 									],
-									"text": "warnings 1"
+									"text": "numvoices 4"
 								}
 							},
 							{
@@ -4326,11 +4326,11 @@
 									"outlettype": [],
 									"patching_rect": [
 										150.0,
-										305.0,
+										280.0,
 										620.0,
 										20.0
 									],
-									"text": "report out-of-range settings in the Max Console"
+									"text": "back to 4, the most this box allows"
 								}
 							},
 							{
@@ -4344,11 +4344,11 @@
 									],
 									"patching_rect": [
 										15.0,
-										350.0,
-										110.0,
+										320.0,
+										94.0,
 										22.0
 									],
-									"text": "numvoices 10"
+									"text": "warnings 1"
 								}
 							},
 							{
@@ -4360,7 +4360,41 @@
 									"outlettype": [],
 									"patching_rect": [
 										150.0,
-										350.0,
+										320.0,
+										620.0,
+										20.0
+									],
+									"text": "report out-of-range settings in the Max Console"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-158",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										360.0,
+										110.0,
+										22.0
+									],
+									"text": "numvoices 10"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-159",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										360.0,
 										620.0,
 										20.0
 									],
@@ -4369,7 +4403,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-158",
+									"id": "obj-160",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -4388,7 +4422,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-159",
+									"id": "obj-161",
 									"maxclass": "button",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -4406,7 +4440,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-160",
+									"id": "obj-162",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4422,7 +4456,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-161",
+									"id": "obj-163",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4438,7 +4472,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-162",
+									"id": "obj-164",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4459,7 +4493,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-163",
+									"id": "obj-165",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4478,7 +4512,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-164",
+									"id": "obj-166",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4497,7 +4531,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-165",
+									"id": "obj-167",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4516,7 +4550,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-166",
+									"id": "obj-168",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4535,7 +4569,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-167",
+									"id": "obj-169",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4556,7 +4590,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-168",
+									"id": "obj-170",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4575,7 +4609,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-169",
+									"id": "obj-171",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4594,7 +4628,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-170",
+									"id": "obj-172",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4613,7 +4647,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-171",
+									"id": "obj-173",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4719,11 +4753,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-143",
+										"obj-158",
 										0
 									],
 									"destination": [
-										"obj-158",
+										"obj-143",
 										0
 									]
 								}
@@ -4731,11 +4765,23 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-158",
+										"obj-143",
 										0
 									],
 									"destination": [
-										"obj-159",
+										"obj-160",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-160",
+										0
+									],
+									"destination": [
+										"obj-161",
 										0
 									]
 								}
@@ -4747,30 +4793,6 @@
 										3
 									],
 									"destination": [
-										"obj-161",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-158",
-										1
-									],
-									"destination": [
-										"obj-162",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-162",
-										0
-									],
-									"destination": [
 										"obj-163",
 										0
 									]
@@ -4779,7 +4801,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-162",
+										"obj-160",
 										1
 									],
 									"destination": [
@@ -4791,8 +4813,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-162",
-										2
+										"obj-164",
+										0
 									],
 									"destination": [
 										"obj-165",
@@ -4803,11 +4825,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-162",
-										3
+										"obj-164",
+										1
 									],
 									"destination": [
 										"obj-166",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-164",
+										2
+									],
+									"destination": [
+										"obj-167",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-164",
+										3
+									],
+									"destination": [
+										"obj-168",
 										0
 									]
 								}
@@ -4819,30 +4865,6 @@
 										2
 									],
 									"destination": [
-										"obj-167",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-167",
-										0
-									],
-									"destination": [
-										"obj-168",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-167",
-										1
-									],
-									"destination": [
 										"obj-169",
 										0
 									]
@@ -4851,8 +4873,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-167",
-										2
+										"obj-169",
+										0
 									],
 									"destination": [
 										"obj-170",
@@ -4863,11 +4885,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-167",
-										3
+										"obj-169",
+										1
 									],
 									"destination": [
 										"obj-171",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-169",
+										2
+									],
+									"destination": [
+										"obj-172",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-169",
+										3
+									],
+									"destination": [
+										"obj-173",
 										0
 									]
 								}
@@ -4880,7 +4926,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-181",
+					"id": "obj-183",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -4921,7 +4967,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-172",
+									"id": "obj-174",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4939,7 +4985,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-173",
+									"id": "obj-175",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4956,7 +5002,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-174",
+									"id": "obj-176",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4972,7 +5018,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-175",
+									"id": "obj-177",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4988,7 +5034,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-176",
+									"id": "obj-178",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,

@@ -271,7 +271,7 @@
 									"patching_rect": [
 										380.0,
 										245.0,
-										300.0,
+										250.0,
 										20.0
 									],
 									"text": "magnitudes: they go first, into the right inlet"
@@ -737,9 +737,9 @@
 									"outlettype": [],
 									"patching_rect": [
 										325.0,
-										550.0,
-										330.0,
-										20.0
+										545.0,
+										185.0,
+										34.0
 									],
 									"text": "the ramps: up over 220 samples (5 ms), down over 2205 (50 ms)"
 								}
@@ -1761,7 +1761,7 @@
 									"patching_rect": [
 										215.0,
 										180.0,
-										102.0,
+										38.0,
 										22.0
 									],
 									"text": "441"
@@ -1779,7 +1779,7 @@
 									"patching_rect": [
 										333.0,
 										180.0,
-										110.0,
+										38.0,
 										22.0
 									],
 									"text": "0.5"
@@ -1868,7 +1868,7 @@
 									"patching_rect": [
 										501.0,
 										180.0,
-										70.0,
+										78.0,
 										22.0
 									],
 									"text": "0.5 0.25"

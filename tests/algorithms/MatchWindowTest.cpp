@@ -98,5 +98,28 @@ TEST(MatchWindow, UnusableOutsideItsPreconditions)
     EXPECT_TRUE(MatchWindow::derive(kInf, 1.0, 0.5).usable);
 }
 
+// An exponent below matchRejectBelow is rejected by the computed test, and
+// the bound sits just below the computed limit: every exponent from a hair
+// above it on is accepted, so nothing acceptable is decided without exp.
+TEST(MatchWindow, ExponentsBelowTheRejectBoundAreRejected)
+{
+    for (const double p : {0.0, 0.1, 0.5, 0.9, 0.999})
+    {
+        SCOPED_TRACE(::testing::Message() << "trackProb " << p);
+        const double bound = matchRejectBelow(p);
+        ASSERT_TRUE(std::isfinite(bound));
+        for (int k = 0; k < 64; ++k)
+        {
+            const double below = bound * (1.0 + k * 0x1p-12);
+            EXPECT_FALSE(acceptsMatch(1.0 - std::exp(below), p)) << "exponent " << below;
+        }
+        const double limit = matchLogRatio(p);
+        EXPECT_TRUE(acceptsMatch(1.0 - std::exp(limit * (1.0 - 0x1p-30)), p));
+        EXPECT_LT(bound, limit);
+    }
+    EXPECT_EQ(matchRejectBelow(1.0), -HUGE_VAL);
+    EXPECT_EQ(matchRejectBelow(std::nan("")), -HUGE_VAL);
+}
+
 } // namespace
 } // namespace tarno::algorithm

@@ -32,13 +32,6 @@ const std::set<std::string> kStandardObjects{
 // The tabs of a help patch, in the order Max users know them.
 const std::vector<std::string> kTabs{"basic", "states", "parameters", "messages", "?"};
 
-// Help patches still in the older single-page layout; each is skipped by
-// the layout tests, with a reason, until it takes the tabs.
-bool singlePageHelp()
-{
-    return std::string(TARNO_OBJECT_NAME) == "tarno.voicekeeper";
-}
-
 std::vector<std::string> words(const std::string& text)
 {
     std::vector<std::string> found;
@@ -266,8 +259,6 @@ TEST_F(HelpPatch, UnpacksShowEveryVoice)
 // digest of its reference page.
 TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
 {
-    if (singlePageHelp())
-        GTEST_SKIP() << TARNO_OBJECT_NAME << "'s help patch has no tabs yet";
     tinyxml2::XMLDocument page;
     ASSERT_EQ(page.LoadFile(TARNO_REFPAGE_PATH), tinyxml2::XML_SUCCESS);
     const std::string digest = textOf(page.RootElement()->FirstChildElement("digest"));
@@ -294,8 +285,6 @@ TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
 // number is shown.
 TEST_F(HelpPatch, TheBasicTabMakesSoundFromFramesOfItsOwn)
 {
-    if (singlePageHelp())
-        GTEST_SKIP() << TARNO_OBJECT_NAME << "'s help patch has no basic tab yet";
     ASSERT_FALSE(tabs.empty());
     ASSERT_EQ(tabs.front().first, "basic");
     const std::set<std::string> ids = idsOf(tabs.front().second);
@@ -351,6 +340,36 @@ TEST_F(HelpPatch, TheBasicTabMakesSoundFromFramesOfItsOwn)
                                       std::isdigit(static_cast<unsigned char>(from.text()[0])));
     }
     EXPECT_TRUE(oneNumber);
+}
+
+// In every patcher of the file no box lies over another, so every box can
+// be read and clicked.
+TEST_F(HelpPatch, NoBoxCoversAnother)
+{
+    std::vector<const json*> patchers{&patch.at("patcher")};
+    for (std::size_t i = 0; i < patchers.size(); ++i)
+    {
+        std::vector<const json*> inside;
+        for (const auto& b : patchers[i]->at("boxes"))
+        {
+            inside.push_back(&b.at("box"));
+            if (b.at("box").contains("patcher"))
+                patchers.push_back(&b.at("box").at("patcher"));
+        }
+        for (std::size_t a = 0; a < inside.size(); ++a)
+            for (std::size_t b = a + 1; b < inside.size(); ++b)
+            {
+                const auto& r = inside[a]->at("patching_rect");
+                const auto& q = inside[b]->at("patching_rect");
+                const bool overlap = r[0].get<double>() < q[0].get<double>() + q[2].get<double>() &&
+                                     q[0].get<double>() < r[0].get<double>() + r[2].get<double>() &&
+                                     r[1].get<double>() < q[1].get<double>() + q[3].get<double>() &&
+                                     q[1].get<double>() < r[1].get<double>() + r[3].get<double>();
+                EXPECT_FALSE(overlap)
+                    << inside[a]->at("id") << " " << inside[a]->value("text", "") << " and "
+                    << inside[b]->at("id") << " " << inside[b]->value("text", "");
+            }
+    }
 }
 
 } // namespace

@@ -187,7 +187,7 @@ TEST_F(ScriptRunnerTest, ACancelledLineIsReportedButDoesNotFail)
     const fs::path frames =
         fs::temp_directory_path() / ("tarno-max-cancel-" + std::to_string(::getpid()) + ".frames");
     std::ofstream(frames) << "1 | 2\n3 | 4\n";
-    run("new test.echo\nframes " + frames.string() + "\n");
+    run("new test.echo\nframes " + frames.generic_string() + "\n");
     fs::remove(frames);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "s.txt:2: cancelled\n");

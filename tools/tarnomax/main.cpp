@@ -11,13 +11,23 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <editline/readline.h>
 #include <filesystem>
 #include <iostream>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+// Line editing is for a terminal on POSIX systems; on Windows standard input
+// is always read as a stream.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#define TARNO_MAX_LINE_EDITING 0
+#else
+#include <editline/readline.h>
+#include <poll.h>
+#include <unistd.h>
+#define TARNO_MAX_LINE_EDITING 1
+#endif
 
 namespace
 {
@@ -44,6 +54,7 @@ std::string defaultModule()
 
 const char* const kStdin = "-";
 
+#if TARNO_MAX_LINE_EDITING
 // Raised by Ctrl-C at a terminal; the interactive loop and the runner lower it.
 volatile std::sig_atomic_t gInterrupted = 0;
 
@@ -133,13 +144,19 @@ void runInteractive(tarno::tools::ScriptRunner& runner)
     signal(SIGINT, SIG_DFL);
 }
 
+#endif
+
 // Standard input, interactively at a terminal.
 void runStandardInput(tarno::tools::ScriptRunner& runner)
 {
+#if TARNO_MAX_LINE_EDITING
     if (isatty(STDIN_FILENO))
+    {
         runInteractive(runner);
-    else
-        runner.runStream(std::cin, "<stdin>", std::filesystem::path());
+        return;
+    }
+#endif
+    runner.runStream(std::cin, "<stdin>", std::filesystem::path());
 }
 
 // The tool's version, then what the module's object says for `version`.
@@ -169,6 +186,11 @@ int printVersion(tarno::hostsim::Host& host, const std::string& module)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // Lines end in "\n" on every system, so that output compares equal.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     CLI::App app{
         "Runs scripts of messages against the tarno.voiceallocator module, loaded into the "
         "substitute host; reads standard input when no script is given.",
@@ -178,6 +200,9 @@ int main(int argc, char** argv)
     bool strict = false;
     bool version = false;
     std::vector<std::string> scripts;
+    // Options are spelled the same everywhere: on Windows a script path may
+    // start with a slash.
+    app.allow_windows_style_options(false);
     app.add_option("--module", module, "module file to load")->capture_default_str();
     app.add_option("--format", format, "output format: text or json")
         ->check(CLI::IsMember({"text", "json"}))

@@ -1,0 +1,15 @@
+# The names in a list file of the host's operations (maxapi/*.names: one a
+# line, # starts a comment).
+function(tarno_read_names var names_file)
+  file(STRINGS "${names_file}" lines)
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line)
+      list(APPEND names "${line}")
+    endif()
+  endforeach()
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${names_file}")
+  set(${var} "${names}" PARENT_SCOPE)
+endfunction()
