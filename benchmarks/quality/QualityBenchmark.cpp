@@ -22,7 +22,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,7 +55,8 @@ struct RowTotals
     QualityFigures sums;
     double instrumentSnrSum = 0.0;
     int instruments = 0;
-    std::size_t delayFrames = 0; // declared by the object, compensated
+    std::size_t delayFrames = 0; // the true delay, compensated
+    std::map<std::string, double> snrBySignal;
 };
 
 std::vector<BenchSignal> knownBenchSignals()
@@ -100,22 +103,36 @@ std::vector<BenchSignal> phraseSignals(const fs::path& workDir, bool& skipped)
     return out;
 }
 
-// Runs the frames through one box and collects its voices.
-// delayFrames: set to the declared delay the voices were moved by.
+std::int64_t integerOf(const Atoms& value, std::int64_t fallback)
+{
+    if (!value.empty() && std::holds_alternative<std::int64_t>(value[0]))
+        return std::get<std::int64_t>(value[0]);
+    if (!value.empty() && std::holds_alternative<double>(value[0]))
+        return static_cast<std::int64_t>(std::get<double>(value[0]));
+    return fallback;
+}
+
+// Runs the frames through one box and collects its voices, moved earlier
+// by the tracking's true delay, mintracklen - 1 frames.
+// delayFrames: set to that delay.
+// throws: std::runtime_error when the box declares another delay.
 tools::VoiceStream runObject(hostsim::Host& host, const std::string& boxText,
                              std::size_t& delayFrames, const std::string& delayAttribute,
                              const std::vector<Atoms>& freqs, const std::vector<Atoms>& mags)
 {
     const int object = host.create(boxText);
-    delayFrames = 0;
+    const std::int64_t trueDelay =
+        std::max<std::int64_t>(0, integerOf(host.getAttribute(object, "mintracklen"), 1) - 1);
+    delayFrames = static_cast<std::size_t>(trueDelay);
     if (!delayAttribute.empty())
     {
-        const Atoms value = host.getAttribute(object, delayAttribute);
-        if (!value.empty() && std::holds_alternative<std::int64_t>(value[0]))
-            delayFrames = static_cast<std::size_t>(
-                std::max<std::int64_t>(0, std::get<std::int64_t>(value[0])));
-        else if (!value.empty() && std::holds_alternative<double>(value[0]))
-            delayFrames = static_cast<std::size_t>(std::max(0.0, std::get<double>(value[0])));
+        const std::int64_t declared = integerOf(host.getAttribute(object, delayAttribute), -1);
+        if (declared != trueDelay)
+        {
+            host.destroy(object);
+            throw std::runtime_error(boxText + ": declares a delay of " + std::to_string(declared) +
+                                     " frames, its true delay is " + std::to_string(trueDelay));
+        }
     }
     tools::VoiceStream voices;
     std::vector<double> lists[3];
@@ -148,7 +165,7 @@ tools::VoiceStream runObject(hostsim::Host& host, const std::string& boxText,
     }
     host.setListener(nullptr);
     host.destroy(object);
-    // A declared delay: the voices of frame k + delay belong to frame k.
+    // The voices of frame k + delay belong to frame k.
     const std::size_t drop = std::min(delayFrames, voices.frames.size());
     voices.frames.erase(voices.frames.begin(),
                         voices.frames.begin() + static_cast<std::ptrdiff_t>(drop));
@@ -160,6 +177,79 @@ std::string fixed(double value, int decimals)
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+// The keeper's goals against the allocator, at each voice count, when the
+// default rows ran: its default order beside the allocator's loudest first.
+void printGoals(std::map<std::string, RowTotals>& totals, const std::vector<int>& voiceCounts)
+{
+    const auto find = [&](const std::string& label, int voices) -> const RowTotals*
+    {
+        const auto it = totals.find(label + " | " + std::to_string(voices));
+        return it == totals.end() || it->second.signals == 0 ? nullptr : &it->second;
+    };
+    const auto yes = [](bool met) { return met ? "yes" : "no"; };
+    bool header = false;
+    for (const int voices : voiceCounts)
+    {
+        const RowTotals* keeper = find("keeper perceived", voices);
+        const RowTotals* keeper3 = find("keeper perceived mtl3", voices);
+        const RowTotals* loudest = find("allocator loudest", voices);
+        const RowTotals* loudest3 = find("allocator loudest mtl3", voices);
+        const RowTotals* lowest3 = find("allocator lowest mtl3", voices);
+        if (!keeper || !keeper3 || !loudest || !loudest3 || !lowest3 || keeper->instruments == 0 ||
+            loudest->instruments == 0)
+            continue;
+        if (!header)
+            std::cout << "\nGoals: keeper perceived (its default) against the allocator, "
+                         "loudest first unless said:\n\n"
+                         "| voices | goal | keeper | allocator | met |\n"
+                         "|---:|---|---:|---:|---|\n";
+        header = true;
+        const auto row = [&](const char* goal, const std::string& k, const std::string& a, bool met)
+        {
+            std::cout << "| " << voices << " | " << goal << " | " << k << " | " << a << " | "
+                      << yes(met) << " |\n";
+        };
+        const double cut = loudest->sums.takenLive > 0
+                               ? 100.0 * (1.0 - static_cast<double>(keeper->sums.takenLive) /
+                                                    static_cast<double>(loudest->sums.takenLive))
+                               : 0.0;
+        row("taken from continuing tracks, at least 80 % fewer",
+            std::to_string(keeper->sums.takenLive) + " (" + fixed(-cut, 0) + " %)",
+            std::to_string(loudest->sums.takenLive), cut >= 80.0);
+        row("A, B, A flips: none", std::to_string(keeper->sums.flips),
+            std::to_string(loudest->sums.flips), keeper->sums.flips == 0);
+        const double keeperSnr = keeper->instrumentSnrSum / keeper->instruments;
+        const double loudestSnr = loudest->instrumentSnrSum / loudest->instruments;
+        double worst = std::numeric_limits<double>::infinity();
+        std::string worstSignal;
+        for (const auto& [name, snr] : keeper->snrBySignal)
+        {
+            const auto other = loudest->snrBySignal.find(name);
+            if (other != loudest->snrBySignal.end() && snr - other->second < worst)
+            {
+                worst = snr - other->second;
+                worstSignal = name;
+            }
+        }
+        row("instrument SNR at least 1.5 dB above (mean, dB)", fixed(keeperSnr, 2),
+            fixed(loudestSnr, 2), keeperSnr >= loudestSnr + 1.5);
+        row("SNR never below on any signal (worst difference, dB)",
+            fixed(worst, 2) + " (" + worstSignal + ")", "-", worst >= 0.0);
+        const long fewestShort = std::min(loudest3->sums.shortRuns, lowest3->sums.shortRuns);
+        row("runs under 3 frames, no more than with mintracklen 3 (either order)",
+            std::to_string(keeper->sums.shortRuns), std::to_string(fewestShort),
+            keeper->sums.shortRuns <= fewestShort);
+        const double onset = keeper->sums.onsetDelayFrames / keeper->signals;
+        const double onsetAllocator = loudest->sums.onsetDelayFrames / loudest->signals;
+        const double onset3 = keeper3->sums.onsetDelayFrames / keeper3->signals;
+        const double onsetAllocator3 = loudest3->sums.onsetDelayFrames / loudest3->signals;
+        row("onset delay (frames), no more, mintracklen 1", fixed(onset, 2),
+            fixed(onsetAllocator, 2), onset <= onsetAllocator);
+        row("onset delay (frames), no more, mintracklen 3", fixed(onset3, 2),
+            fixed(onsetAllocator3, 2), onset3 <= onsetAllocator3);
+    }
 }
 
 } // namespace
@@ -246,7 +336,9 @@ mean delay in frames on known onsets (missed: never started).)");
     int status = 0;
     std::map<std::string, RowTotals> totals;
     std::vector<std::string> totalOrder;
-    std::cout << "| signal | configuration | voices | SNR dB | voiced % | taken | flips | short | "
+    std::cout << "Every row's voices are moved earlier by its true delay, mintracklen - 1 "
+                 "frames, for every object alike.\n\n"
+                 "| signal | configuration | voices | SNR dB | voiced % | taken | flips | short | "
                  "jumps | onset | missed |\n"
                  "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     try
@@ -301,6 +393,7 @@ mean delay in frames on known onsets (missed: never started).)");
                     RowTotals& t = totals[key];
                     t.delayFrames = delayFrames;
                     t.snrSum += fig.snrDb;
+                    t.snrBySignal[signal.name] = fig.snrDb;
                     t.voicedSum += fig.voicedFraction;
                     ++t.signals;
                     t.sums.takenLive += fig.takenLive;
@@ -344,10 +437,12 @@ mean delay in frames on known onsets (missed: never started).)");
         if (totals[key].delayFrames > 0)
         {
             if (!anyAligned)
-                std::cout << "\nVoices moved earlier by the delay their object declares:\n\n";
+                std::cout << "\nVoices moved earlier by their true delay, mintracklen - 1 frames "
+                             "(every other row: none):\n\n";
             anyAligned = true;
             std::cout << "- " << key << ": " << totals[key].delayFrames << " frames\n";
         }
+    printGoals(totals, voiceCounts);
     if (phrasesSkipped)
         std::cout << "\nInstrument phrases skipped: fluidsynth or its General MIDI sound font "
                      "is missing (scripts/bootstrap installs both).\n";

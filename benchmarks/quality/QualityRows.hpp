@@ -5,10 +5,14 @@
 // through the built module loaded by path into the substitute host, as a
 // patch would load it. A second object is one more row: its module path
 // (a compile definition set in CMakeLists.txt), its class name and the
-// attribute arguments of its box. An object that declares how many frames
-// its voices lag the input can name that read-only attribute: the voices
-// are then moved earlier by its value before they are measured, as a host
-// that compensates the declared delay would play them.
+// attribute arguments of its box.
+//
+// Every row is measured the same way: its voices are moved earlier by the
+// true delay of its tracking, mintracklen - 1 frames (read back from the
+// box's own mintracklen attribute), whether or not the object declares it,
+// as a host that compensates that delay would play them. An object that
+// declares its delay can name that read-only attribute: the benchmark then
+// checks the declaration against the true delay and fails on a mismatch.
 
 #include <string>
 #include <vector>
@@ -22,7 +26,7 @@ struct ConfigRow
     std::string module;              // module file to load
     std::string className;           // the box's class
     std::string attributes;          // attribute arguments after the voice count
-    std::string delayAttribute = {}; // declared delay in frames; none when empty
+    std::string delayAttribute = {}; // declared delay, checked; none when empty
 };
 
 inline std::vector<ConfigRow> defaultRows()
@@ -39,8 +43,8 @@ inline std::vector<ConfigRow> defaultRows()
                     "@prioritisedvoices 1 @mintracklen 3"});
 #endif
 #ifdef TARNO_VOICEKEEPER_MODULE
-    // The keeper with its defaults (hold 3, margin 3 dB, gap 2) under each
-    // order; its voices are moved earlier by its declared delay.
+    // The keeper with its defaults under each order; its declared delay is
+    // checked against the true one.
     const std::string keeper = TARNO_VOICEKEEPER_MODULE;
     rows.push_back({"keeper lowest", keeper, "tarno.voicekeeper", "@prioritisedvoices 0", "delay"});
     rows.push_back(

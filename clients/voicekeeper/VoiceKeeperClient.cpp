@@ -25,6 +25,14 @@ namespace
 constexpr double kMinMaxDb = -144.0;
 constexpr double kNoRank = -std::numeric_limits<double>::infinity();
 
+// Frequency distance in cents; infinite unless both are positive.
+double centsApart(double aHz, double bHz) noexcept
+{
+    if (!(aHz > 0.0) || !(bHz > 0.0))
+        return std::numeric_limits<double>::infinity();
+    return std::abs(1200.0 * std::log2(aHz / bHz));
+}
+
 } // namespace
 
 VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& context)
@@ -39,8 +47,11 @@ VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& con
       mSitting(ScratchAllocator<Sitting>(context.allocator())),
       mPressure(ScratchAllocator<Pressure>(context.allocator())),
       mNextPressure(ScratchAllocator<Pressure>(context.allocator())),
-      mAdmitted(ScratchAllocator<std::size_t>(context.allocator())),
-      mKeptActive(ScratchAllocator<std::int64_t>(context.allocator()))
+      mAdmitted(ScratchAllocator<Admission>(context.allocator())),
+      mKeptActive(ScratchAllocator<std::int64_t>(context.allocator())),
+      mOrphans(ScratchAllocator<Orphan>(context.allocator())),
+      mHeirs(ScratchAllocator<std::size_t>(context.allocator())),
+      mStarts(ScratchAllocator<SlotStart>(context.allocator()))
 
 {
     const auto& numVoices = mParams->template get<kNumVoices>();
@@ -108,6 +119,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     const double marginDb = params.template get<kMargin>();
     const std::int64_t gap = params.template get<kGap>();
     const bool levelOrder = priority == kLoudestMagnitude || priority == kLoudestPerceived;
+    mPriority = priority;
 
     if (n != mPreviousNumVoices)
     {
@@ -160,7 +172,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     mRanked.clear();
     for (const VoicePeak& entry : mReport)
     {
-        Ranked ranked{entry, rankOf(entry.freq, entry.mag, priority), -1, false};
+        Ranked ranked{entry, rankOf(entry.freq, entry.mag, priority), -1, false, false};
         // Held at the reported frame, with no later peak known: the frame
         // lies in the held frames at the end of the track's life so far (its
         // last `missed` frames before now, or before the frame it ended). A
@@ -182,8 +194,11 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     if (!std::is_sorted(mRanked.begin(), mRanked.end(), byTrack))
         std::sort(mRanked.begin(), mRanked.end(), byTrack);
 
-    // Sounding slots whose track goes on keep it; the others are released.
+    // Sounding slots whose track goes on keep it. A slot whose track ended,
+    // or is held over a gap, is an orphan: it passes to a track of the same
+    // pitch that has no voice, when there is one, and is released otherwise.
     mKeptActive.clear();
+    mOrphans.clear();
     for (const std::int64_t v : mActiveVoices)
     {
         const std::int64_t trackId = mVoices[static_cast<std::size_t>(v)].trackId;
@@ -194,30 +209,40 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         {
             match->slot = v;
             mKeptActive.push_back(v);
+            if (match->held)
+                mOrphans.push_back(Orphan{v, static_cast<std::size_t>(match - mRanked.begin())});
         }
         else
         {
-            mVoices[static_cast<std::size_t>(v)].state = toCode(VoiceState::Release);
-            mFreeVoices.push_back(v);
+            mOrphans.push_back(Orphan{v, kNoEntry});
         }
     }
     mActiveVoices.swap(mKeptActive);
+    handOver(gap > 0, hold > 1, trackFreqRange, trackMagRange);
 
     // Every reported track in priority order.
     std::sort(mRanked.begin(), mRanked.end(),
               [](const Ranked& a, const Ranked& b)
               { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
-    // The voice cut: the tracks that sit on a slot, weakest first (the
-    // younger of two equal ones counts as weaker). A held track stands at
-    // its partial's last real level, not the faded one, so that a dropout
-    // keeps its place against contenders of its own loudness.
+    // The voice cut: the tracks that sit on a slot, weakest first: held
+    // tracks, then the others by rank (the younger of two equal ones counts
+    // as weaker). A held track stands at its partial's last real level, not
+    // the faded one, so that a dropout keeps its place against contenders
+    // of its own loudness.
     mSitting.clear();
     for (std::size_t i = 0; i < mRanked.size(); ++i)
         if (mRanked[i].slot >= 0)
             mSitting.push_back(Sitting{mRanked[i].rank, mRanked[i].voice.trackId, i});
+    // Held voices, which sound no partial of the input, go first.
     std::sort(mSitting.begin(), mSitting.end(),
-              [](const Sitting& a, const Sitting& b)
-              { return a.rank != b.rank ? a.rank < b.rank : a.trackId > b.trackId; });
+              [this](const Sitting& a, const Sitting& b)
+              {
+                  const bool heldA = mRanked[a.ranked].held;
+                  const bool heldB = mRanked[b.ranked].held;
+                  if (heldA != heldB)
+                      return heldA;
+                  return a.rank != b.rank ? a.rank < b.rank : a.trackId > b.trackId;
+              });
 
     // Contenders in priority order: free slots go at once; then the j-th
     // contender presses on the j-th weakest sitting track and takes its voice
@@ -229,7 +254,6 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     // there a held track keeps its voice for its gap.
     mAdmitted.clear();
     mNextPressure.clear();
-    std::size_t freeSlots = mFreeVoices.size();
     std::size_t cut = 0;
     for (std::size_t i = 0; i < mRanked.size(); ++i)
     {
@@ -237,10 +261,18 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         const Ranked& contender = mRanked[i];
         if (contender.slot >= 0 || contender.held)
             continue;
-        if (freeSlots > 0)
+        if (!mFreeVoices.empty())
         {
-            mAdmitted.push_back(i);
-            --freeSlots;
+            // The first free slot on which this start is no flip; with none,
+            // the contender waits a frame.
+            const auto free =
+                std::find_if(mFreeVoices.begin(), mFreeVoices.end(),
+                             [&](std::int64_t v) { return !wouldFlip(v, contender.voice.freq); });
+            if (free != mFreeVoices.end())
+            {
+                mAdmitted.push_back(Admission{i, *free, true});
+                mFreeVoices.erase(free);
+            }
             continue;
         }
         if (cut >= mSitting.size())
@@ -251,12 +283,12 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             break;
         Ranked& incumbent = mRanked[sitting.ranked];
         const std::int64_t frames = pressureOf(contender.voice.trackId) + 1;
-        if ((incumbent.held && levelOrder) || frames >= hold)
+        const bool onset = levelOrder && contender.rank > sitting.rank + kOnsetLeadDb;
+        if (((incumbent.held && levelOrder) || onset || frames >= hold) &&
+            !wouldFlip(incumbent.slot, contender.voice.freq))
         {
-            mVoices[static_cast<std::size_t>(incumbent.slot)].state = toCode(VoiceState::Release);
-            mFreeVoices.push_back(incumbent.slot);
+            mAdmitted.push_back(Admission{i, incumbent.slot, false});
             incumbent.slot = -1;
-            mAdmitted.push_back(i);
         }
         else
         {
@@ -264,22 +296,26 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         }
         ++cut;
     }
-    dropReleased(mActiveVoices);
     std::sort(mNextPressure.begin(), mNextPressure.end(),
               [](const Pressure& a, const Pressure& b) { return a.trackId < b.trackId; });
     mPressure.swap(mNextPressure);
 
     for (const Ranked& entry : mRanked)
         if (entry.slot >= 0)
-            continueVoice(entry.slot, entry);
-    for (const std::size_t i : mAdmitted)
+        {
+            if (entry.restart)
+                startVoice(entry.slot, entry, true);
+            else
+                continueVoice(entry.slot, entry);
+        }
+    for (const Admission& admitted : mAdmitted)
     {
-        if (mFreeVoices.empty())
-            break;
-        const std::int64_t v = mFreeVoices.front();
-        mFreeVoices.pop_front();
-        mActiveVoices.push_back(v);
-        startVoice(v, mRanked[i]);
+        const auto v = static_cast<std::size_t>(admitted.slot);
+        // A slot that sounded, or was released, in the last frame restarts.
+        const bool retrigger = !admitted.wasFree || mVoices[v].state == toCode(VoiceState::Release);
+        if (admitted.wasFree)
+            mActiveVoices.push_back(admitted.slot);
+        startVoice(admitted.slot, mRanked[admitted.ranked], retrigger);
     }
 
     if (outputs.size() >= 3)
@@ -309,18 +345,6 @@ const algorithm::SineTrack* VoiceKeeperClient::trackOf(std::int64_t trackId) con
     return it != tracks.end() && it->trackId == trackId ? &*it : nullptr;
 }
 
-void VoiceKeeperClient::dropReleased(ScratchVector<std::int64_t>& slots)
-{
-    // A slot released in this frame is the only kind in Release now: the
-    // releases of the last frame turned Off at its start.
-    slots.erase(std::remove_if(slots.begin(), slots.end(),
-                               [this](std::int64_t v) {
-                                   return mVoices[static_cast<std::size_t>(v)].state ==
-                                          toCode(VoiceState::Release);
-                               }),
-                slots.end());
-}
-
 void VoiceKeeperClient::continueVoice(std::int64_t slot, const Ranked& entry)
 {
     VoicePeak& voice = mVoices[static_cast<std::size_t>(slot)];
@@ -329,12 +353,97 @@ void VoiceKeeperClient::continueVoice(std::int64_t slot, const Ranked& entry)
     voice.state = toCode(VoiceState::Sustain);
 }
 
-void VoiceKeeperClient::startVoice(std::int64_t slot, const Ranked& entry)
+void VoiceKeeperClient::startVoice(std::int64_t slot, const Ranked& entry, bool retrigger)
 {
     VoicePeak& voice = mVoices[static_cast<std::size_t>(slot)];
-    const bool released = voice.state == toCode(VoiceState::Release);
+    SlotStart& start = mStarts[static_cast<std::size_t>(slot)];
+    start.frame = mTracker.currentFrame();
+    start.fromHz = retrigger ? voice.freq : 0.0;
     continueVoice(slot, entry);
-    voice.state = toCode(released ? VoiceState::Retrigger : VoiceState::Attack);
+    voice.state = toCode(retrigger ? VoiceState::Retrigger : VoiceState::Attack);
+}
+
+bool VoiceKeeperClient::wouldFlip(std::int64_t slot, double freqHz) const noexcept
+{
+    const SlotStart& start = mStarts[static_cast<std::size_t>(slot)];
+    return mNoFlips && start.frame == mTracker.currentFrame() - 1 &&
+           centsApart(start.fromHz, freqHz) < kSamePitchCents;
+}
+
+void VoiceKeeperClient::handOver(bool bridging, bool noFlips, double trackFreqRange,
+                                 double trackMagRange)
+{
+    mNoFlips = noFlips;
+    // The tracks without a voice that may take one, by frequency.
+    mHeirs.clear();
+    for (std::size_t i = 0; i < mRanked.size(); ++i)
+        if (mRanked[i].slot < 0 && !mRanked[i].held && mRanked[i].voice.freq > 0.0)
+            mHeirs.push_back(i);
+    std::sort(mHeirs.begin(), mHeirs.end(),
+              [this](std::size_t a, std::size_t b)
+              { return mRanked[a].voice.freq < mRanked[b].voice.freq; });
+
+    for (const Orphan& orphan : mOrphans)
+    {
+        if (!bridging)
+        {
+            if (orphan.ranked == kNoEntry)
+            {
+                mVoices[static_cast<std::size_t>(orphan.slot)].state = toCode(VoiceState::Release);
+                mFreeVoices.push_back(orphan.slot);
+            }
+            continue;
+        }
+        VoicePeak& voice = mVoices[static_cast<std::size_t>(orphan.slot)];
+        // The nearest heir below and above the voice's frequency.
+        const auto above = std::lower_bound(mHeirs.begin(), mHeirs.end(), voice.freq,
+                                            [this](std::size_t i, double hz)
+                                            { return mRanked[i].voice.freq < hz; });
+        auto best = mHeirs.end();
+        double bestCents = kSamePitchCents;
+        for (auto it : {above, above == mHeirs.begin() ? mHeirs.end() : above - 1})
+        {
+            if (it == mHeirs.end() || mRanked[*it].slot >= 0)
+                continue;
+            const double heirHz = mRanked[*it].voice.freq;
+            const double cents = centsApart(heirHz, voice.freq);
+            if (cents < bestCents && std::abs(heirHz - voice.freq) <= trackFreqRange)
+            {
+                bestCents = cents;
+                best = it;
+            }
+        }
+        // A heir far louder than the voice was is a new attack at its pitch.
+        const bool attack =
+            best != mHeirs.end() &&
+            mRanked[*best].voice.mag > algorithm::levelOfMagnitude(voice.mag) + trackMagRange;
+        if (best != mHeirs.end() && !(attack && wouldFlip(orphan.slot, mRanked[*best].voice.freq)))
+        {
+            // The heir keeps the voice's standing for this frame's cut.
+            Ranked& heir = mRanked[*best];
+            if (orphan.ranked != kNoEntry)
+            {
+                Ranked& held = mRanked[orphan.ranked];
+                held.slot = -1; // the held track keeps no voice
+                heir.rank = std::max(heir.rank, held.rank);
+            }
+            else
+            {
+                mActiveVoices.push_back(orphan.slot);
+                heir.rank =
+                    std::max(heir.rank,
+                             rankOf(voice.freq, algorithm::levelOfMagnitude(voice.mag), mPriority));
+            }
+            heir.slot = orphan.slot;
+            heir.restart = attack;
+            continue;
+        }
+        if (orphan.ranked == kNoEntry)
+        {
+            voice.state = toCode(VoiceState::Release);
+            mFreeVoices.push_back(orphan.slot);
+        }
+    }
 }
 
 void VoiceKeeperClient::init(std::int64_t n)
@@ -345,6 +454,7 @@ void VoiceKeeperClient::init(std::int64_t n)
     for (std::size_t v = 0; v < count; ++v)
         mFreeVoices.push_back(static_cast<std::int64_t>(v));
     mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
+    mStarts.assign(count, SlotStart{});
     mPressure.clear();
 }
 

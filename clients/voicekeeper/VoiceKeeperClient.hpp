@@ -13,9 +13,15 @@
 //     the j-th weakest sounding track only after it has outranked that
 //     place for `hold` consecutive frames, and, in the two level orders, by
 //     at least `margin` dB. A contender that falls short in one frame
-//     starts counting again.
-// It costs a contender up to hold - 1 frames of onset when every voice is
-// busy; that is the price of no churn.
+//     starts counting again;
+//   - held voices (see below) count as the weakest, whatever their rank;
+//   - an onset needs no hold: in the level orders a contender at least
+//     kOnsetLeadDb ahead of its place takes the voice at once. Only near
+//     ties churn, and they still wait;
+//   - no A, B, A: with hold > 1 a voice never starts on a slot that
+//     started in the previous frame by taking over from a voice within a
+//     quarter tone (kSamePitchCents) of the new one. The contender takes
+//     another free slot, or waits a frame.
 //
 // Gaps are bridged by the tracker (PartialTracking::setGap): a track that
 // misses its peak for up to `gap` frames is held at its last frequency, its
@@ -26,6 +32,19 @@
 // voice at once (a faint onset peak must not hold back the next note), and
 // a held track without a voice never starts one (a one-frame peak must not
 // become a three-frame contender).
+//
+// When the tracker does not take the partial back (it came back too far
+// from the held peak in level or frequency, or the track's gap ran out)
+// the partial's new track inherits the voice: with gap > 0, a voice whose
+// track is held or ended passes to the nearest track without a voice within
+// a quarter tone and within trackFreqRange of its last frequency. It goes
+// on in sustain, unless the heir is louder than the voice's last level by
+// more than trackMagRange: then it is a new attack at that pitch, a
+// retrigger. For this frame's cut the heir stands at the better of its own
+// rank and the voice's.
+//
+// With hold 1, margin 0 and gap 0 the same tracks sound as with the
+// allocator under the same order.
 //
 // The priority has a third order beside the allocator's two: the level
 // weighted by the A-weighting curve, so that a loud partial where hearing is
@@ -60,6 +79,11 @@ class VoiceKeeperClient
 
     // How fast a held voice fades while it waits for its partial.
     static constexpr double kGapFadeDb = 6.0;
+    // In the level orders, a contender this far ahead of the weakest
+    // sounding track is an onset and takes its voice at once.
+    static constexpr double kOnsetLeadDb = 10.0;
+    // Within a quarter tone two frequencies are taken for the same pitch.
+    static constexpr double kSamePitchCents = 50.0;
 
     static constexpr const ParamDescType& getParameterDescriptors() noexcept
     {
@@ -126,6 +150,24 @@ class VoiceKeeperClient
         double rank;
         std::int64_t slot; // the slot it continues, or -1 for a contender
         bool held;         // held over a gap, its partial not (yet) back
+        bool restart;      // takes its slot over with a new attack
+    };
+
+    // A slot whose track ended or is held: it may pass to a track of the
+    // same pitch.
+    struct Orphan
+    {
+        std::int64_t slot;
+        std::size_t ranked; // the held track's entry in mRanked, or kNoEntry
+    };
+    static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+
+    // The last start on a slot: its frame and, for a retrigger, the
+    // frequency the slot left (0 otherwise).
+    struct SlotStart
+    {
+        std::int64_t frame = -2;
+        double fromHz = 0.0;
     };
 
     // A track on a slot as the voice cut sees it.
@@ -134,6 +176,14 @@ class VoiceKeeperClient
         double rank;
         std::int64_t trackId;
         std::size_t ranked; // its entry in mRanked
+    };
+
+    // A contender given a voice this frame, and the slot it starts on.
+    struct Admission
+    {
+        std::size_t ranked; // its entry in mRanked
+        std::int64_t slot;
+        bool wasFree; // not taken from a sounding track
     };
 
     // Consecutive frames a contender has outranked its place at the cut.
@@ -146,8 +196,11 @@ class VoiceKeeperClient
     double rankOf(double freqHz, double levelDb, std::int64_t priority) const noexcept;
     std::int64_t pressureOf(std::int64_t trackId) const noexcept;
     const algorithm::SineTrack* trackOf(std::int64_t trackId) const noexcept;
-    void dropReleased(ScratchVector<std::int64_t>& slots);
-    void startVoice(std::int64_t slot, const Ranked& entry);
+    void startVoice(std::int64_t slot, const Ranked& entry, bool retrigger);
+    void handOver(bool bridging, bool noFlips, double trackFreqRange, double trackMagRange);
+    // True when starting a voice of this frequency on the slot now would
+    // bring it back to the pitch it left in the previous frame.
+    bool wouldFlip(std::int64_t slot, double freqHz) const noexcept;
     void continueVoice(std::int64_t slot, const Ranked& entry);
 
     std::int64_t mControlChannelsOutSize = 0;
@@ -170,8 +223,13 @@ class VoiceKeeperClient
     ScratchVector<Sitting> mSitting;
     ScratchVector<Pressure> mPressure;     // last frame's, by track number
     ScratchVector<Pressure> mNextPressure; // this frame's
-    ScratchVector<std::size_t> mAdmitted;  // indices into mRanked
+    ScratchVector<Admission> mAdmitted;
     ScratchVector<std::int64_t> mKeptActive;
+    ScratchVector<Orphan> mOrphans;
+    ScratchVector<std::size_t> mHeirs;         // indices into mRanked, by frequency
+    ScratchVector<SlotStart> mStarts;          // by slot
+    bool mNoFlips = false;                     // this frame's: hold > 1
+    std::int64_t mPriority = kDefaultPriority; // this frame's
 };
 
 } // namespace tarno::client::voicekeeper

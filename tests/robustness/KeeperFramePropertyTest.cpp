@@ -216,6 +216,9 @@ class TrackerModel
     std::int64_t mFrame = 0;
 };
 
+// The keeper's lead for an onset, which takes a voice at once.
+constexpr double kOnsetLeadDb = 10.0;
+
 double rankDb(const Peak& p, int priority)
 {
     const double levelDb = 20.0 * std::log10(p.mag);
@@ -392,9 +395,14 @@ TEST_P(KeeperFrameProperties, EveryFrameKeepsTheKeepersRules)
             {
                 ++voicedAudible;
             }
-            if (state == 2)
+            if (state == 2 && tracks[v] != slotTrack[v])
             {
-                ASSERT_EQ(tracks[v], slotTrack[v]) << "a sustain on another track";
+                // A voice whose track ended or is held passes on only to a
+                // track of its pitch (within a quarter tone).
+                const auto last = now.find(static_cast<std::size_t>(slotTrack[v]));
+                ASSERT_TRUE(last == now.end() || last->second.held) << "a sustain on another track";
+                ASSERT_LT(std::abs(1200.0 * std::log2(s.freqs[v] / before.freqs[v])), 50.0)
+                    << "passed on to another pitch";
             }
         }
 
@@ -424,9 +432,13 @@ TEST_P(KeeperFrameProperties, EveryFrameKeepsTheKeepersRules)
             SCOPED_TRACE(::testing::Message() << "slot " << v);
             if (tracks[v] == slotTrack[v])
                 continue;
-            ASSERT_EQ(s.states[v], 4) << "a continuing track lost its voice without a retrigger";
             const Reported& lost = now.at(static_cast<std::size_t>(slotTrack[v]));
             const Reported& taker = now.at(static_cast<std::size_t>(tracks[v]));
+            // A held voice passed on to a track of its pitch (checked above).
+            if (lost.held &&
+                std::abs(1200.0 * std::log2(taker.peak.freqHz / before.freqs[v])) < 50.0)
+                continue;
+            ASSERT_EQ(s.states[v], 4) << "a continuing track lost its voice without a retrigger";
             if (c.priority != 0)
             {
                 const Peak& lostLevel = lost.held ? lost.heard : lost.peak;
@@ -437,7 +449,11 @@ TEST_P(KeeperFrameProperties, EveryFrameKeepsTheKeepersRules)
             {
                 EXPECT_LT(taker.peak.freqHz, lost.peak.freqHz);
             }
-            if (!(lost.held && c.priority != 0))
+            // In the level orders an onset, a contender 10 dB or more ahead,
+            // and any contender ahead of a held track need not wait.
+            const bool onset = c.priority != 0 && rankDb(taker.peak, c.priority) >
+                                                      rankDb(lost.peak, c.priority) + kOnsetLeadDb;
+            if (!(lost.held && c.priority != 0) && !onset)
             {
                 ASSERT_LE(firstReported.at(taker.track), f - c.hold + 1)
                     << "taken before hold frames";

@@ -115,6 +115,9 @@ TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceAfterHoldFramesAheadByTheMargin
         {3, 3.0, {6, 6, -6, 6, 6, 6, 6, 6}, 6},
         // Not behind, but short of the margin, in frame 2.
         {3, 3.0, {6, 1, 6, 6, 6, 6}, 5},
+        // An onset, 10 dB ahead or more, needs no hold.
+        {3, 3.0, std::vector<double>(10, 10.5), 1},
+        {5, 3.0, std::vector<double>(10, 9.5), 5},
     };
     for (const Case& c : cases)
     {
@@ -286,6 +289,85 @@ TEST(VoiceKeeperGap, AHeldVoiceYieldsOnlyToAContenderAheadOfItsPartial)
                 EXPECT_EQ(out.states[0], c.states[f]) << "frame " << f;
             }
         }
+}
+
+// A voice on 440 Hz for three frames, two slots; from frame 3 the partial
+// goes on at 441 Hz and at `after`, too far in level for the tracker to
+// continue its track, so a new track of the same pitch takes over.
+TEST(VoiceKeeperGap, APartialsNewTrackInheritsItsVoice)
+{
+    struct Case
+    {
+        const char* name;
+        double before, after;
+        std::int64_t gap;
+        // Frames 3 and 4, slot 0 then slot 1.
+        double states[2][2];
+    };
+    for (const Case& c : {
+             // Quieter: the voice goes on, no new attack.
+             Case{"quieter", 0.5, 0.05, 2, {{kSustain, kOff}, {kSustain, kOff}}},
+             // Louder by more than the tracking range: a new attack at the
+             // same pitch, on the same slot.
+             Case{"louder", 0.05, 0.5, 2, {{kRetrigger, kOff}, {kSustain, kOff}}},
+             // Without gap bridging: a release, and an attack on another slot.
+             Case{"quieter, no gap", 0.5, 0.05, 0, {{kRelease, kAttack}, {kOff, kSustain}}},
+         })
+    {
+        SCOPED_TRACE(c.name);
+        KeeperHarness keeper(2);
+        keeper.view().set<kGap>(c.gap);
+        for (int f = 0; f < 5; ++f)
+        {
+            SCOPED_TRACE(::testing::Message() << "frame " << f);
+            const Frame out =
+                f < 3 ? keeper.run({440.0}, {c.before}) : keeper.run({441.0}, {c.after});
+            for (std::size_t v = 0; v < 2; ++v)
+            {
+                const double state = f < 3 ? (v == 1   ? kOff
+                                              : f == 0 ? kAttack
+                                                       : kSustain)
+                                           : c.states[f - 3][v];
+                EXPECT_EQ(out.states[v], state) << "slot " << v;
+                if (sounding(state))
+                {
+                    EXPECT_EQ(out.freqs[v], f < 3 ? 440.0 : 441.0) << "slot " << v;
+                }
+            }
+        }
+    }
+}
+
+// A one-frame onset 20 dB above the only voice's partial takes its voice at
+// once and leaves again; the partial goes on throughout. Taking the voice
+// straight back would be a flip, 440, 1500, 440 in consecutive frames: with
+// hold > 1 the voice rests a frame instead.
+TEST(VoiceKeeperHysteresis, AVoiceDoesNotFlipBackInTheNextFrame)
+{
+    struct Case
+    {
+        std::int64_t hold;
+        std::vector<double> states, freqs;
+    };
+    for (const Case& c : {
+             Case{3, {1, 2, 2, 4, 3, 1, 2}, {440, 440, 440, 1500, 1500, 440, 440}},
+             // hold 1 has no hysteresis, as the allocator has none.
+             Case{1, {1, 2, 2, 4, 4, 2, 2}, {440, 440, 440, 1500, 440, 440, 440}},
+         })
+    {
+        SCOPED_TRACE(::testing::Message() << "hold " << c.hold);
+        KeeperHarness keeper(1);
+        keeper.view().set<kPrioritisedVoices>(kLoudestMagnitude);
+        keeper.view().set<kHold>(c.hold);
+        keeper.view().set<kGap>(0);
+        for (std::size_t f = 0; f < c.states.size(); ++f)
+        {
+            const Frame out =
+                f == 3 ? keeper.run({440.0, 1500.0}, {0.05, 0.5}) : keeper.run({440.0}, {0.05});
+            EXPECT_EQ(out.states[0], c.states[f]) << "frame " << f;
+            EXPECT_EQ(out.freqs[0], c.freqs[f]) << "frame " << f;
+        }
+    }
 }
 
 // Two glides cross; where they meet the analysis gives one peak, so one
