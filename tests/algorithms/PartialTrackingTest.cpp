@@ -79,13 +79,10 @@ TEST(PartialTracking, FastMatcherIsTheDefault)
     EXPECT_EQ(tracker.matcher(), PartialTracking::Matcher::Fast);
 }
 
-TEST(PartialTracking, MovesAreNoexcept)
-{
-    static_assert(std::is_nothrow_move_constructible_v<PartialTracking>);
-    static_assert(std::is_nothrow_move_assignable_v<PartialTracking>);
-    static_assert(std::is_nothrow_move_constructible_v<SineTrack>);
-    SUCCEED();
-}
+// Trackers and tracks move inside the client's containers without throwing.
+static_assert(std::is_nothrow_move_constructible_v<PartialTracking>);
+static_assert(std::is_nothrow_move_assignable_v<PartialTracking>);
+static_assert(std::is_nothrow_move_constructible_v<SineTrack>);
 
 struct ThresholdRow
 {
