@@ -11,7 +11,9 @@
 // each of 10^6 frames on its own and report the median, the 99th and 99.9th
 // percentiles and the maximum, in microseconds, for a scene whose tracks
 // are all born in the first frame and for one that replaces 2 % of its
-// peaks every frame. Run them alone with --benchmark_filter=frametimes.
+// peaks every frame, beside the same figures for fixed work of the median's
+// length (the machine's own floor). Run them alone with
+// --benchmark_filter=frametimes.
 //
 // "critical" gives the share of a 64-peak frame spent entering and leaving
 // the object's critical region, which every list takes uncontended.
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -121,6 +124,52 @@ double quantile(const std::vector<double>& sorted, double q)
     return sorted[std::min(rank, sorted.size() - 1)];
 }
 
+// Times timed() alone, after prepare(f), for each of kTimedFrames frames;
+// returns the times in microseconds, sorted.
+template <typename Prepare, typename Timed>
+std::vector<double> timeEach(Prepare&& prepare, Timed&& timed)
+{
+    std::vector<double> micros(static_cast<std::size_t>(kTimedFrames));
+    for (long f = 0; f < kTimedFrames; ++f)
+    {
+        prepare(f);
+        const auto start = std::chrono::steady_clock::now();
+        timed();
+        const auto end = std::chrono::steady_clock::now();
+        micros[static_cast<std::size_t>(f)] =
+            std::chrono::duration<double, std::micro>(end - start).count();
+    }
+    std::sort(micros.begin(), micros.end());
+    return micros;
+}
+
+// Work of a fixed cost: a chain of dependent square roots the compiler
+// cannot fold away.
+double fixedWork(long steps, double seed)
+{
+    double sum = seed;
+    for (long k = 0; k < steps; ++k)
+        sum = std::sqrt(sum + static_cast<double>(k));
+    return sum;
+}
+
+// The machine's own spread: fixed work sized to take the module's median,
+// timed the same way. On a shared or virtual machine timer interrupts and
+// preemption alone put the 99.9th percentile several times above the
+// median; the module's tail is its own only where it exceeds this floor.
+std::vector<double> floorTimes(double medianMicros)
+{
+    constexpr long kCalibrationSteps = 100000;
+    const auto start = std::chrono::steady_clock::now();
+    volatile double sink = fixedWork(kCalibrationSteps, 1.0);
+    const double microsPerStep =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count() /
+        static_cast<double>(kCalibrationSteps);
+    const auto steps = std::max(1L, static_cast<long>(medianMicros / microsPerStep));
+    return timeEach([](long) {}, [&] { sink = fixedWork(steps, sink); });
+}
+
 void frameTimes(benchmark::State& state, int peaks, double replacedPerFrame)
 {
     Host host;
@@ -129,22 +178,15 @@ void frameTimes(benchmark::State& state, int peaks, double replacedPerFrame)
     host.setRecording(false);
     PartialLanes lanes(peaks, replacedPerFrame);
     Atoms freqs, mags;
-    std::vector<double> micros(static_cast<std::size_t>(kTimedFrames));
+    std::vector<double> micros;
 
     for (auto _ : state)
-    {
-        for (long f = 0; f < kTimedFrames; ++f)
-        {
-            lanes.next(f, freqs, mags);
-            const auto start = std::chrono::steady_clock::now();
-            host.send(object, 1, "list", mags);
-            host.send(object, 0, "list", freqs);
-            const auto end = std::chrono::steady_clock::now();
-            micros[static_cast<std::size_t>(f)] =
-                std::chrono::duration<double, std::micro>(end - start).count();
-        }
-    }
-    std::sort(micros.begin(), micros.end());
+        micros = timeEach([&](long f) { lanes.next(f, freqs, mags); },
+                          [&]
+                          {
+                              host.send(object, 1, "list", mags);
+                              host.send(object, 0, "list", freqs);
+                          });
     const double median = quantile(micros, 0.5);
     state.counters["median_us"] = median;
     state.counters["p99_us"] = quantile(micros, 0.99);
@@ -153,6 +195,9 @@ void frameTimes(benchmark::State& state, int peaks, double replacedPerFrame)
     state.counters["p999/median"] = quantile(micros, 0.999) / median;
     state.counters["over_1ms"] =
         static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
+    const std::vector<double> floor = floorTimes(median);
+    state.counters["floor_p999/median"] = quantile(floor, 0.999) / quantile(floor, 0.5);
+    state.counters["floor_max_us"] = floor.back();
 }
 
 // The object's critical region on the frame path: one uncontended enter and
