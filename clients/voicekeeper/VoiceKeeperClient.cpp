@@ -33,12 +33,20 @@ double centsApart(double aHz, double bHz) noexcept
     return std::abs(1200.0 * std::log2(aHz / bHz));
 }
 
+// Makes room for n entries, twice that when it must grow, so that the
+// fluctuations of a steady load stay within the storage.
+template <typename List> void reserveWithHeadroom(List& list, std::size_t n)
+{
+    if (list.capacity() < n)
+        list.reserve(n > list.max_size() / 2 ? n : 2 * n);
+}
+
 } // namespace
 
 VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& context)
     : mInputLabels{"frequencies", "magnitudes"}, mOutputLabels{"frequencies", "magnitudes",
                                                                "state"},
-      mParams(&params), mFreeVoices(ScratchAllocator<std::int64_t>(context.allocator())),
+      mParams(&params), mFreeVoices(context.allocator()),
       mActiveVoices(ScratchAllocator<std::int64_t>(context.allocator())),
       mVoices(ScratchAllocator<VoicePeak>(context.allocator())), mTracker(context.allocator()),
       mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
@@ -170,6 +178,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     // which is number order; sorted here in case that ever changes), each
     // entry with its rank and whether it is held over a gap.
     mRanked.clear();
+    reserveWithHeadroom(mRanked, mTracker.tracks().size());
     for (const VoicePeak& entry : mReport)
     {
         Ranked ranked{entry, rankOf(entry.freq, entry.mag, priority), -1, false, false};
@@ -265,12 +274,12 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         {
             // The first free slot on which this start is no flip; with none,
             // the contender waits a frame.
-            const auto free =
-                std::find_if(mFreeVoices.begin(), mFreeVoices.end(),
-                             [&](std::int64_t v) { return !wouldFlip(v, contender.voice.freq); });
-            if (free != mFreeVoices.end())
+            std::size_t free = 0;
+            while (free < mFreeVoices.size() && wouldFlip(mFreeVoices[free], contender.voice.freq))
+                ++free;
+            if (free < mFreeVoices.size())
             {
-                mAdmitted.push_back(Admission{i, *free, true});
+                mAdmitted.push_back(Admission{i, mFreeVoices[free], true});
                 mFreeVoices.erase(free);
             }
             continue;
@@ -376,6 +385,7 @@ void VoiceKeeperClient::handOver(bool bridging, bool noFlips, double trackFreqRa
     mNoFlips = noFlips;
     // The tracks without a voice that may take one, by frequency.
     mHeirs.clear();
+    reserveWithHeadroom(mHeirs, mRanked.size());
     for (std::size_t i = 0; i < mRanked.size(); ++i)
         if (mRanked[i].slot < 0 && !mRanked[i].held && mRanked[i].voice.freq > 0.0)
             mHeirs.push_back(i);
@@ -449,8 +459,23 @@ void VoiceKeeperClient::handOver(bool bridging, bool noFlips, double trackFreqRa
 void VoiceKeeperClient::init(std::int64_t n)
 {
     const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    // Every request first, so that a failed one leaves the slots as they
+    // were. Each of these holds at most one entry per slot: a slot sounds or
+    // is free, a sitting track, an orphan, an admission and a pressing
+    // contender each stand for one slot.
+    mFreeVoices.reserve(count);
+    mActiveVoices.reserve(count);
+    mKeptActive.reserve(count);
+    mVoices.reserve(count);
+    mStarts.reserve(count);
+    mSitting.reserve(count);
+    mPressure.reserve(count);
+    mNextPressure.reserve(count);
+    mAdmitted.reserve(count);
+    mOrphans.reserve(count);
+
     mActiveVoices.clear();
-    mFreeVoices.clear();
+    mFreeVoices.reset(count);
     for (std::size_t v = 0; v < count; ++v)
         mFreeVoices.push_back(static_cast<std::int64_t>(v));
     mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});

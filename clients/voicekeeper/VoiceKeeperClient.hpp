@@ -58,6 +58,7 @@
 #include "algorithms/VoicePeak.hpp"
 #include "clients/common/Message.hpp"
 #include "clients/common/Result.hpp"
+#include "clients/voicekeeper/FreeSlots.hpp"
 #include "clients/voicekeeper/VoiceKeeperParameters.hpp"
 #include "core/ScratchContainers.hpp"
 #include "core/TarnoContext.hpp"
@@ -132,6 +133,8 @@ class VoiceKeeperClient
 
     // Frees every slot for n voices; slots that remain keep their last
     // values, new ones are zero; counts of pressing contenders are dropped.
+    // Every heap request of the per-slot storage is made here, before any
+    // state changes.
     void init(std::int64_t n);
 
     MessageResult<void> clear();
@@ -209,14 +212,16 @@ class VoiceKeeperClient
     std::vector<const char*> mOutputLabels;
     ParamSetViewType* mParams;
 
-    ScratchDeque<std::int64_t> mFreeVoices;
+    FreeSlots mFreeVoices;
     ScratchVector<std::int64_t> mActiveVoices;
     ScratchVector<algorithm::VoicePeak> mVoices;
     algorithm::PartialTracking mTracker;
     std::int64_t mPreviousNumVoices = 0;
 
-    // Per-frame working storage, kept so that a steady stream stops
-    // allocating once it has grown.
+    // Per-frame working storage. What holds at most one entry per slot is
+    // sized in init; what follows the tracks grows with the tracker's own
+    // list of tracks, with its headroom, so that a steady stream asks
+    // nothing of the heap once the tracker has stopped growing.
     ScratchVector<algorithm::SinePeak> mFramePeaks;
     ScratchVector<algorithm::VoicePeak> mReport;
     ScratchVector<Ranked> mRanked;
