@@ -33,7 +33,7 @@ DenseMatcher::DenseMatcher(FallbackAllocator& allocator)
       mNextFreePosition(ScratchAllocator<std::size_t>(allocator)),
       mClassTree(ScratchAllocator<ClassNode>(allocator)),
       mClassSlot(ScratchAllocator<std::size_t>(allocator)),
-      mHeads(ScratchAllocator<Head>(allocator)),
+      mHeads(ScratchAllocator<Head>(allocator)), mQueue(ScratchAllocator<QueueEntry>(allocator)),
       mTrackOrder(ScratchAllocator<std::size_t>(allocator)),
       mTrackClasses(ScratchAllocator<TrackClass>(allocator)),
       mPeakTaken(ScratchAllocator<unsigned char>(allocator))
@@ -44,6 +44,7 @@ void DenseMatcher::match(const MatchProblem& problem, const FrameOrder& order,
                          ScratchVector<MatchPair>& accepted)
 {
     mProblem = &problem;
+    mRejectBelow = matchRejectBelow(problem.matchProb);
     mPeakOrder.assign(order.byFreq.begin(), order.byFreq.end());
     std::sort(mPeakOrder.begin(), mPeakOrder.end(),
               [](const PeakKey& a, const PeakKey& b)
@@ -83,9 +84,6 @@ void DenseMatcher::match(const MatchProblem& problem, const FrameOrder& order,
         mClassSlot[mClassTree[slot].peakClass] = slot;
     }
 
-    // Least entry on top: the queue's "less" is "comes later".
-    const auto later = [](const Head& a, const Head& b)
-    { return a.cost != b.cost ? a.cost > b.cost : a.track > b.track; };
     mPeakTaken.assign(problem.peakCount, 0);
     mTrackOrder.clear();
     for (std::size_t t = 0; t < problem.trackCount; ++t)
@@ -118,22 +116,26 @@ void DenseMatcher::match(const MatchProblem& problem, const FrameOrder& order,
         mTrackClasses.back().end = i + 1;
     }
 
-    mHeads.clear();
+    mHeads.resize(mTrackClasses.size());
+    mQueue.clear();
     for (std::size_t k = 0; k < mTrackClasses.size(); ++k)
     {
-        Head head{};
+        Head& head = mHeads[k];
         head.trackClass = k;
         if (findHead(mTrackOrder[mTrackClasses[k].begin], head))
         {
-            mHeads.push_back(head);
+            mQueue.push_back(QueueEntry{head.cost, head.track, k});
         }
     }
-    std::make_heap(mHeads.begin(), mHeads.end(), later);
+    std::make_heap(mQueue.begin(), mQueue.end(), QueueEntry::later);
 
-    while (!mHeads.empty())
+    // The least entry is replaced in place: its track's (or class's) next
+    // candidate, or the last entry when it has none, sifted down.
+    while (!mQueue.empty())
     {
-        std::pop_heap(mHeads.begin(), mHeads.end(), later);
-        Head& head = mHeads.back();
+        const std::size_t k = mQueue.front().trackClass;
+        Head& head = mHeads[k];
+        bool again = false;
         if (mPeakTaken[head.peak] == 0)
         {
             mPeakTaken[head.peak] = 1;
@@ -144,26 +146,56 @@ void DenseMatcher::match(const MatchProblem& problem, const FrameOrder& order,
             {
                 retireClass(head.peakClass);
             }
-            const std::size_t k = head.trackClass;
             TrackClass& trackClass = mTrackClasses[k];
-            if (++trackClass.next < trackClass.end && findHead(mTrackOrder[trackClass.next], head))
-            {
-                std::push_heap(mHeads.begin(), mHeads.end(), later);
-            }
-            else
-            {
-                mHeads.pop_back();
-            }
-        }
-        else if (findHead(head.track, head))
-        {
-            std::push_heap(mHeads.begin(), mHeads.end(), later);
+            again =
+                ++trackClass.next < trackClass.end && findHead(mTrackOrder[trackClass.next], head);
         }
         else
         {
-            mHeads.pop_back();
+            again = findHead(head.track, head);
         }
+        if (again)
+        {
+            mQueue.front() = QueueEntry{head.cost, head.track, k};
+        }
+        else
+        {
+            mQueue.front() = mQueue.back();
+            mQueue.pop_back();
+        }
+        siftDownFront();
     }
+}
+
+// Restores the queue's order after its front entry changed.
+void DenseMatcher::siftDownFront() noexcept
+{
+    const std::size_t count = mQueue.size();
+    if (count < 2)
+    {
+        return;
+    }
+    const QueueEntry entry = mQueue.front();
+    std::size_t at = 0;
+    for (;;)
+    {
+        std::size_t child = 2 * at + 1;
+        if (child >= count)
+        {
+            break;
+        }
+        if (child + 1 < count && QueueEntry::later(mQueue[child], mQueue[child + 1]))
+        {
+            ++child;
+        }
+        if (!QueueEntry::later(entry, mQueue[child]))
+        {
+            break;
+        }
+        mQueue[at] = mQueue[child];
+        at = child;
+    }
+    mQueue[at] = entry;
 }
 
 // Lays out the classes in slots [lo, hi) as a subtree: the median along the
@@ -231,7 +263,7 @@ bool DenseMatcher::findHead(std::size_t track, Head& head)
     }
     bool found = false;
     const ClassNode& root = mClassTree[mClassTree.size() / 2];
-    if (root.live > 0 && !passOver(costFloor(root, last), head, found))
+    if (root.live > 0 && !passOver(exponentCeiling(root, last), head, found))
     {
         searchClassTree(0, mClassTree.size(), track, last, head, found);
     }
@@ -243,12 +275,56 @@ void DenseMatcher::searchClassTree(std::size_t lo, std::size_t hi, std::size_t t
 {
     const std::size_t mid = lo + (hi - lo) / 2;
     const ClassNode& node = mClassTree[mid];
-    if (node.classLive)
+    // The half with the higher ceiling first, so that the best found early
+    // lets the other be passed over.
+    struct Half
     {
-        const std::size_t c = node.peakClass;
-        const PeakClass& peakClass = mPeakClasses[c];
-        const double cost = matchCost(last.freq - peakClass.freq, last.logMag - peakClass.logMag,
-                                      mProblem->freqVariance, mProblem->magVariance);
+        std::size_t lo;
+        std::size_t hi;
+        double ceiling;
+    };
+    Half halves[2] = {{lo, mid, -HUGE_VAL}, {mid + 1, hi, -HUGE_VAL}};
+    for (Half& half : halves)
+    {
+        if (half.lo < half.hi && mClassTree[half.lo + (half.hi - half.lo) / 2].live > 0)
+        {
+            half.ceiling = exponentCeiling(mClassTree[half.lo + (half.hi - half.lo) / 2], last);
+        }
+    }
+    if (halves[1].ceiling > halves[0].ceiling)
+    {
+        std::swap(halves[0], halves[1]);
+    }
+    const auto searchHalf = [&](const Half& half)
+    {
+        if (half.lo < half.hi && mClassTree[half.lo + (half.hi - half.lo) / 2].live > 0 &&
+            !passOver(half.ceiling, head, found))
+        {
+            searchClassTree(half.lo, half.hi, track, last, head, found);
+        }
+    };
+    if (!node.classLive)
+    {
+        searchHalf(halves[0]);
+        searchHalf(halves[1]);
+        return;
+    }
+    const std::size_t c = node.peakClass;
+    const PeakClass& peakClass = mPeakClasses[c];
+    // The cost's own exponent (cost = 1 - exp(exponent), as matchCost
+    // computes it): exp runs only for a class that may still win, and the
+    // nearer half goes first when it may hold a better one.
+    const double exponent =
+        matchExponent(last.freq - peakClass.freq, last.logMag - peakClass.logMag,
+                      mProblem->freqVariance, mProblem->magVariance);
+    const bool halfFirst = halves[0].ceiling > exponent;
+    if (halfFirst)
+    {
+        searchHalf(halves[0]);
+    }
+    if (!passOver(exponent, head, found))
+    {
+        const double cost = 1.0 - std::exp(exponent);
         if (acceptsMatch(cost, mProblem->matchProb) && !(found && cost > head.cost))
         {
             const std::size_t position = findFree(mNextFreePosition, peakClass.begin);
@@ -256,52 +332,25 @@ void DenseMatcher::searchClassTree(std::size_t lo, std::size_t hi, std::size_t t
             const std::size_t peak = mPeakOrder[position].peak;
             if (!(found && cost == head.cost && peak > head.peak))
             {
-                head = Head{cost, track, peak, position, c, head.trackClass};
+                head = Head{cost, worseBelow(cost), track, peak, position, c, head.trackClass};
                 found = true;
             }
         }
     }
-    // The half with the lower bound first, so that the best found early
-    // lets the other be passed over.
-    struct Half
+    if (!halfFirst)
     {
-        std::size_t lo;
-        std::size_t hi;
-        double floor;
-    };
-    Half halves[2] = {{lo, mid, 0.0}, {mid + 1, hi, 0.0}};
-    for (Half& half : halves)
-    {
-        if (half.lo < half.hi)
-        {
-            half.floor = costFloor(mClassTree[half.lo + (half.hi - half.lo) / 2], last);
-        }
+        searchHalf(halves[0]);
     }
-    if (halves[1].floor < halves[0].floor)
-    {
-        std::swap(halves[0], halves[1]);
-    }
-    for (const Half& half : halves)
-    {
-        if (half.lo >= half.hi || mClassTree[half.lo + (half.hi - half.lo) / 2].live == 0 ||
-            passOver(half.floor, head, found))
-        {
-            continue;
-        }
-        searchClassTree(half.lo, half.hi, track, last, head, found);
-    }
+    searchHalf(halves[1]);
 }
 
-// A lower bound on the computed cost of the track against any class within
-// the node's bounds. For a class at least d away in frequency and e away in
-// level, the computed exponent -(df * df) / freqVariance - (dm * dm) /
-// magVariance is no greater than -(d * d) / freqVariance - (e * e) /
-// magVariance, since every one of those steps rounds monotonically. exp is
-// within an ulp or so of the true value, and so of any other computed exp
-// of a larger argument; widened by 2^-48 (16 ulps), one minus it is no
-// greater than the class's computed cost. NaN (a zero variance) bounds
-// nothing.
-double DenseMatcher::costFloor(const ClassNode& node, const SinePeak& last) const noexcept
+// An upper bound on the computed exponent of the track against any class
+// within the node's bounds. For a class at least d away in frequency and e
+// away in level, the computed exponent -(df * df) / freqVariance -
+// (dm * dm) / magVariance is no greater than -(d * d) / freqVariance -
+// (e * e) / magVariance, since every one of those steps rounds
+// monotonically. NaN (a zero variance) bounds nothing.
+double DenseMatcher::exponentCeiling(const ClassNode& node, const SinePeak& last) const noexcept
 {
     const double dfHz = last.freq < node.freqLow    ? node.freqLow - last.freq
                         : last.freq > node.freqHigh ? last.freq - node.freqHigh
@@ -309,22 +358,34 @@ double DenseMatcher::costFloor(const ClassNode& node, const SinePeak& last) cons
     const double dmDb = last.logMag < node.magLow    ? node.magLow - last.logMag
                         : last.logMag > node.magHigh ? last.logMag - node.magHigh
                                                      : 0.0;
-    return 1.0 - std::exp(-(dfHz * dfHz) / mProblem->freqVariance -
-                          (dmDb * dmDb) / mProblem->magVariance) *
-                     (1.0 + 0x1p-48);
+    return matchExponent(dfHz, dmDb, mProblem->freqVariance, mProblem->magVariance);
 }
 
-// Whether nothing under a bound can be the answer: the acceptance test
-// rejects it (and so every greater cost), or it is above the best found.
-// Only a bound strictly above the best is passed over, so ties are still
-// searched for their lower peak index.
-bool DenseMatcher::passOver(double floor, const Head& head, bool found) const noexcept
+// An exponent below which every computed cost is strictly above the given
+// accepted cost c, so that neither it nor a tie can win against c. With
+// g = 1 - c (within 2^-54 of the true difference) and t = g - 2^-50: the
+// computed log of t is within an ulp of the true one, so after stepping
+// 2^-50 of its size further down every x below it has exp(x) < t; the
+// computed exp of x is within an ulp (2^-52 relative) of its true value, so
+// under g - 2^-51; and one minus it is above c + 2^-52 before its own
+// rounding of at most 2^-54, hence strictly above c. Where t is not
+// positive (c within 2^-50 of 1) nothing is decided: -inf.
+double DenseMatcher::worseBelow(double cost) noexcept
 {
-    if (std::isnan(floor))
+    const double t = (1.0 - cost) - 0x1p-50;
+    if (!(t > 0.0))
     {
-        return false;
+        return -HUGE_VAL;
     }
-    return !acceptsMatch(floor, mProblem->matchProb) || (found && floor > head.cost);
+    const double logT = std::log(t);
+    return logT + logT * 0x1p-50;
+}
+
+// Whether nothing at or under an exponent bound can be the answer: its cost
+// is rejected (matchRejectBelow), or strictly above the best found.
+bool DenseMatcher::passOver(double exponent, const Head& head, bool found) const noexcept
+{
+    return exponent < mRejectBelow || (found && exponent < head.worseBelow);
 }
 
 // The class has no free peak left: it leaves its own node and every count

@@ -36,9 +36,11 @@
 // yields its first free peak in amortised near-constant time. The classes
 // sit in a 2-d tree over frequency and level, each node with the bounds of
 // its subtree and a count of its classes with a free peak left. The search
-// descends nearer subtree first and passes over a subtree once a lower
-// bound on the cost within its bounds is rejected or exceeds the best
-// found; the least (cost, peak) seen is the answer.
+// descends nearer subtree first and passes over a subtree once an upper
+// bound on the cost's exponent within its bounds puts every cost there
+// among the rejected or strictly above the best found; the least (cost,
+// peak) seen is the answer. Bounds and classes are compared on the
+// exponent, so exp runs only for a class that may win.
 //
 // Memory is linear in the frame: the peak order, the classes, the tree, the
 // union-find and one queue entry per track. Building the tree takes
@@ -99,11 +101,28 @@ class DenseMatcher
     struct Head
     {
         double cost;
+        double worseBelow; // exponents below it cost strictly more (worseBelow())
         std::size_t track;
         std::size_t peak;
         std::size_t position; // of the peak in the peak order
         std::size_t peakClass;
         std::size_t trackClass;
+    };
+
+    // The walk's queue: per track class with a candidate, its head's cost
+    // and track (the order) and the class (where the head is kept).
+    struct QueueEntry
+    {
+        double cost;
+        std::size_t track;
+        std::size_t trackClass;
+
+        // The queue's "less" is "comes later", so that the least entry is
+        // on top; (cost, track) is a total order, one entry per track.
+        static bool later(const QueueEntry& a, const QueueEntry& b) noexcept
+        {
+            return a.cost != b.cost ? a.cost > b.cost : a.track > b.track;
+        }
     };
 
     // Tracks whose last peaks are equal (same frequency and level): they
@@ -121,19 +140,23 @@ class DenseMatcher
     bool findHead(std::size_t track, Head& head);
     void searchClassTree(std::size_t lo, std::size_t hi, std::size_t track, const SinePeak& last,
                          Head& head, bool& found);
-    double costFloor(const ClassNode& node, const SinePeak& last) const noexcept;
-    bool passOver(double floor, const Head& head, bool found) const noexcept;
+    double exponentCeiling(const ClassNode& node, const SinePeak& last) const noexcept;
+    static double worseBelow(double cost) noexcept;
+    bool passOver(double exponent, const Head& head, bool found) const noexcept;
     void retireClass(std::size_t peakClass);
+    void siftDownFront() noexcept;
 
     // The problem of the frame being matched.
     const MatchProblem* mProblem = nullptr;
+    double mRejectBelow = 0.0; // matchRejectBelow of its matchProb
 
     ScratchVector<PeakKey> mPeakOrder;
     ScratchVector<PeakClass> mPeakClasses;
     ScratchVector<std::size_t> mNextFreePosition; // union-find over the peak order
     ScratchVector<ClassNode> mClassTree;
     ScratchVector<std::size_t> mClassSlot; // per class: its slot in mClassTree
-    ScratchVector<Head> mHeads;
+    ScratchVector<Head> mHeads;            // per track class
+    ScratchVector<QueueEntry> mQueue;
     ScratchVector<std::size_t> mTrackOrder; // finite tracks by (freq, level, index)
     ScratchVector<TrackClass> mTrackClasses;
     ScratchVector<unsigned char> mPeakTaken;

@@ -178,12 +178,16 @@ void clientFrames(benchmark::State& state, std::int64_t peaks, double trackProb,
 // OneFrequency: P peaks on one frequency at levels 0.0002 dB apart, frames
 // alternating by half a step, so that every track continues. EqualThenSpread:
 // P equal peaks, then 32,767 peaks 1 Hz apart, so that every track wants
-// the same few peaks; one iteration is both frames.
+// the same few peaks; one iteration is both frames. BandsApart: P peaks
+// spread over 1000 to 1025 Hz, then P peaks over 1030 to 1055 Hz, equal
+// levels, so that every track is within reach of every peak and all of them
+// want the lowest few.
 enum class Crowd
 {
     LevelsApart,
     OneFrequency,
-    EqualThenSpread
+    EqualThenSpread,
+    BandsApart
 };
 
 const char* crowdName(Crowd crowd)
@@ -194,6 +198,8 @@ const char* crowdName(Crowd crowd)
         return "crowded/levels:apart";
     case Crowd::OneFrequency:
         return "crowded/freq:one";
+    case Crowd::BandsApart:
+        return "crowded/bands:apart";
     default:
         return "crowded/equal-then-spread";
     }
@@ -222,13 +228,23 @@ struct CrowdFrames
                 magsA.push_back(0.5 * std::pow(10.0, -0.0002 * step / 20.0));
                 magsB.push_back(0.5 * std::pow(10.0, -0.0002 * (step + 0.5) / 20.0));
             }
+            else if (crowd == Crowd::BandsApart)
+            {
+                freqsA.push_back(1000.0 + 25.0 * step / static_cast<double>(peaks));
+                magsA.push_back(0.5);
+                freqsB.push_back(1030.0 + 25.0 * step / static_cast<double>(peaks));
+            }
             else
             {
                 freqsA.push_back(440.0);
                 magsA.push_back(0.5);
             }
         }
-        if (crowd == Crowd::EqualThenSpread)
+        if (crowd == Crowd::BandsApart)
+        {
+            magsB = magsA;
+        }
+        else if (crowd == Crowd::EqualThenSpread)
         {
             for (int i = 0; i < 32767; ++i)
             {
@@ -236,7 +252,7 @@ struct CrowdFrames
                 magsB.push_back(0.5);
             }
         }
-        else
+        else if (crowd != Crowd::BandsApart)
         {
             freqsB = freqsA;
         }
@@ -367,6 +383,10 @@ void registerAll()
             (std::string(crowdName(Crowd::EqualThenSpread)) + "/P:" + std::to_string(peaks))
                 .c_str(),
             [=](benchmark::State& state) { crowdedFrames(state, peaks, Crowd::EqualThenSpread); });
+    for (const std::int64_t peaks : {std::int64_t{4096}, std::int64_t{16384}, std::int64_t{32767}})
+        benchmark::RegisterBenchmark(
+            (std::string(crowdName(Crowd::BandsApart)) + "/P:" + std::to_string(peaks)).c_str(),
+            [=](benchmark::State& state) { crowdedFrames(state, peaks, Crowd::BandsApart); });
 }
 
 // --- the same result ---------------------------------------------------------
@@ -467,7 +487,8 @@ bool checkSameOutputs()
         frames += check.frames;
     }
     // Crowds small enough for the reference: every pair within reach.
-    for (const Crowd crowd : {Crowd::LevelsApart, Crowd::OneFrequency, Crowd::EqualThenSpread})
+    for (const Crowd crowd :
+         {Crowd::LevelsApart, Crowd::OneFrequency, Crowd::EqualThenSpread, Crowd::BandsApart})
     {
         const std::int64_t peaks = crowd == Crowd::EqualThenSpread ? 256 : 2048;
         const std::int64_t crowdFrames = crowd == Crowd::EqualThenSpread ? 2 : 4;
