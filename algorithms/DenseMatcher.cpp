@@ -334,7 +334,7 @@ void DenseMatcher::PointTree::retire(std::size_t item)
 // (dm * dm) / magVariance is no greater than -(d * d) / freqVariance -
 // (e * e) / magVariance, since every one of those steps rounds
 // monotonically. NaN (a zero variance) bounds nothing.
-double DenseMatcher::PointTree::exponentCeiling(const Node& node, Point query) const noexcept
+inline double DenseMatcher::PointTree::exponentCeiling(const Node& node, Point query) const noexcept
 {
     const double dfHz = query.freq < node.freqLow    ? node.freqLow - query.freq
                         : query.freq > node.freqHigh ? query.freq - node.freqHigh
@@ -347,7 +347,8 @@ double DenseMatcher::PointTree::exponentCeiling(const Node& node, Point query) c
 
 // Whether nothing at or under an exponent bound can be the answer: its cost
 // is rejected (matchRejectBelow), or strictly above the best found.
-bool DenseMatcher::PointTree::passOver(double exponent, const Best& best, bool found) const noexcept
+inline bool DenseMatcher::PointTree::passOver(double exponent, const Best& best,
+                                              bool found) const noexcept
 {
     return exponent < mRejectBelow || (found && exponent < best.worseBelow);
 }

@@ -383,7 +383,7 @@ void registerAll()
         benchmark::RegisterBenchmark(
             clientName(Matcher::Fast, peaks, 0.5, kManyVoices).c_str(), [=](benchmark::State& state)
             { clientFrames(state, peaks, 0.5, kManyVoices, Matcher::Fast); });
-    for (const std::int64_t peaks : {std::int64_t{4096}, std::int64_t{16384}})
+    for (const std::int64_t peaks : {std::int64_t{4096}, std::int64_t{16384}, std::int64_t{32767}})
         for (const Crowd crowd : {Crowd::LevelsApart, Crowd::OneFrequency})
             benchmark::RegisterBenchmark(
                 (std::string(crowdName(crowd)) + "/P:" + std::to_string(peaks)).c_str(),
