@@ -41,7 +41,7 @@ DenseMatcher::DenseMatcher(FallbackAllocator& allocator)
 void DenseMatcher::match(const MatchProblem& problem, const FrameOrder& order,
                          ScratchVector<MatchPair>& accepted)
 {
-    const double rejectBelow = matchRejectBelow(problem.matchProb);
+    const double rejectBelow = problem.window.rejectBelow;
     buildPeakClasses(order);
     mPoints.clear();
     for (const PeakClass& peakClass : mPeakClasses)

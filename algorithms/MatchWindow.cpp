@@ -92,6 +92,7 @@ MatchWindow MatchWindow::derive(double freqVariance, double magVariance, double 
     { return !acceptsMatch(matchCost(0.0, dmDb, freqVariance, magVariance), matchProb); };
     window.freqLimitHz = firstRejected(rejectedFreq, std::sqrt(limitExponent * freqVariance));
     window.magLimitDb = firstRejected(rejectedMag, std::sqrt(limitExponent * magVariance));
+    window.rejectBelow = matchRejectBelow(matchProb);
     window.usable = true;
     return window;
 }

@@ -21,7 +21,7 @@ WindowedMatcher::WindowedMatcher(FallbackAllocator& allocator)
 void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order,
                             ScratchVector<MatchPair>& accepted)
 {
-    const double rejectBelow = matchRejectBelow(problem.matchProb);
+    const double rejectBelow = problem.window.rejectBelow;
     constexpr PackedCandidate kNone{std::numeric_limits<std::uint64_t>::max(),
                                     std::numeric_limits<std::uint64_t>::max()};
     mCandidates.clear();
