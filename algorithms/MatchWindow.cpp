@@ -93,6 +93,7 @@ MatchWindow MatchWindow::derive(double freqVariance, double magVariance, double 
     window.freqLimitHz = firstRejected(rejectedFreq, std::sqrt(limitExponent * freqVariance));
     window.magLimitDb = firstRejected(rejectedMag, std::sqrt(limitExponent * magVariance));
     window.rejectBelow = matchRejectBelow(matchProb);
+    window.acceptAbove = matchAcceptAbove(matchProb);
     window.usable = true;
     return window;
 }

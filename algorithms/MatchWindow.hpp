@@ -40,6 +40,8 @@ struct MatchWindow
     double magLimitDb = 0.0;
     // matchRejectBelow(matchProb), kept so that a frame need not take a log.
     double rejectBelow = -HUGE_VAL;
+    // matchAcceptAbove(matchProb), likewise.
+    double acceptAbove = HUGE_VAL;
     // False when the argument above does not hold (p outside [0, 1] or NaN,
     // a variance that is not positive): then nothing may be left out.
     bool usable = false;
