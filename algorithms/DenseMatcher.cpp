@@ -51,13 +51,9 @@ void DenseMatcher::match(const MatchProblem& problem, const FrameOrder& order,
     }
     mPeakTree.build(mPoints, problem, rejectBelow);
     buildTrackClasses(problem);
-    mPoints.clear();
-    for (const TrackClass& trackClass : mTrackClasses)
-    {
-        const SinePeak& last = problem.trackEnds[mTrackOrder[trackClass.begin]];
-        mPoints.push_back(Point{last.freq, last.logMag});
-    }
-    mTrackTree.build(mPoints, problem, rejectBelow);
+    // The tracks' tree only once a peak asks for its best track: in a frame
+    // where no track finds a peak it is never needed.
+    mTrackTreeBuilt = false;
 
     const auto peakIndexOf = [this](std::size_t peakClass)
     { return mPeakOrder[findFree(mNextFreePosition, mPeakClasses[peakClass].begin)].peak; };
@@ -85,6 +81,10 @@ void DenseMatcher::match(const MatchProblem& problem, const FrameOrder& order,
                 }
                 else
                 {
+                    if (!mTrackTreeBuilt)
+                    {
+                        buildTrackTree(problem, rejectBelow);
+                    }
                     const PeakKey& key = mPeakOrder[mPeakClasses[top.item].begin];
                     found = mTrackTree.search(Point{key.freq, key.logMag}, trackIndexOf, best);
                 }
@@ -98,7 +98,10 @@ void DenseMatcher::match(const MatchProblem& problem, const FrameOrder& order,
                     {
                         TrackClass& trackClass = mTrackClasses[top.item];
                         trackClass.next = trackClass.end;
-                        mTrackTree.retire(top.item);
+                        if (mTrackTreeBuilt)
+                        {
+                            mTrackTree.retire(top.item);
+                        }
                     }
                     continue;
                 }
@@ -207,10 +210,30 @@ void DenseMatcher::take(std::size_t trackClass, std::size_t peakClass, double co
     {
         mPeakTree.retire(peakClass);
     }
-    if (++tracks.next == tracks.end)
+    if (++tracks.next == tracks.end && mTrackTreeBuilt)
     {
         mTrackTree.retire(trackClass);
     }
+}
+
+// The tree over the track classes still in play.
+void DenseMatcher::buildTrackTree(const MatchProblem& problem, double rejectBelow)
+{
+    mPoints.clear();
+    for (const TrackClass& trackClass : mTrackClasses)
+    {
+        const SinePeak& last = problem.trackEnds[mTrackOrder[trackClass.begin]];
+        mPoints.push_back(Point{last.freq, last.logMag});
+    }
+    mTrackTree.build(mPoints, problem, rejectBelow);
+    for (std::size_t k = 0; k < mTrackClasses.size(); ++k)
+    {
+        if (mTrackClasses[k].next == mTrackClasses[k].end)
+        {
+            mTrackTree.retire(k);
+        }
+    }
+    mTrackTreeBuilt = true;
 }
 
 // An exponent below which every computed cost is strictly above the given

@@ -159,6 +159,7 @@ class DenseMatcher
     void buildPeakClasses(const FrameOrder& order);
     void buildTrackClasses(const MatchProblem& problem);
     void take(std::size_t trackClass, std::size_t peakClass, double cost);
+    void buildTrackTree(const MatchProblem& problem, double rejectBelow);
 
     ScratchVector<PeakKey> mPeakOrder;
     ScratchVector<PeakClass> mPeakClasses;
@@ -168,6 +169,7 @@ class DenseMatcher
     ScratchVector<Point> mPoints;
     PointTree mPeakTree;
     PointTree mTrackTree;
+    bool mTrackTreeBuilt = false;
     ScratchVector<Link> mChain;
     ScratchVector<Accepted> mAccepted;
 };
