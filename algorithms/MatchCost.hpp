@@ -65,6 +65,24 @@ inline double matchRejectBelow(double matchProb) noexcept
     return matchLogRatio(matchProb) * (1.0 + 0x1p-20);
 }
 
+// An exponent above which every cost is accepted, for a matcher that would
+// rather not compute exp to decide it. With q = (1 - p) / (2 - p) = exp(L),
+// the acceptance test reads cost < 1 - q in real numbers. Above
+// L * (1 - 2^-20), exp is larger than q by a factor of at least
+// 1 + 2^-21 (|L| >= ln 2), so the cost is below 1 - q by more than
+// q * 2^-22; for q >= 2^-20 that is over 2^-42, far beyond the few 2^-53
+// by which exp, the cost and the acceptance test round. +inf (nothing
+// decided) for a smaller q, p = 1 or p outside [0, 1].
+inline double matchAcceptAbove(double matchProb) noexcept
+{
+    if (!(matchProb >= 0.0 && matchProb < 1.0) ||
+        !((1.0 - matchProb) / (2.0 - matchProb) >= 0x1p-20))
+    {
+        return HUGE_VAL;
+    }
+    return matchLogRatio(matchProb) * (1.0 - 0x1p-20);
+}
+
 // A NaN cost is never accepted: every comparison with NaN is false.
 inline bool acceptsMatch(double cost, double matchProb) noexcept
 {

@@ -92,6 +92,8 @@ MatchWindow MatchWindow::derive(double freqVariance, double magVariance, double 
     { return !acceptsMatch(matchCost(0.0, dmDb, freqVariance, magVariance), matchProb); };
     window.freqLimitHz = firstRejected(rejectedFreq, std::sqrt(limitExponent * freqVariance));
     window.magLimitDb = firstRejected(rejectedMag, std::sqrt(limitExponent * magVariance));
+    window.rejectBelow = matchRejectBelow(matchProb);
+    window.acceptAbove = matchAcceptAbove(matchProb);
     window.usable = true;
     return window;
 }

@@ -22,6 +22,7 @@
 // by kMargin before pruning, which covers any non-monotonic rounding of
 // exp; the exact acceptance test then decides each survivor.
 
+#include <cmath>
 #include <cstdint>
 
 namespace tarno::algorithm
@@ -37,6 +38,10 @@ struct MatchWindow
     // that the computed test rejects; likewise for the level difference.
     double freqLimitHz = 0.0;
     double magLimitDb = 0.0;
+    // matchRejectBelow(matchProb), kept so that a frame need not take a log.
+    double rejectBelow = -HUGE_VAL;
+    // matchAcceptAbove(matchProb), likewise.
+    double acceptAbove = HUGE_VAL;
     // False when the argument above does not hold (p outside [0, 1] or NaN,
     // a variance that is not positive): then nothing may be left out.
     bool usable = false;

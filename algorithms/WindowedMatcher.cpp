@@ -9,26 +9,71 @@
 namespace tarno::algorithm
 {
 
+namespace
+{
+
+// Exponents at or above it have exp above 2^-21.
+constexpr double kDecidingExponent = -14.0;
+// Two exponents at or above kDecidingExponent and more than this apart give
+// costs in the order of the exponents, strictly: the larger one's exp is
+// larger by a factor of at least 1 + 2^-30, so by more than 2^-52 after
+// each exp's rounding of at most 2^-52 relative, and one minus each then
+// rounds by at most 2^-54. The computed difference of two such exponents
+// is within 2^-48 of the true one.
+constexpr double kDecidingGap = 0x1p-29;
+
+} // namespace
+
 WindowedMatcher::WindowedMatcher(FallbackAllocator& allocator)
-    : mCandidates(ScratchAllocator<PackedCandidate>(allocator)),
+    : mCandidates(ScratchAllocator<Candidate>(allocator)),
       mTrackBest(ScratchAllocator<std::size_t>(allocator)),
-      mPeakBest(ScratchAllocator<PackedCandidate>(allocator)),
+      mPeakBest(ScratchAllocator<std::size_t>(allocator)),
       mTrackTaken(ScratchAllocator<unsigned char>(allocator)),
       mPeakTaken(ScratchAllocator<unsigned char>(allocator))
 {
 }
 
+// The cost, as matchCost computes it from the same exponent.
+void WindowedMatcher::settle(Candidate& candidate) noexcept
+{
+    if (candidate.costBits == kUnknown)
+    {
+        candidate.costBits = bitsOf(1.0 - std::exp(candidate.exponent));
+    }
+}
+
+// Candidate order (cost, track, peak), computing costs only when the
+// exponents leave it open.
+bool WindowedMatcher::before(Candidate& a, Candidate& b) const noexcept
+{
+    if ((a.costBits == kUnknown || b.costBits == kUnknown) && mDecideOnExponent)
+    {
+        const double gap = a.exponent - b.exponent;
+        if (gap > kDecidingGap)
+        {
+            return true;
+        }
+        if (gap < -kDecidingGap)
+        {
+            return false;
+        }
+    }
+    settle(a);
+    settle(b);
+    return packedBefore(a, b);
+}
+
 void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order,
                             ScratchVector<MatchPair>& accepted)
 {
-    const double rejectBelow = matchRejectBelow(problem.matchProb);
-    constexpr PackedCandidate kNone{std::numeric_limits<std::uint64_t>::max(),
-                                    std::numeric_limits<std::uint64_t>::max()};
+    const double rejectBelow = problem.window.rejectBelow;
+    const double acceptAbove = problem.window.acceptAbove;
+    mDecideOnExponent = rejectBelow >= kDecidingExponent;
     mCandidates.clear();
     mTrackBest.clear();
     reserveWithHeadroom(mCandidates, order.pairsWithinReach);
     reserveWithHeadroom(mTrackBest, problem.trackCount);
-    mPeakBest.assign(problem.peakCount, kNone);
+    mPeakBest.assign(problem.peakCount, kNoCandidate);
     for (std::size_t t = 0; t < problem.trackCount; ++t)
     {
         const TrackReach reach = order.reach[t];
@@ -47,25 +92,31 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
             const double exponent =
                 matchExponent(dfHz, dmDb, problem.freqVariance, problem.magVariance);
             // Decided on the exponent: clearly beyond the limit (which also
-            // leaves out every level beyond the level reach), no exp.
+            // leaves out every level beyond the level reach), no exp; or
+            // clearly inside it, exp only when the order needs it.
             if (exponent < rejectBelow)
             {
                 continue;
             }
-            const double cost = 1.0 - std::exp(exponent);
-            if (!acceptsMatch(cost, problem.matchProb))
+            Candidate candidate{kUnknown, std::uint64_t{t} << 32 | key.peak, exponent};
+            if (!(exponent > acceptAbove))
             {
-                continue;
+                settle(candidate);
+                if (!acceptsMatch(doubleOf(candidate.costBits), problem.matchProb))
+                {
+                    continue;
+                }
             }
-            const PackedCandidate candidate{bitsOf(cost), std::uint64_t{t} << 32 | key.peak};
             mCandidates.push_back(candidate);
-            if (packedBefore(candidate, mCandidates[best]))
+            const std::size_t index = mCandidates.size() - 1;
+            if (index != best && before(mCandidates[index], mCandidates[best]))
             {
-                best = mCandidates.size() - 1;
+                best = index;
             }
-            if (packedBefore(candidate, mPeakBest[key.peak]))
+            std::size_t& peakBest = mPeakBest[key.peak];
+            if (peakBest == kNoCandidate || before(mCandidates[index], mCandidates[peakBest]))
             {
-                mPeakBest[key.peak] = candidate;
+                peakBest = index;
             }
         }
         if (mCandidates.size() > first)
@@ -82,26 +133,27 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
     mPeakTaken.assign(problem.peakCount, 0);
     for (std::size_t index : mTrackBest)
     {
-        const PackedCandidate candidate = mCandidates[index];
+        const Candidate& candidate = mCandidates[index];
         const std::size_t p = candidate.trackAndPeak & 0xffffffffu;
-        if (candidate.trackAndPeak == mPeakBest[p].trackAndPeak)
+        if (mPeakBest[p] == index)
         {
             take(candidate.trackAndPeak, accepted);
         }
     }
     std::size_t left = 0;
-    for (const PackedCandidate& candidate : mCandidates)
+    for (Candidate& candidate : mCandidates)
     {
         if (mTrackTaken[candidate.trackAndPeak >> 32] == 0 &&
             mPeakTaken[candidate.trackAndPeak & 0xffffffffu] == 0)
         {
+            settle(candidate);
             mCandidates[left++] = candidate;
         }
     }
     mCandidates.resize(left);
 
     std::sort(mCandidates.begin(), mCandidates.end(), packedBefore);
-    for (const PackedCandidate& candidate : mCandidates)
+    for (const Candidate& candidate : mCandidates)
     {
         if (mTrackTaken[candidate.trackAndPeak >> 32] == 0 &&
             mPeakTaken[candidate.trackAndPeak & 0xffffffffu] == 0)

@@ -5,6 +5,11 @@
 // drops those beyond the level reach, applies the exact acceptance test to
 // the rest and lists the survivors; the walk over that list is the
 // reference walk with rejected candidates (which change nothing) removed.
+//
+// A candidate's cost is computed (one exp) only when something needs it:
+// an acceptance test the exponent leaves open, a comparison that two
+// exponents close together leave open, or the sort of the candidates left
+// after the first pass. In a steady stream most candidates need none.
 
 #include "algorithms/MatchTypes.hpp"
 #include "core/FallbackAllocator.hpp"
@@ -30,17 +35,25 @@ class WindowedMatcher
   private:
     // A candidate packed so that its order is two integer comparisons: the
     // cost's bit pattern (ordered like the cost, since an accepted cost is
-    // never negative or NaN), then track, then peak.
-    struct PackedCandidate
+    // never negative or NaN), then track, then peak. kUnknown stands for a
+    // cost not computed yet; the exponent it comes from is kept beside it.
+    struct Candidate
     {
         std::uint64_t costBits;
         std::uint64_t trackAndPeak; // track << 32 | peak
+        double exponent;
     };
 
-    static bool packedBefore(const PackedCandidate& a, const PackedCandidate& b) noexcept
+    static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+    static constexpr std::size_t kNoCandidate = ~std::size_t{0};
+
+    static bool packedBefore(const Candidate& a, const Candidate& b) noexcept
     {
         return a.costBits != b.costBits ? a.costBits < b.costBits : a.trackAndPeak < b.trackAndPeak;
     }
+
+    static void settle(Candidate& candidate) noexcept;
+    bool before(Candidate& a, Candidate& b) const noexcept;
 
     void take(std::uint64_t trackAndPeak, ScratchVector<MatchPair>& accepted)
     {
@@ -51,11 +64,16 @@ class WindowedMatcher
         accepted.push_back(MatchPair{t, p});
     }
 
+    // Whether two exponents far enough apart decide their costs' order
+    // (before()); not for a trackProb so near 1 that accepted exponents
+    // reach below kDecidingExponent.
+    bool mDecideOnExponent = false;
+
     // Kept from frame to frame so that a steady stream makes no heap
     // requests for them.
-    ScratchVector<PackedCandidate> mCandidates;
-    ScratchVector<std::size_t> mTrackBest;    // per track with candidates: its first
-    ScratchVector<PackedCandidate> mPeakBest; // per peak: its first candidate
+    ScratchVector<Candidate> mCandidates;
+    ScratchVector<std::size_t> mTrackBest; // per track with candidates: its first
+    ScratchVector<std::size_t> mPeakBest;  // per peak: its first candidate, or none
     ScratchVector<unsigned char> mTrackTaken;
     ScratchVector<unsigned char> mPeakTaken;
 };

@@ -178,12 +178,18 @@ void clientFrames(benchmark::State& state, std::int64_t peaks, double trackProb,
 // OneFrequency: P peaks on one frequency at levels 0.0002 dB apart, frames
 // alternating by half a step, so that every track continues. EqualThenSpread:
 // P equal peaks, then 32,767 peaks 1 Hz apart, so that every track wants
-// the same few peaks; one iteration is both frames.
+// the same few peaks; one iteration is both frames. BandsApart: P peaks
+// spread over 1000 to 1025 Hz, then P peaks over 1030 to 1055 Hz, equal
+// levels, so that every track is within reach of every peak and all of them
+// want the lowest few. LevelBands: the same on the level axis, P peaks on
+// one frequency with magnitudes 1 to P, then 256 times larger.
 enum class Crowd
 {
     LevelsApart,
     OneFrequency,
-    EqualThenSpread
+    EqualThenSpread,
+    BandsApart,
+    LevelBands
 };
 
 const char* crowdName(Crowd crowd)
@@ -194,6 +200,10 @@ const char* crowdName(Crowd crowd)
         return "crowded/levels:apart";
     case Crowd::OneFrequency:
         return "crowded/freq:one";
+    case Crowd::BandsApart:
+        return "crowded/bands:apart";
+    case Crowd::LevelBands:
+        return "crowded/bands:levels";
     default:
         return "crowded/equal-then-spread";
     }
@@ -222,13 +232,29 @@ struct CrowdFrames
                 magsA.push_back(0.5 * std::pow(10.0, -0.0002 * step / 20.0));
                 magsB.push_back(0.5 * std::pow(10.0, -0.0002 * (step + 0.5) / 20.0));
             }
+            else if (crowd == Crowd::LevelBands)
+            {
+                freqsA.push_back(440.0);
+                magsA.push_back(step + 1.0);
+                magsB.push_back(256.0 * (step + 1.0));
+            }
+            else if (crowd == Crowd::BandsApart)
+            {
+                freqsA.push_back(1000.0 + 25.0 * step / static_cast<double>(peaks));
+                magsA.push_back(0.5);
+                freqsB.push_back(1030.0 + 25.0 * step / static_cast<double>(peaks));
+            }
             else
             {
                 freqsA.push_back(440.0);
                 magsA.push_back(0.5);
             }
         }
-        if (crowd == Crowd::EqualThenSpread)
+        if (crowd == Crowd::BandsApart)
+        {
+            magsB = magsA;
+        }
+        else if (crowd == Crowd::EqualThenSpread)
         {
             for (int i = 0; i < 32767; ++i)
             {
@@ -236,7 +262,7 @@ struct CrowdFrames
                 magsB.push_back(0.5);
             }
         }
-        else
+        if (crowd != Crowd::BandsApart && crowd != Crowd::EqualThenSpread)
         {
             freqsB = freqsA;
         }
@@ -357,7 +383,7 @@ void registerAll()
         benchmark::RegisterBenchmark(
             clientName(Matcher::Fast, peaks, 0.5, kManyVoices).c_str(), [=](benchmark::State& state)
             { clientFrames(state, peaks, 0.5, kManyVoices, Matcher::Fast); });
-    for (const std::int64_t peaks : {std::int64_t{4096}, std::int64_t{16384}})
+    for (const std::int64_t peaks : {std::int64_t{4096}, std::int64_t{16384}, std::int64_t{32767}})
         for (const Crowd crowd : {Crowd::LevelsApart, Crowd::OneFrequency})
             benchmark::RegisterBenchmark(
                 (std::string(crowdName(crowd)) + "/P:" + std::to_string(peaks)).c_str(),
@@ -367,6 +393,11 @@ void registerAll()
             (std::string(crowdName(Crowd::EqualThenSpread)) + "/P:" + std::to_string(peaks))
                 .c_str(),
             [=](benchmark::State& state) { crowdedFrames(state, peaks, Crowd::EqualThenSpread); });
+    for (const std::int64_t peaks : {std::int64_t{4096}, std::int64_t{16384}, std::int64_t{32767}})
+        for (const Crowd crowd : {Crowd::BandsApart, Crowd::LevelBands})
+            benchmark::RegisterBenchmark(
+                (std::string(crowdName(crowd)) + "/P:" + std::to_string(peaks)).c_str(),
+                [=](benchmark::State& state) { crowdedFrames(state, peaks, crowd); });
 }
 
 // --- the same result ---------------------------------------------------------
@@ -467,7 +498,8 @@ bool checkSameOutputs()
         frames += check.frames;
     }
     // Crowds small enough for the reference: every pair within reach.
-    for (const Crowd crowd : {Crowd::LevelsApart, Crowd::OneFrequency, Crowd::EqualThenSpread})
+    for (const Crowd crowd : {Crowd::LevelsApart, Crowd::OneFrequency, Crowd::EqualThenSpread,
+                              Crowd::BandsApart, Crowd::LevelBands})
     {
         const std::int64_t peaks = crowd == Crowd::EqualThenSpread ? 256 : 2048;
         const std::int64_t crowdFrames = crowd == Crowd::EqualThenSpread ? 2 : 4;

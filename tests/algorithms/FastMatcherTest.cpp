@@ -455,6 +455,50 @@ TEST(FastMatcher, LazyWalkServesEqualTracksInTrackOrder)
     }
 }
 
+// Tracks spread over one band meeting peaks spread over the next one, in
+// frequency or in level: every track wants the lowest few peaks, and most
+// pairs nearly tie. Then back, and a third band half overlapping both.
+TEST(FastMatcher, LazyWalkMatchesTheReferenceOnNeighbouringBands)
+{
+    struct Bands
+    {
+        double freqStepHz;  // between bands
+        double levelStepDb; // between bands
+        int count;
+    };
+    const Bands cases[] = {{30.0, 0.0, 300}, {0.0, 9.0, 300}, {20.0, 6.0, 257}, {1.0, 0.0, 64}};
+    for (const Bands& bands : cases)
+    {
+        for (double matchProb : {0.0, 0.5, 0.9})
+        {
+            SCOPED_TRACE(::testing::Message()
+                         << "bands " << bands.freqStepHz << " Hz, " << bands.levelStepDb << " dB, "
+                         << bands.count << " peaks, trackProb " << matchProb);
+            Trio trio(0);
+            TrackParams params;
+            params.matchProb = matchProb;
+            params.minTrackLength = 2;
+            params.birthLow = 0.0;
+            params.birthHigh = -144.0;
+            const auto band = [&](double at)
+            {
+                std::vector<SinePeak> peaks;
+                for (int i = 0; i < bands.count; ++i)
+                {
+                    const double share = static_cast<double>(i) / bands.count;
+                    peaks.push_back(SinePeak{1000.0 + bands.freqStepHz * (at + share),
+                                             -40.0 + bands.levelStepDb * (at + share), false});
+                }
+                return peaks;
+            };
+            for (double at : {0.0, 1.0, 0.0, 0.5, 1.0})
+            {
+                ASSERT_TRUE(trio.step(band(at), params, 0.0)) << "band at " << at;
+            }
+        }
+    }
+}
+
 // The frames the lazy walks exist for: tens of thousands of peaks within
 // one another's reach, sent twice. The first frame starts one track per
 // peak; in the second every pair ties (equal peaks, or any peaks at

@@ -66,6 +66,13 @@ seeds = {
     # trackProb, with which no pair can be accepted, over the same spread.
     "equal-then-spread": create(L(5)) + long_list(0, 1, 0, M(0, 128)) + long_list(0, 0, 0, D(5))
         + long_list(0, 1, 0, M(0, 128)) + spread_list(0, 0, 0, 0) + spread_list(0, 0, 0, 0),
+    # 32,767 tracks on one frequency spread over 90 dB (magnitudes 1 to
+    # 32,767, most of them crowded near the top), then the same frequency
+    # with every magnitude 256 times larger: the crowd of tracks near the
+    # top all want the few peaks at their levels.
+    "level-bands": create(L(5)) + spread_list(0, 1, 0, 0) + long_list(0, 0, 0, D(5))
+        + spread_list(0, 1, 0, 255) + long_list(0, 0, 0, D(5))
+        + spread_list(0, 1, 0, 0) + long_list(0, 0, 0, D(5)),
     "nan-trackprob": create(L(5), S(10), D(20)) + long_list(0, 1, 0, M(0, 128))
         + spread_list(0, 0, 0, 0) + spread_list(0, 0, 0, 0) + attr(0, 8, D(21))
         + spread_list(0, 0, 0, 0),

@@ -97,6 +97,44 @@ TEST_P(DenseFrames, EqualPeaksThenASpreadGiveTheirFrames)
     EXPECT_TRUE(sendFrames("8", {equal, spread, spread, equal}));
 }
 
+// Tracks spread over one band meet peaks spread over the band just above
+// it, all at one level: every track is within reach of every peak, and all
+// of them want the lowest few.
+TEST_P(DenseFrames, NeighbouringBandsGiveTheirFrames)
+{
+#ifdef TARNO_ADDRESS_SANITIZER
+    GTEST_SKIP() << "address-space limits do not apply under the address sanitizer";
+#endif
+    const int peaks = GetParam();
+    Frame low;
+    Frame high;
+    for (int i = 0; i < peaks; ++i)
+    {
+        low.freqs.emplace_back(1000.0 + 25.0 * i / peaks);
+        high.freqs.emplace_back(1030.0 + 25.0 * i / peaks);
+    }
+    low.mags = Atoms(low.freqs.size(), Atom{0.5});
+    high.mags = low.mags;
+    EXPECT_TRUE(sendFrames("8", {low, high, low}));
+}
+
+// The same on the level axis: one frequency, magnitudes 1 to N (most of
+// the levels crowded near the top), then every magnitude 256 times larger.
+TEST_P(DenseFrames, LevelBandsGiveTheirFrames)
+{
+#ifdef TARNO_ADDRESS_SANITIZER
+    GTEST_SKIP() << "address-space limits do not apply under the address sanitizer";
+#endif
+    Frame low{Atoms(static_cast<std::size_t>(GetParam()), Atom{440.0}), {}};
+    Frame high{low.freqs, {}};
+    for (int i = 1; i <= GetParam(); ++i)
+    {
+        low.mags.emplace_back(static_cast<double>(i));
+        high.mags.emplace_back(256.0 * i);
+    }
+    EXPECT_TRUE(sendFrames("8", {low, high, low}));
+}
+
 // A NaN matching probability passes the clamps; no pair can be accepted
 // with it, so nothing may be listed either.
 TEST_P(DenseFrames, NaNTrackProbGivesTwoFrames)
