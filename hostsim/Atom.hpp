@@ -30,14 +30,14 @@ inline bool isNumber(const Atom& atom) noexcept
 // symbol ("\"a b\"" is the symbol a b, "\"4\"" the symbol 4); a backslash
 // takes the next character literally.
 // throws: HostError for an unterminated double quote.
-TARNO_MAXHOST_FACADE Atoms parseAtoms(const std::string& text);
+TARNO_HOSTSIM_FACADE Atoms parseAtoms(const std::string& text);
 
 // Doubles print with 6 significant digits and always carry a decimal point
 // ("1.", "0.7", "1.e-07"), so that they read back as doubles; longs print as
 // integers; symbols print as they are, double-quoted when they hold white
 // space, a double quote or nothing at all, or would read back as a number.
-TARNO_MAXHOST_FACADE std::string formatAtom(const Atom& atom);
+TARNO_HOSTSIM_FACADE std::string formatAtom(const Atom& atom);
 // The atoms printed one after the other, separated by single spaces.
-TARNO_MAXHOST_FACADE std::string formatAtoms(const Atoms& atoms);
+TARNO_HOSTSIM_FACADE std::string formatAtoms(const Atoms& atoms);
 
 } // namespace tarno::hostsim

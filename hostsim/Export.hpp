@@ -4,11 +4,11 @@
 // symbols by default, so everything a test or tool calls is marked here.
 
 #if defined(_WIN32)
-#if defined(TARNO_MAXHOST_BUILDING)
-#define TARNO_MAXHOST_FACADE __declspec(dllexport)
+#if defined(TARNO_HOSTSIM_BUILDING)
+#define TARNO_HOSTSIM_FACADE __declspec(dllexport)
 #else
-#define TARNO_MAXHOST_FACADE __declspec(dllimport)
+#define TARNO_HOSTSIM_FACADE __declspec(dllimport)
 #endif
 #else
-#define TARNO_MAXHOST_FACADE __attribute__((visibility("default")))
+#define TARNO_HOSTSIM_FACADE __attribute__((visibility("default")))
 #endif

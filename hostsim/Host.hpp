@@ -107,7 +107,7 @@ namespace tarno::hostsim
 
 class HostState;
 
-class TARNO_MAXHOST_FACADE Host
+class TARNO_HOSTSIM_FACADE Host
 {
   public:
     static constexpr double kSampleRate = 44100.0;

@@ -12,7 +12,7 @@
 namespace tarno::hostsim
 {
 
-class TARNO_MAXHOST_FACADE HostError : public std::runtime_error
+class TARNO_HOSTSIM_FACADE HostError : public std::runtime_error
 {
   public:
     explicit HostError(const std::string& what) : std::runtime_error(what) {}

@@ -42,6 +42,6 @@ struct TouchEvent
 
 using HostEvent = std::variant<OutletEvent, ConsoleEvent, TouchEvent>;
 
-TARNO_MAXHOST_FACADE const char* levelName(ConsoleLevel level) noexcept;
+TARNO_HOSTSIM_FACADE const char* levelName(ConsoleLevel level) noexcept;
 
 } // namespace tarno::hostsim

@@ -48,10 +48,10 @@ extern "C"
 #endif
 
 /* The substitute host library marks what it implements for export. */
-#if defined(TARNO_MAXHOST_BUILDING)
-#define TARNO_MAXHOST_API TARNO_MAXAPI_EXPORT
+#if defined(TARNO_HOSTSIM_BUILDING)
+#define TARNO_HOSTSIM_API TARNO_MAXAPI_EXPORT
 #else
-#define TARNO_MAXHOST_API
+#define TARNO_HOSTSIM_API
 #endif
 
     typedef intptr_t t_ptr_int;
@@ -138,90 +138,90 @@ extern "C"
     typedef struct common_symbols_table t_common_symbols_table;
     extern t_common_symbols_table* _common_symbols;
     void common_symbols_init(void);
-    TARNO_MAXHOST_API t_common_symbols_table* common_symbols_gettable(void);
+    TARNO_HOSTSIM_API t_common_symbols_table* common_symbols_gettable(void);
 
     /* Classes */
-    TARNO_MAXHOST_API t_class* class_new(const char* name, method mnew, method mfree, long size,
+    TARNO_HOSTSIM_API t_class* class_new(const char* name, method mnew, method mfree, long size,
                                          method mmenu, short type, ...);
-    TARNO_MAXHOST_API t_max_err class_addmethod(t_class* c, method m, const char* name, ...);
-    TARNO_MAXHOST_API t_max_err class_addattr(t_class* c, t_object* attr);
-    TARNO_MAXHOST_API void* class_attr_get(t_class* c, t_symbol* attrname);
-    TARNO_MAXHOST_API t_max_err class_attr_addattr_parse(t_class* c, const char* attrname,
+    TARNO_HOSTSIM_API t_max_err class_addmethod(t_class* c, method m, const char* name, ...);
+    TARNO_HOSTSIM_API t_max_err class_addattr(t_class* c, t_object* attr);
+    TARNO_HOSTSIM_API void* class_attr_get(t_class* c, t_symbol* attrname);
+    TARNO_HOSTSIM_API t_max_err class_attr_addattr_parse(t_class* c, const char* attrname,
                                                          const char* attrname2, t_symbol* type,
                                                          long flags, const char* parsestr);
-    TARNO_MAXHOST_API t_max_err class_attr_addattr_format(t_class* c, const char* attrname,
+    TARNO_HOSTSIM_API t_max_err class_attr_addattr_format(t_class* c, const char* attrname,
                                                           const char* attrname2,
                                                           const t_symbol* type, long flags,
                                                           const char* fmt, ...);
-    TARNO_MAXHOST_API void class_dspinit(t_class* c);
-    TARNO_MAXHOST_API t_max_err class_dumpout_wrap(t_class* c);
-    TARNO_MAXHOST_API t_max_err class_register(t_symbol* name_space, t_class* c);
+    TARNO_HOSTSIM_API void class_dspinit(t_class* c);
+    TARNO_HOSTSIM_API t_max_err class_dumpout_wrap(t_class* c);
+    TARNO_HOSTSIM_API t_max_err class_register(t_symbol* name_space, t_class* c);
 
     /* Attributes */
-    TARNO_MAXHOST_API t_object* attribute_new(const char* name, t_symbol* type, long flags,
+    TARNO_HOSTSIM_API t_object* attribute_new(const char* name, t_symbol* type, long flags,
                                               method mget, method mset);
-    TARNO_MAXHOST_API t_object* attr_offset_new(const char* name, const t_symbol* type, long flags,
+    TARNO_HOSTSIM_API t_object* attr_offset_new(const char* name, const t_symbol* type, long flags,
                                                 method mget, method mset, long offset);
-    TARNO_MAXHOST_API t_max_err attr_addfilter_clip(void* attr, double min, double max, long usemin,
+    TARNO_HOSTSIM_API t_max_err attr_addfilter_clip(void* attr, double min, double max, long usemin,
                                                     long usemax);
-    TARNO_MAXHOST_API long attr_args_offset(short ac, t_atom* av);
-    TARNO_MAXHOST_API void attr_args_process(void* x, short ac, t_atom* av);
-    TARNO_MAXHOST_API t_max_err object_attr_touch(t_object* x, t_symbol* attrname);
+    TARNO_HOSTSIM_API long attr_args_offset(short ac, t_atom* av);
+    TARNO_HOSTSIM_API void attr_args_process(void* x, short ac, t_atom* av);
+    TARNO_HOSTSIM_API t_max_err object_attr_touch(t_object* x, t_symbol* attrname);
 
     /* Symbols */
-    TARNO_MAXHOST_API t_symbol* gensym(const char* s);
-    TARNO_MAXHOST_API t_symbol* gensym_tr(const char* s);
+    TARNO_HOSTSIM_API t_symbol* gensym(const char* s);
+    TARNO_HOSTSIM_API t_symbol* gensym_tr(const char* s);
 
     /* Objects, inlets and outlets */
-    TARNO_MAXHOST_API void* object_alloc(t_class* c);
-    TARNO_MAXHOST_API t_max_err object_free(void* x);
-    TARNO_MAXHOST_API void* proxy_new(void* x, long id, long* stuffloc);
-    TARNO_MAXHOST_API long proxy_getinlet(t_object* master);
-    TARNO_MAXHOST_API void* outlet_new(void* x, const char* s);
-    TARNO_MAXHOST_API void* outlet_list(void* o, t_symbol* s, short ac, t_atom* av);
-    TARNO_MAXHOST_API void* outlet_anything(void* o, t_symbol* s, short ac, t_atom* av);
-    TARNO_MAXHOST_API t_max_err object_obex_store(void* x, t_symbol* key, t_object* val);
-    TARNO_MAXHOST_API void object_obex_dumpout(void* x, t_symbol* s, long argc, t_atom* argv);
-    TARNO_MAXHOST_API void stdinletinfo(t_object* s, void* b, long a, char* t);
+    TARNO_HOSTSIM_API void* object_alloc(t_class* c);
+    TARNO_HOSTSIM_API t_max_err object_free(void* x);
+    TARNO_HOSTSIM_API void* proxy_new(void* x, long id, long* stuffloc);
+    TARNO_HOSTSIM_API long proxy_getinlet(t_object* master);
+    TARNO_HOSTSIM_API void* outlet_new(void* x, const char* s);
+    TARNO_HOSTSIM_API void* outlet_list(void* o, t_symbol* s, short ac, t_atom* av);
+    TARNO_HOSTSIM_API void* outlet_anything(void* o, t_symbol* s, short ac, t_atom* av);
+    TARNO_HOSTSIM_API t_max_err object_obex_store(void* x, t_symbol* key, t_object* val);
+    TARNO_HOSTSIM_API void object_obex_dumpout(void* x, t_symbol* s, long argc, t_atom* argv);
+    TARNO_HOSTSIM_API void stdinletinfo(t_object* s, void* b, long a, char* t);
 
     /* Atoms */
-    TARNO_MAXHOST_API t_atom_long atom_getlong(const t_atom* a);
-    TARNO_MAXHOST_API t_atom_float atom_getfloat(const t_atom* a);
-    TARNO_MAXHOST_API t_max_err atom_setlong(t_atom* a, t_atom_long b);
-    TARNO_MAXHOST_API t_max_err atom_setfloat(t_atom* a, double b);
-    TARNO_MAXHOST_API t_max_err atom_getdouble_array(long ac, t_atom* av, long count, double* vals);
-    TARNO_MAXHOST_API t_max_err atom_setdouble_array(long ac, t_atom* av, long count, double* vals);
+    TARNO_HOSTSIM_API t_atom_long atom_getlong(const t_atom* a);
+    TARNO_HOSTSIM_API t_atom_float atom_getfloat(const t_atom* a);
+    TARNO_HOSTSIM_API t_max_err atom_setlong(t_atom* a, t_atom_long b);
+    TARNO_HOSTSIM_API t_max_err atom_setfloat(t_atom* a, double b);
+    TARNO_HOSTSIM_API t_max_err atom_getdouble_array(long ac, t_atom* av, long count, double* vals);
+    TARNO_HOSTSIM_API t_max_err atom_setdouble_array(long ac, t_atom* av, long count, double* vals);
     /* Room for one atom at *av unless the caller supplied it; *alloc is set to
      * 1 when the storage was allocated by this call (the caller then frees it). */
-    TARNO_MAXHOST_API t_max_err atom_alloc(long* ac, t_atom** av, char* alloc);
-    TARNO_MAXHOST_API t_max_err atom_alloc_array(long minsize, long* ac, t_atom** av, char* alloc);
+    TARNO_HOSTSIM_API t_max_err atom_alloc(long* ac, t_atom** av, char* alloc);
+    TARNO_HOSTSIM_API t_max_err atom_alloc_array(long minsize, long* ac, t_atom** av, char* alloc);
 
     /* Console: printf-style, attributed to x. */
-    TARNO_MAXHOST_API void object_post(t_object* x, const char* s, ...);
-    TARNO_MAXHOST_API void object_warn(t_object* x, const char* s, ...);
-    TARNO_MAXHOST_API void object_error(t_object* x, const char* s, ...);
+    TARNO_HOSTSIM_API void object_post(t_object* x, const char* s, ...);
+    TARNO_HOSTSIM_API void object_warn(t_object* x, const char* s, ...);
+    TARNO_HOSTSIM_API void object_error(t_object* x, const char* s, ...);
 
     /* Text helpers: written, cut to the size, always terminated. */
-    TARNO_MAXHOST_API int snprintf_zero(char* buffer, size_t count, const char* format, ...);
-    TARNO_MAXHOST_API char* strncpy_zero(char* dst, const char* src, long size);
+    TARNO_HOSTSIM_API int snprintf_zero(char* buffer, size_t count, const char* format, ...);
+    TARNO_HOSTSIM_API char* strncpy_zero(char* dst, const char* src, long size);
 
     /* Memory the host hands out (atoms allocated by atom_alloc and friends). */
-    TARNO_MAXHOST_API t_ptr sysmem_newptr(t_ptr_size size);
-    TARNO_MAXHOST_API void sysmem_freeptr(void* ptr);
+    TARNO_HOSTSIM_API t_ptr sysmem_newptr(t_ptr_size size);
+    TARNO_HOSTSIM_API void sysmem_freeptr(void* ptr);
 
     /* Audio set-up of a signal object (the audio library's part of the
      * interface): z_dsp_setup in the constructor, with the number of signal
      * inlets; z_dsp_free in the free function, before anything else is
      * released, so that the host's signal chain lets go of the object. */
-    TARNO_MAXHOST_API void z_dsp_setup(t_pxobject* x, long nsignals);
-    TARNO_MAXHOST_API void z_dsp_free(t_pxobject* x);
+    TARNO_HOSTSIM_API void z_dsp_setup(t_pxobject* x, long nsignals);
+    TARNO_HOSTSIM_API void z_dsp_free(t_pxobject* x);
 
     /* Critical regions: recursive on one thread; one thread at a time
      * inside a region. */
-    TARNO_MAXHOST_API void critical_new(t_critical* x);
-    TARNO_MAXHOST_API void critical_enter(t_critical x);
-    TARNO_MAXHOST_API void critical_exit(t_critical x);
-    TARNO_MAXHOST_API void critical_free(t_critical x);
+    TARNO_HOSTSIM_API void critical_new(t_critical* x);
+    TARNO_HOSTSIM_API void critical_enter(t_critical x);
+    TARNO_HOSTSIM_API void critical_exit(t_critical x);
+    TARNO_HOSTSIM_API void critical_free(t_critical x);
 
 #ifdef __cplusplus
 }
