@@ -9,10 +9,9 @@ namespace tarno::algorithm
 namespace
 {
 
-// A shelf keeps as many free rings as it has in use, plus these: the rings
-// of one capacity in use fluctuate around a steady mean, and a shelf that
-// released rings at the top of a fluctuation would miss them at the bottom
-// of the next one.
+// A shelf keeps, beyond the most rings in use at once lately, an eighth
+// more and these: the rings of one capacity in use fluctuate, and the next
+// crest may stand a little above the last ones.
 constexpr std::size_t kSlack = 16;
 // Most memory of spare rings made in one frame.
 constexpr std::size_t kMostSpareBytes = std::size_t{256} << 10;
@@ -51,6 +50,8 @@ HistoryPool::Shelf* HistoryPool::shelfOf(std::size_t capacity) noexcept
             if (shelf.inUse == 0)
             {
                 shelf.free.clear();
+                shelf.busiest = 0;
+                shelf.busiestBefore = 0;
                 unused = &shelf;
                 break;
             }
@@ -69,6 +70,18 @@ HistoryPool::Shelf* HistoryPool::shelfOf(std::size_t capacity) noexcept
         }
     }
     return unused;
+}
+
+void HistoryPool::countTaken(Shelf& shelf) noexcept
+{
+    ++shelf.inUse;
+    shelf.busiest = std::max(shelf.busiest, shelf.inUse);
+}
+
+std::size_t HistoryPool::kept(const Shelf& shelf) noexcept
+{
+    const std::size_t busiest = std::max(shelf.busiest, shelf.busiestBefore);
+    return busiest + busiest / 8 + kSlack;
 }
 
 HistoryRing HistoryPool::take(std::size_t capacity, std::size_t largest)
@@ -91,7 +104,7 @@ HistoryRing HistoryPool::take(std::size_t capacity, std::size_t largest)
     {
         HistoryRing ring = std::move(best->free.back());
         best->free.pop_back();
-        ++best->inUse;
+        countTaken(*best);
         return ring;
     }
     HistoryRing ring(capacity, HistoryEntry{}, ScratchAllocator<HistoryEntry>(*mAllocator));
@@ -100,7 +113,7 @@ HistoryRing HistoryPool::take(std::size_t capacity, std::size_t largest)
     {
         return ring;
     }
-    ++shelf->inUse;
+    countTaken(*shelf);
     // The load has outgrown the pool: a few rings more, and an eighth more
     // than are in use now, so that its next fluctuations find them here;
     // but no more than kMostSpareBytes at once, so that the frame that
@@ -139,7 +152,7 @@ void HistoryPool::give(HistoryRing&& ring) noexcept
     {
         --shelf->inUse;
     }
-    if (shelf->free.size() >= shelf->inUse + kSlack)
+    if (shelf->inUse + shelf->free.size() >= kept(*shelf))
     {
         HistoryRing released(std::move(ring));
         return;
@@ -151,6 +164,27 @@ void HistoryPool::give(HistoryRing&& ring) noexcept
     catch (...)
     {
         // No room to keep it: the ring is released instead.
+    }
+}
+
+void HistoryPool::tick() noexcept
+{
+    const bool epochEnds = ++mEpochFrame >= kEpochFrames;
+    if (epochEnds)
+    {
+        mEpochFrame = 0;
+    }
+    for (Shelf& shelf : mShelves)
+    {
+        if (epochEnds)
+        {
+            shelf.busiestBefore = shelf.busiest;
+            shelf.busiest = shelf.inUse;
+        }
+        if (!shelf.free.empty() && shelf.inUse + shelf.free.size() > kept(shelf))
+        {
+            shelf.free.pop_back();
+        }
     }
 }
 
