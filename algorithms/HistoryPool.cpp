@@ -52,6 +52,7 @@ HistoryPool::Shelf* HistoryPool::shelfOf(std::size_t capacity) noexcept
                 shelf.free.clear();
                 shelf.busiest = 0;
                 shelf.busiestBefore = 0;
+                shelf.owed = 0;
                 unused = &shelf;
                 break;
             }
@@ -115,25 +116,38 @@ HistoryRing HistoryPool::take(std::size_t capacity, std::size_t largest)
     }
     countTaken(*shelf);
     // The load has outgrown the pool: a few rings more, and an eighth more
-    // than are in use now, so that its next fluctuations find them here;
-    // but no more than kMostSpareBytes at once, so that the frame that
-    // makes them is not a slow one.
-    const std::size_t mostSpares =
-        std::max<std::size_t>(1, kMostSpareBytes / (capacity * sizeof(HistoryEntry)));
+    // than are in use now, so that its next fluctuations find them here.
+    // They are made within this frame's budget of kMostSpareBytes, so that
+    // the frame is not a slow one; the rest over the next frames (tick).
+    shelf->owed = std::max(shelf->owed, kSlack / 2 + shelf->inUse / 8);
+    makeSpares(*shelf);
+    return ring;
+}
+
+void HistoryPool::makeSpares(Shelf& shelf) noexcept
+{
+    const std::size_t ringBytes = shelf.capacity * sizeof(HistoryEntry);
     try
     {
-        for (std::size_t extra = std::min(kSlack / 2 + shelf->inUse / 8, mostSpares); extra > 0;
-             --extra)
+        // One ring at least per frame, however large.
+        while (shelf.owed > 0 && shelf.inUse + shelf.free.size() < kept(shelf) &&
+               (mSpareBytes == 0 || mSpareBytes + ringBytes <= kMostSpareBytes))
         {
-            shelf->free.emplace_back(capacity, HistoryEntry{},
-                                     ScratchAllocator<HistoryEntry>(*mAllocator));
+            shelf.free.emplace_back(shelf.capacity, HistoryEntry{},
+                                    ScratchAllocator<HistoryEntry>(*mAllocator));
+            --shelf.owed;
+            mSpareBytes += ringBytes;
         }
     }
     catch (...)
     {
-        // The spares are a convenience; the ring asked for is there.
+        // The spares are a convenience: none are owed any more.
+        shelf.owed = 0;
     }
-    return ring;
+    if (shelf.inUse + shelf.free.size() >= kept(shelf))
+    {
+        shelf.owed = 0;
+    }
 }
 
 void HistoryPool::give(HistoryRing&& ring) noexcept
@@ -169,6 +183,7 @@ void HistoryPool::give(HistoryRing&& ring) noexcept
 
 void HistoryPool::tick() noexcept
 {
+    mSpareBytes = 0;
     const bool epochEnds = ++mEpochFrame >= kEpochFrames;
     if (epochEnds)
     {
@@ -184,6 +199,10 @@ void HistoryPool::tick() noexcept
         if (!shelf.free.empty() && shelf.inUse + shelf.free.size() > kept(shelf))
         {
             shelf.free.pop_back();
+        }
+        else if (shelf.owed > 0)
+        {
+            makeSpares(shelf);
         }
     }
 }

@@ -52,8 +52,10 @@ class HistoryPool
 
     // Counts one frame; called once per frame by the owner. At the end of
     // an epoch the busiest moment seen is carried over and a new epoch
-    // starts; each call releases at most one ring beyond what is kept, so
-    // that shrinking after a burst costs no single frame much.
+    // starts. Each call releases at most one ring of a shelf beyond what is
+    // kept, so that shrinking after a burst costs no single frame much, and
+    // makes spare rings still owed to a shelf that ran out, within a budget
+    // per frame, so that growing does not either.
     void tick() noexcept;
 
     // Rings held free, over all capacities (for tests and figures).
@@ -71,6 +73,8 @@ class HistoryPool
         // Most rings in use at once in this epoch and in the one before.
         std::size_t busiest = 0;
         std::size_t busiestBefore = 0;
+        // Spare rings still to be made for a load that outgrew the shelf.
+        std::size_t owed = 0;
         ScratchVector<HistoryRing> free;
     };
 
@@ -81,12 +85,17 @@ class HistoryPool
 
     Shelf* shelfOf(std::size_t capacity) noexcept;
     static void countTaken(Shelf& shelf) noexcept;
+    // Makes owed spares of the shelf within what is left of this frame's
+    // budget.
+    void makeSpares(Shelf& shelf) noexcept;
     // Rings of the shelf's capacity kept in all, in use and free.
     static std::size_t kept(const Shelf& shelf) noexcept;
 
     FallbackAllocator* mAllocator;
     std::array<Shelf, kShelves> mShelves;
     std::size_t mEpochFrame = 0;
+    // Bytes of spare rings made in this frame.
+    std::size_t mSpareBytes = 0;
 };
 
 } // namespace tarno::algorithm
