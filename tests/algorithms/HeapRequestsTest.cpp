@@ -4,12 +4,14 @@
 
 #include "HeapCount.hpp"
 #include "TrackerTestSupport.hpp"
+#include "algorithms/HistoryPool.hpp"
 #include "algorithms/PartialTracking.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace tarno::algorithm
@@ -285,6 +287,45 @@ TEST(HeapRequests, NoneAfterWarmUpAtEveryLoad)
             EXPECT_GE(report.size(), load.partials * 9 / 10);
         }
     }
+}
+
+// The pool keeps rings for the busiest moment it saw lately, so that a load
+// that falls and rises again finds them; but two quiet epochs later a burst
+// has left only a few spare rings behind.
+TEST(HeapRequests, PoolKeepsRingsForRecentCrestsOnly)
+{
+    if (!HeapCount::available())
+    {
+        GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
+    }
+    HistoryPool pool;
+    std::vector<HistoryRing> rings;
+    const auto crest = [&]
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            rings.push_back(pool.take(64, 64));
+        }
+        for (HistoryRing& ring : rings)
+        {
+            pool.give(std::move(ring));
+        }
+        rings.clear();
+    };
+    crest();
+    for (int frame = 0; frame < 1000; ++frame)
+    {
+        pool.tick(); // a trough
+    }
+    const std::int64_t before = HeapCount::requests();
+    crest();
+    EXPECT_EQ(HeapCount::requests() - before, 0);
+
+    for (std::size_t frame = 0; frame < 2 * HistoryPool::kEpochFrames + 250; ++frame)
+    {
+        pool.tick();
+    }
+    EXPECT_LE(pool.freeRings(), 16u);
 }
 
 } // namespace
