@@ -9,10 +9,9 @@ namespace tarno::algorithm
 namespace
 {
 
-// A shelf keeps as many free rings as it has in use, plus these: the rings
-// of one capacity in use fluctuate around a steady mean, and a shelf that
-// released rings at the top of a fluctuation would miss them at the bottom
-// of the next one.
+// A shelf keeps, beyond the most rings in use at once lately, an eighth
+// more and these: the rings of one capacity in use fluctuate, and the next
+// crest may stand a little above the last ones.
 constexpr std::size_t kSlack = 16;
 // Most memory of spare rings made in one frame.
 constexpr std::size_t kMostSpareBytes = std::size_t{256} << 10;
@@ -51,6 +50,9 @@ HistoryPool::Shelf* HistoryPool::shelfOf(std::size_t capacity) noexcept
             if (shelf.inUse == 0)
             {
                 shelf.free.clear();
+                shelf.busiest = 0;
+                shelf.busiestBefore = 0;
+                shelf.owed = 0;
                 unused = &shelf;
                 break;
             }
@@ -69,6 +71,18 @@ HistoryPool::Shelf* HistoryPool::shelfOf(std::size_t capacity) noexcept
         }
     }
     return unused;
+}
+
+void HistoryPool::countTaken(Shelf& shelf) noexcept
+{
+    ++shelf.inUse;
+    shelf.busiest = std::max(shelf.busiest, shelf.inUse);
+}
+
+std::size_t HistoryPool::kept(const Shelf& shelf) noexcept
+{
+    const std::size_t busiest = std::max(shelf.busiest, shelf.busiestBefore);
+    return busiest + busiest / 8 + kSlack;
 }
 
 HistoryRing HistoryPool::take(std::size_t capacity, std::size_t largest)
@@ -91,7 +105,7 @@ HistoryRing HistoryPool::take(std::size_t capacity, std::size_t largest)
     {
         HistoryRing ring = std::move(best->free.back());
         best->free.pop_back();
-        ++best->inUse;
+        countTaken(*best);
         return ring;
     }
     HistoryRing ring(capacity, HistoryEntry{}, ScratchAllocator<HistoryEntry>(*mAllocator));
@@ -100,27 +114,40 @@ HistoryRing HistoryPool::take(std::size_t capacity, std::size_t largest)
     {
         return ring;
     }
-    ++shelf->inUse;
+    countTaken(*shelf);
     // The load has outgrown the pool: a few rings more, and an eighth more
-    // than are in use now, so that its next fluctuations find them here;
-    // but no more than kMostSpareBytes at once, so that the frame that
-    // makes them is not a slow one.
-    const std::size_t mostSpares =
-        std::max<std::size_t>(1, kMostSpareBytes / (capacity * sizeof(HistoryEntry)));
+    // than are in use now, so that its next fluctuations find them here.
+    // They are made within this frame's budget of kMostSpareBytes, so that
+    // the frame is not a slow one; the rest over the next frames (tick).
+    shelf->owed = std::max(shelf->owed, kSlack / 2 + shelf->inUse / 8);
+    makeSpares(*shelf);
+    return ring;
+}
+
+void HistoryPool::makeSpares(Shelf& shelf) noexcept
+{
+    const std::size_t ringBytes = shelf.capacity * sizeof(HistoryEntry);
     try
     {
-        for (std::size_t extra = std::min(kSlack / 2 + shelf->inUse / 8, mostSpares); extra > 0;
-             --extra)
+        // One ring at least per frame, however large.
+        while (shelf.owed > 0 && shelf.inUse + shelf.free.size() < kept(shelf) &&
+               (mSpareBytes == 0 || mSpareBytes + ringBytes <= kMostSpareBytes))
         {
-            shelf->free.emplace_back(capacity, HistoryEntry{},
-                                     ScratchAllocator<HistoryEntry>(*mAllocator));
+            shelf.free.emplace_back(shelf.capacity, HistoryEntry{},
+                                    ScratchAllocator<HistoryEntry>(*mAllocator));
+            --shelf.owed;
+            mSpareBytes += ringBytes;
         }
     }
     catch (...)
     {
-        // The spares are a convenience; the ring asked for is there.
+        // The spares are a convenience: none are owed any more.
+        shelf.owed = 0;
     }
-    return ring;
+    if (shelf.inUse + shelf.free.size() >= kept(shelf))
+    {
+        shelf.owed = 0;
+    }
 }
 
 void HistoryPool::give(HistoryRing&& ring) noexcept
@@ -139,7 +166,7 @@ void HistoryPool::give(HistoryRing&& ring) noexcept
     {
         --shelf->inUse;
     }
-    if (shelf->free.size() >= shelf->inUse + kSlack)
+    if (shelf->inUse + shelf->free.size() >= kept(*shelf))
     {
         HistoryRing released(std::move(ring));
         return;
@@ -151,6 +178,32 @@ void HistoryPool::give(HistoryRing&& ring) noexcept
     catch (...)
     {
         // No room to keep it: the ring is released instead.
+    }
+}
+
+void HistoryPool::tick() noexcept
+{
+    mSpareBytes = 0;
+    const bool epochEnds = ++mEpochFrame >= kEpochFrames;
+    if (epochEnds)
+    {
+        mEpochFrame = 0;
+    }
+    for (Shelf& shelf : mShelves)
+    {
+        if (epochEnds)
+        {
+            shelf.busiestBefore = shelf.busiest;
+            shelf.busiest = shelf.inUse;
+        }
+        if (!shelf.free.empty() && shelf.inUse + shelf.free.size() > kept(shelf))
+        {
+            shelf.free.pop_back();
+        }
+        else if (shelf.owed > 0)
+        {
+            makeSpares(shelf);
+        }
     }
 }
 

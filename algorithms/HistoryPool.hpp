@@ -11,9 +11,13 @@
 // when the load grows. When no ring of the asked capacity is free, a free
 // larger one (up to a bound the caller gives) serves instead.
 //
-// The pool does not hoard: it keeps of each capacity at most as many free
-// rings as are in use, plus a few, and releases the rest, so a burst of
-// tracks leaves no lasting memory behind.
+// The pool does not hoard, but it remembers: of each capacity it keeps as
+// many rings in all (in use and free) as were in use at once at the busiest
+// moment of the last one or two epochs of kEpochFrames frames, plus an
+// eighth and a few, and releases the rest. A load that rises and falls
+// (tracks born in waves, a stream played back and forth) therefore finds at
+// every crest the rings it let go at the trough before, while a burst of
+// tracks leaves no memory behind once two epochs have passed without one.
 
 #include "core/FallbackAllocator.hpp"
 #include "core/ScratchContainers.hpp"
@@ -46,14 +50,31 @@ class HistoryPool
     // Hands a ring back; it may be kept or released.
     void give(HistoryRing&& ring) noexcept;
 
+    // Counts one frame; called once per frame by the owner. At the end of
+    // an epoch the busiest moment seen is carried over and a new epoch
+    // starts. Each call releases at most one ring of a shelf beyond what is
+    // kept, so that shrinking after a burst costs no single frame much, and
+    // makes spare rings still owed to a shelf that ran out, within a budget
+    // per frame, so that growing does not either.
+    void tick() noexcept;
+
     // Rings held free, over all capacities (for tests and figures).
     std::size_t freeRings() const noexcept;
+
+    // Frames of one epoch: the load's busiest moment is remembered for one
+    // to two of them.
+    static constexpr std::size_t kEpochFrames = 4096;
 
   private:
     struct Shelf
     {
         std::size_t capacity = 0; // 0: unused shelf
         std::size_t inUse = 0;
+        // Most rings in use at once in this epoch and in the one before.
+        std::size_t busiest = 0;
+        std::size_t busiestBefore = 0;
+        // Spare rings still to be made for a load that outgrew the shelf.
+        std::size_t owed = 0;
         ScratchVector<HistoryRing> free;
     };
 
@@ -63,9 +84,18 @@ class HistoryPool
     static constexpr std::size_t kShelves = 40;
 
     Shelf* shelfOf(std::size_t capacity) noexcept;
+    static void countTaken(Shelf& shelf) noexcept;
+    // Makes owed spares of the shelf within what is left of this frame's
+    // budget.
+    void makeSpares(Shelf& shelf) noexcept;
+    // Rings of the shelf's capacity kept in all, in use and free.
+    static std::size_t kept(const Shelf& shelf) noexcept;
 
     FallbackAllocator* mAllocator;
     std::array<Shelf, kShelves> mShelves;
+    std::size_t mEpochFrame = 0;
+    // Bytes of spare rings made in this frame.
+    std::size_t mSpareBytes = 0;
 };
 
 } // namespace tarno::algorithm

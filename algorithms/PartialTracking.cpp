@@ -291,6 +291,7 @@ void PartialTracking::prune()
         mTracks[i].peaks.release(mHistoryPool);
     }
     mTracks.erase(mTracks.begin() + static_cast<std::ptrdiff_t>(kept), mTracks.end());
+    mHistoryPool.tick();
 }
 
 } // namespace tarno::algorithm

@@ -4,12 +4,14 @@
 
 #include "HeapCount.hpp"
 #include "TrackerTestSupport.hpp"
+#include "algorithms/HistoryPool.hpp"
 #include "algorithms/PartialTracking.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace tarno::algorithm
@@ -163,11 +165,16 @@ TEST(HeapRequests, FullWindowGrowsOnlyLogarithmically)
 // P partials spread over the audio band with levels over 60 dB, each
 // drifting by under a cent and 0.3 dB per frame; a share of them is
 // replaced every frame by a partial elsewhere, listed in frequency order.
+// With a period, the first `period` frames are played forwards, then
+// backwards, then forwards again, as the benchmarks play their streams: the
+// load is then periodic rather than stationary, and each kind of history is
+// in use in numbers that rise and fall over every period.
 class TurnoverStream
 {
   public:
-    TurnoverStream(std::size_t partials, double turnover, std::uint64_t seed)
-        : mTurnover(turnover), mRng(seed), mPartials(partials)
+    TurnoverStream(std::size_t partials, double turnover, std::uint64_t seed,
+                   std::size_t period = 0)
+        : mTurnover(turnover), mPeriod(period), mRng(seed), mPartials(partials)
     {
         for (SinePeak& partial : mPartials)
         {
@@ -177,6 +184,13 @@ class TurnoverStream
 
     const std::vector<SinePeak>& next()
     {
+        const std::size_t n = mPlayed++;
+        if (mPeriod >= 2 && n >= mPeriod)
+        {
+            const std::size_t cycle = 2 * mPeriod - 2;
+            const std::size_t k = n % cycle;
+            return mRecorded[k < mPeriod ? k : cycle - k];
+        }
         for (SinePeak& partial : mPartials)
         {
             if (mUnit(mRng) < mTurnover)
@@ -192,6 +206,10 @@ class TurnoverStream
         mFrame = mPartials;
         std::sort(mFrame.begin(), mFrame.end(),
                   [](const SinePeak& a, const SinePeak& b) { return a.freq < b.freq; });
+        if (mPeriod >= 2)
+        {
+            mRecorded.push_back(mFrame);
+        }
         return mFrame;
     }
 
@@ -202,10 +220,13 @@ class TurnoverStream
     }
 
     double mTurnover;
+    std::size_t mPeriod;
+    std::size_t mPlayed = 0;
     std::mt19937_64 mRng;
     std::uniform_real_distribution<double> mUnit{0.0, 1.0};
     std::vector<SinePeak> mPartials;
     std::vector<SinePeak> mFrame;
+    std::vector<std::vector<SinePeak>> mRecorded;
 };
 
 // After a warm-up of 2000 frames at constant load, no frame asks the heap:
@@ -218,39 +239,93 @@ TEST(HeapRequests, NoneAfterWarmUpAtEveryLoad)
     {
         GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
     }
-    for (const std::size_t partials : {16u, 64u, 256u, 1024u})
+    struct Load
     {
-        for (const double turnover : {0.0, 0.02})
+        std::size_t partials;
+        double turnover;
+        std::size_t period; // 0: a stationary stream
+        double birthDb;     // both birth thresholds
+    };
+    const Load loads[] = {
+        {16, 0.0, 0, -80.0},      {16, 0.02, 0, -80.0},    {64, 0.0, 0, -80.0},
+        {64, 0.02, 0, -80.0},     {256, 0.0, 0, -80.0},    {256, 0.02, 0, -80.0},
+        {1024, 0.0, 0, -80.0},    {1024, 0.02, 0, -80.0},  {256, 0.02, 256, -80.0},
+        {1024, 0.02, 256, -80.0}, {256, 0.02, 256, -24.0},
+    };
+    for (const Load& load : loads)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << load.partials << " partials, turnover " << load.turnover << ", period "
+                     << load.period << ", birth " << load.birthDb << " dB");
+        FallbackAllocator allocator;
+        PartialTracking tracker(allocator);
+        TurnoverStream stream(load.partials, load.turnover, 7 + load.partials, load.period);
+        TrackParams params{3};
+        params.birthLow = load.birthDb;
+        params.birthHigh = load.birthDb;
+        ScratchVector<SinePeak> peaks{ScratchAllocator<SinePeak>(allocator)};
+        ScratchVector<VoicePeak> report{ScratchAllocator<VoicePeak>(allocator)};
+        const auto run = [&](int frames)
         {
-            SCOPED_TRACE(::testing::Message() << partials << " partials, turnover " << turnover);
-            FallbackAllocator allocator;
-            PartialTracking tracker(allocator);
-            TurnoverStream stream(partials, turnover, 7 + partials);
-            TrackParams params{3};
-            params.birthLow = -80.0;
-            params.birthHigh = -80.0;
-            ScratchVector<SinePeak> peaks{ScratchAllocator<SinePeak>(allocator)};
-            ScratchVector<VoicePeak> report{ScratchAllocator<VoicePeak>(allocator)};
-            const auto run = [&](int frames)
+            for (int k = 0; k < frames; ++k)
             {
-                for (int k = 0; k < frames; ++k)
-                {
-                    const std::vector<SinePeak>& input = stream.next();
-                    peaks.assign(input.begin(), input.end());
-                    tracker.processFrame(peaks, maxDbOf(input), params.minTrackLength,
-                                         params.birthLow, params.birthHigh, params.magRange,
-                                         params.freqRange, params.matchProb, allocator);
-                    tracker.collectActiveVoices(report);
-                    tracker.prune();
-                }
-            };
-            run(2000);
-            const std::int64_t before = HeapCount::requests();
-            run(2000);
-            EXPECT_EQ(HeapCount::requests() - before, 0);
-            EXPECT_GE(report.size(), partials * 9 / 10);
+                const std::vector<SinePeak>& input = stream.next();
+                peaks.assign(input.begin(), input.end());
+                tracker.processFrame(peaks, maxDbOf(input), params.minTrackLength, params.birthLow,
+                                     params.birthHigh, params.magRange, params.freqRange,
+                                     params.matchProb, allocator);
+                tracker.collectActiveVoices(report);
+                tracker.prune();
+            }
+        };
+        run(2000);
+        const std::int64_t before = HeapCount::requests();
+        run(2000);
+        EXPECT_EQ(HeapCount::requests() - before, 0);
+        if (load.birthDb < -60.0)
+        {
+            EXPECT_GE(report.size(), load.partials * 9 / 10);
         }
     }
+}
+
+// The pool keeps rings for the busiest moment it saw lately, so that a load
+// that falls and rises again finds them; but two quiet epochs later a burst
+// has left only a few spare rings behind.
+TEST(HeapRequests, PoolKeepsRingsForRecentCrestsOnly)
+{
+    if (!HeapCount::available())
+    {
+        GTEST_SKIP() << "heap requests are counted only with glibc and without sanitizers";
+    }
+    HistoryPool pool;
+    std::vector<HistoryRing> rings;
+    const auto crest = [&]
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            rings.push_back(pool.take(64, 64));
+        }
+        for (HistoryRing& ring : rings)
+        {
+            pool.give(std::move(ring));
+        }
+        rings.clear();
+    };
+    crest();
+    for (int frame = 0; frame < 1000; ++frame)
+    {
+        pool.tick(); // a trough
+    }
+    const std::int64_t before = HeapCount::requests();
+    crest();
+    EXPECT_EQ(HeapCount::requests() - before, 0);
+
+    for (std::size_t frame = 0; frame < 2 * HistoryPool::kEpochFrames + 250; ++frame)
+    {
+        pool.tick();
+    }
+    EXPECT_LE(pool.freeRings(), 16u);
 }
 
 } // namespace
