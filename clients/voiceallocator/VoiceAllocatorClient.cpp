@@ -67,8 +67,10 @@ VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContex
       mVoices(ScratchAllocator<VoicePeak>(context.allocator())), mTracker(context.allocator()),
       mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
       mCandidates(ScratchAllocator<VoicePeak>(context.allocator())),
-      mCandidatesByTrack(ScratchAllocator<TrackIndex>(context.allocator())),
-      mCandidateTaken(ScratchAllocator<char>(context.allocator()))
+      mCandidateTaken(ScratchAllocator<char>(context.allocator())),
+      mSlotBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
+      mActiveBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
+      mSlotCandidate(ScratchAllocator<std::int64_t>(context.allocator()))
 {
     const auto& numVoices = mParams->template get<kNumVoices>();
     mControlChannelsOutSize = numVoices.value;
@@ -93,13 +95,19 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     mPreviousNumVoices = other.mPreviousNumVoices;
     mFramePeaks = std::move(other.mFramePeaks);
     mCandidates = std::move(other.mCandidates);
-    mCandidatesByTrack = std::move(other.mCandidatesByTrack);
     mCandidateTaken = std::move(other.mCandidateTaken);
+    mSlotBuckets = std::move(other.mSlotBuckets);
+    mActiveBuckets = std::move(other.mActiveBuckets);
+    mSlotCandidate = std::move(other.mSlotCandidate);
+    mBucketShift = other.mBucketShift;
     // Moved-from standard containers are only "valid but unspecified".
     other.mInputLabels.clear();
     other.mOutputLabels.clear();
     other.mActiveVoices.clear();
     other.mVoices.clear();
+    other.mSlotBuckets.clear();
+    other.mActiveBuckets.clear();
+    other.mSlotCandidate.clear();
     return *this;
 }
 
@@ -199,12 +207,30 @@ void VoiceAllocatorClient::selectVoices(ScratchVector<VoicePeak>& candidates, st
                                         std::int64_t n)
 {
     const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    // Without a NaN key the same orders need no NaN tests at every step.
     if (priority == 0)
-        selectFirst(candidates, count,
-                    [](const VoicePeak& a, const VoicePeak& b) { return lowerFrequency(a, b); });
+    {
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [](const VoicePeak& c) { return std::isnan(c.freq); }))
+            selectFirst(candidates, count,
+                        [](const VoicePeak& a, const VoicePeak& b)
+                        { return a.freq != b.freq ? a.freq < b.freq : a.trackId < b.trackId; });
+        else
+            selectFirst(candidates, count,
+                        [](const VoicePeak& a, const VoicePeak& b)
+                        { return lowerFrequency(a, b); });
+    }
     else if (priority == 1)
-        selectFirst(candidates, count,
-                    [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); });
+    {
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [](const VoicePeak& c) { return std::isnan(c.mag); }))
+            selectFirst(candidates, count,
+                        [](const VoicePeak& a, const VoicePeak& b)
+                        { return a.mag != b.mag ? a.mag > b.mag : a.trackId < b.trackId; });
+        else
+            selectFirst(candidates, count,
+                        [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); });
+    }
     else if (candidates.size() > count)
         candidates.resize(count);
 }
@@ -226,37 +252,75 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
         if (slot.state == toCode(VoiceState::Release))
             slot.state = toCode(VoiceState::Off);
 
-    // Candidates by track number, so that each active slot finds its track
-    // in log time: with many voices a linear search per slot is quadratic.
-    // Track numbers are unique within a report; among equal ones the first
-    // in candidate order wins, as the candidate index breaks the tie. That
-    // is the order a stable sort would give, without its temporary buffer.
-    mCandidatesByTrack.clear();
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        mCandidatesByTrack.push_back(TrackIndex{candidates[i].trackId, i});
-    std::sort(mCandidatesByTrack.begin(), mCandidatesByTrack.end(),
-              [](const TrackIndex& a, const TrackIndex& b) {
-                  return a.trackId != b.trackId ? a.trackId < b.trackId : a.candidate < b.candidate;
-              });
+    // Index the active slots by track number. Track numbers are unique
+    // among active slots; should two share one, the first in the active
+    // list is the one found, as a search in list order would find it.
+    const std::size_t mask = mSlotBuckets.size() - 1;
+    const unsigned shift = mBucketShift;
+    const auto bucketOf = [shift](std::int64_t trackId)
+    {
+        // Fibonacci hashing spreads consecutive track numbers.
+        return static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(trackId) * 0x9E3779B97F4A7C15ull) >> shift);
+    };
+    const std::size_t activeCount = mActiveVoices.size();
+    for (std::size_t i = 0; i < activeCount; ++i)
+    {
+        const std::int64_t v = mActiveVoices[i];
+        const std::int64_t id = mVoices[static_cast<std::size_t>(v)].trackId;
+        std::size_t b = bucketOf(id);
+        std::int64_t bucketSlot = kEmptyBucket;
+        while ((bucketSlot = mSlotBuckets[b]) != kEmptyBucket &&
+               mVoices[static_cast<std::size_t>(bucketSlot)].trackId != id)
+            b = (b + 1) & mask;
+        if (bucketSlot == kEmptyBucket)
+        {
+            mSlotBuckets[b] = v;
+            mActiveBuckets[i] = static_cast<std::int64_t>(b);
+        }
+        else
+            mActiveBuckets[i] = kEmptyBucket;
+    }
+
+    // Each active slot continues with the first candidate of its track;
+    // later candidates of the same track, if any, start afresh.
     mCandidateTaken.assign(candidates.size(), 0);
+    if (activeCount > 0)
+        for (std::size_t c = 0; c < candidates.size(); ++c)
+        {
+            const std::int64_t id = candidates[c].trackId;
+            std::size_t b = bucketOf(id);
+            std::int64_t bucketSlot = kEmptyBucket;
+            while ((bucketSlot = mSlotBuckets[b]) != kEmptyBucket &&
+                   mVoices[static_cast<std::size_t>(bucketSlot)].trackId != id)
+                b = (b + 1) & mask;
+            if (bucketSlot == kEmptyBucket)
+                continue;
+            std::int64_t& chosen = mSlotCandidate[static_cast<std::size_t>(bucketSlot)];
+            if (chosen == kNoCandidate)
+            {
+                chosen = static_cast<std::int64_t>(c);
+                mCandidateTaken[c] = 1;
+            }
+        }
 
     // Continue the tracks that are still candidates; release the others.
     // Released slots leave the active list in place, keeping the order of
-    // the rest, and queue up as free in the order they were walked.
+    // the rest, and queue up as free in the order they were walked. The
+    // table is emptied on the way.
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < mActiveVoices.size(); ++i)
+    for (std::size_t i = 0; i < activeCount; ++i)
     {
+        if (mActiveBuckets[i] != kEmptyBucket)
+            mSlotBuckets[static_cast<std::size_t>(mActiveBuckets[i])] = kEmptyBucket;
         const std::int64_t v = mActiveVoices[i];
         VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
-        const auto match = std::lower_bound(
-            mCandidatesByTrack.begin(), mCandidatesByTrack.end(), slot.trackId,
-            [](const TrackIndex& entry, std::int64_t id) { return entry.trackId < id; });
-        if (match != mCandidatesByTrack.end() && match->trackId == slot.trackId &&
-            !mCandidateTaken[match->candidate])
+        std::int64_t& chosen = mSlotCandidate[static_cast<std::size_t>(v)];
+        if (chosen != kNoCandidate)
         {
-            slot = candidates[match->candidate];
+            slot = candidates[static_cast<std::size_t>(chosen)];
             slot.state = toCode(VoiceState::Sustain);
-            mCandidateTaken[match->candidate] = 1;
+            chosen = kNoCandidate;
             mActiveVoices[kept++] = v;
         }
         else
@@ -294,14 +358,27 @@ void VoiceAllocatorClient::init(std::int64_t n)
     mActiveVoices.reserve(count);
     mFreeVoices.reserve(count);
     mVoices.reserve(count);
-    mCandidatesByTrack.reserve(count);
     mCandidateTaken.reserve(count);
+    std::size_t buckets = 2;
+    unsigned shift = 63;
+    while (buckets < 2 * count)
+    {
+        buckets *= 2;
+        --shift;
+    }
+    mSlotBuckets.reserve(buckets);
+    mActiveBuckets.reserve(count);
+    mSlotCandidate.reserve(count);
 
     mActiveVoices.clear();
     mFreeVoices.reset(count);
     for (std::size_t v = 0; v < count; ++v)
         mFreeVoices.push_back(static_cast<std::int64_t>(v));
     mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
+    mSlotBuckets.assign(buckets, kEmptyBucket);
+    mBucketShift = shift;
+    mActiveBuckets.assign(count, kEmptyBucket);
+    mSlotCandidate.assign(count, kNoCandidate);
 }
 
 MessageResult<void> VoiceAllocatorClient::clear()

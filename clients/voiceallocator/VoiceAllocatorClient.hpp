@@ -130,12 +130,6 @@ class VoiceAllocatorClient
     // Tests read the slots and queues through this; nothing else needs them.
     friend struct VoiceAllocatorClientAccess;
 
-    struct TrackIndex
-    {
-        std::int64_t trackId;
-        std::size_t candidate;
-    };
-
     // allocatorAlgorithm without the copy of the slots.
     void assignSlots(ScratchVector<algorithm::VoicePeak>& candidates);
 
@@ -159,8 +153,20 @@ class VoiceAllocatorClient
     // stops allocating once the buffers have grown.
     ScratchVector<algorithm::SinePeak> mFramePeaks;
     ScratchVector<algorithm::VoicePeak> mCandidates;
-    ScratchVector<TrackIndex> mCandidatesByTrack;
     ScratchVector<char> mCandidateTaken;
+
+    // The active slots by track number, in an open-addressing table of at
+    // least twice the voice count (kEmptyBucket where free), so that each
+    // candidate finds its slot in constant time. It is filled and emptied
+    // within one assignment; mActiveBuckets remembers which buckets to
+    // empty, and mSlotCandidate (kNoCandidate between assignments) the
+    // candidate each slot continues with.
+    static constexpr std::int64_t kEmptyBucket = -1;
+    static constexpr std::int64_t kNoCandidate = -1;
+    ScratchVector<std::int64_t> mSlotBuckets;
+    ScratchVector<std::int64_t> mActiveBuckets;
+    ScratchVector<std::int64_t> mSlotCandidate;
+    unsigned mBucketShift = 63;
 };
 
 } // namespace tarno::client::voiceallocator

@@ -33,69 +33,75 @@ TEST(SlotAssignment, AgreesWithTheLiteralAlgorithm)
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
 
-    for (const std::int64_t n : {1, 2, 16, 256})
-    {
-        SCOPED_TRACE(::testing::Message() << "numVoices " << n);
-        testing::ClientHarness h(n);
-        auto& client = h.client();
-        client.init(n);
-        SlotOracle reference(n);
-
-        std::int64_t nextTrack = 1;
-        std::vector<std::int64_t> living;
-        for (int frame = 0; frame < 300; ++frame)
+    // Consecutive track numbers, and numbers far apart that crowd the
+    // slot table's buckets.
+    for (const std::int64_t stride : {std::int64_t{1}, std::int64_t{1} << 40})
+        for (const std::int64_t n : {1, 2, 16, 256})
         {
-            // Tracks die and are born at random; the report lists up to n of
-            // them in a shuffled (priority) order.
-            std::vector<std::int64_t> next;
-            for (auto id : living)
-                if (rng() % 10 != 0)
-                    next.push_back(id);
-            const auto births = rng() % static_cast<unsigned>(n / 4 + 3);
-            for (unsigned b = 0; b < births; ++b)
-                next.push_back(nextTrack++);
-            living = next;
-            std::shuffle(next.begin(), next.end(), rng);
-            if (static_cast<std::int64_t>(next.size()) > n)
-                next.resize(static_cast<std::size_t>(n));
+            SCOPED_TRACE(::testing::Message() << "numVoices " << n << " stride " << stride);
+            testing::ClientHarness h(n);
+            auto& client = h.client();
+            client.init(n);
+            SlotOracle reference(n);
 
-            ScratchVector<VoicePeak> candidates{
-                ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
-            std::vector<OracleSlot> copy;
-            for (auto id : next)
+            std::int64_t nextTrack = 1;
+            std::vector<std::int64_t> living;
+            for (int frame = 0; frame < 300; ++frame)
             {
-                const VoicePeak c{100.0 + static_cast<double>(id),
-                                  0.001 * static_cast<double>(rng() % 1000), id, 1};
-                candidates.push_back(c);
-                copy.push_back(asOracle(c));
-            }
-            if (frame % 97 == 96)
-            {
-                client.init(n);
-                reference.init(n);
-            }
+                // Tracks die and are born at random; the report lists up to n of
+                // them in a shuffled (priority) order.
+                std::vector<std::int64_t> next;
+                for (auto id : living)
+                    if (rng() % 10 != 0)
+                        next.push_back(id);
+                const auto births = rng() % static_cast<unsigned>(n / 4 + 3);
+                for (unsigned b = 0; b < births; ++b)
+                    next.push_back(stride * nextTrack++);
+                living = next;
+                std::shuffle(next.begin(), next.end(), rng);
+                if (static_cast<std::int64_t>(next.size()) > n)
+                    next.resize(static_cast<std::size_t>(n));
 
-            const auto returned = client.allocatorAlgorithm(candidates, TarnoDefaultAllocator());
-            reference.assign(copy);
+                ScratchVector<VoicePeak> candidates{
+                    ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
+                std::vector<OracleSlot> copy;
+                for (auto id : next)
+                {
+                    const VoicePeak c{100.0 + static_cast<double>(id / stride),
+                                      0.001 * static_cast<double>(rng() % 1000), id, 1};
+                    candidates.push_back(c);
+                    copy.push_back(asOracle(c));
+                }
+                if (frame % 97 == 96)
+                {
+                    client.init(n);
+                    reference.init(n);
+                }
 
-            const auto& slots = testing::voicesOf(client);
-            const auto& expected = reference.slots();
-            ASSERT_EQ(slots.size(), expected.size());
-            ASSERT_EQ(returned.size(), expected.size());
-            for (std::size_t v = 0; v < expected.size(); ++v)
-            {
-                ASSERT_EQ(asOracle(slots[v]), expected[v]) << "frame " << frame << " slot " << v;
-                ASSERT_EQ(asOracle(returned[v]), expected[v]) << "frame " << frame << " slot " << v;
+                const auto returned =
+                    client.allocatorAlgorithm(candidates, TarnoDefaultAllocator());
+                reference.assign(copy);
+
+                const auto& slots = testing::voicesOf(client);
+                const auto& expected = reference.slots();
+                ASSERT_EQ(slots.size(), expected.size());
+                ASSERT_EQ(returned.size(), expected.size());
+                for (std::size_t v = 0; v < expected.size(); ++v)
+                {
+                    ASSERT_EQ(asOracle(slots[v]), expected[v])
+                        << "frame " << frame << " slot " << v;
+                    ASSERT_EQ(asOracle(returned[v]), expected[v])
+                        << "frame " << frame << " slot " << v;
+                }
+                ASSERT_EQ(testing::activeVoicesOf(client), reference.activeVoices())
+                    << "frame " << frame;
+                const auto& freeExpected = reference.freeVoices();
+                ASSERT_EQ(testing::freeVoicesOf(client),
+                          std::vector<std::int64_t>(freeExpected.begin(), freeExpected.end()))
+                    << "frame " << frame;
+                EXPECT_TRUE(candidates.empty());
             }
-            ASSERT_EQ(testing::activeVoicesOf(client), reference.activeVoices())
-                << "frame " << frame;
-            const auto& freeExpected = reference.freeVoices();
-            ASSERT_EQ(testing::freeVoicesOf(client),
-                      std::vector<std::int64_t>(freeExpected.begin(), freeExpected.end()))
-                << "frame " << frame;
-            EXPECT_TRUE(candidates.empty());
         }
-    }
 }
 
 // Keys drawn from a handful of values so that ties are the rule, with NaNs
