@@ -1,5 +1,7 @@
 #include "clients/voiceallocator/VoiceAllocatorClient.hpp"
 
+#include "clients/voiceallocator/FramePeaks.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -12,9 +14,6 @@ using algorithm::VoicePeak;
 
 namespace
 {
-
-// The loudest level of a frame is never taken below this.
-constexpr double kMinMaxDb = -144.0;
 
 // Total orders that stay well defined when a key is NaN (NaN last); equal
 // keys go by track number, so a partial selection and a full sort agree on
@@ -135,26 +134,7 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
 
     // The frame's peaks reuse one buffer from frame to frame.
     ScratchVector<SinePeak>& peaks = mFramePeaks;
-    peaks.clear();
-    double maxDb = kMinMaxDb;
-    if (inputs.size() >= 2)
-    {
-        const auto& frequencies = inputs[0];
-        const auto& magnitudes = inputs[1];
-        const std::int64_t count = std::min(frequencies.size(), magnitudes.size());
-        peaks.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
-        for (std::int64_t i = 0; i < count; ++i)
-        {
-            const double magLinear = magnitudes[i];
-            const double freqHz = frequencies[i];
-            if (magLinear == 0.0 || freqHz == 0.0)
-                continue;
-            const double levelDb = algorithm::levelOfMagnitude(magLinear);
-            peaks.push_back(SinePeak{freqHz, levelDb, false});
-            if (levelDb > maxDb)
-                maxDb = levelDb;
-        }
-    }
+    const double maxDb = readFramePeaks(inputs, peaks);
 
     mTracker.processFrame(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
                           trackMagRange, trackFreqRange, trackProb, allocator);

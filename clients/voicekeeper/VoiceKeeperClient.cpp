@@ -1,6 +1,7 @@
 #include "clients/voicekeeper/VoiceKeeperClient.hpp"
 
 #include "algorithms/MatchCost.hpp"
+#include "clients/voiceallocator/FramePeaks.hpp"
 #include "clients/voiceallocator/VoiceState.hpp"
 
 #include <algorithm>
@@ -20,9 +21,6 @@ using voiceallocator::VoiceState;
 namespace
 {
 
-// The loudest level of a frame is never taken below -144 dB, as in the
-// allocator.
-constexpr double kMinMaxDb = -144.0;
 constexpr double kNoRank = -std::numeric_limits<double>::infinity();
 
 // Frequency distance in cents; infinite unless both are positive.
@@ -136,28 +134,9 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     }
     mPreviousNumVoices = n;
 
-    // The frame's peaks, exactly as the allocator builds them.
+    // The frame's peaks, exactly as the allocator reads them.
     ScratchVector<SinePeak>& peaks = mFramePeaks;
-    peaks.clear();
-    double maxDb = kMinMaxDb;
-    if (inputs.size() >= 2)
-    {
-        const auto& frequencies = inputs[0];
-        const auto& magnitudes = inputs[1];
-        const std::int64_t count = std::min(frequencies.size(), magnitudes.size());
-        peaks.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
-        for (std::int64_t i = 0; i < count; ++i)
-        {
-            const double magLinear = magnitudes[i];
-            const double freqHz = frequencies[i];
-            if (magLinear == 0.0 || freqHz == 0.0)
-                continue;
-            const double levelDb = algorithm::levelOfMagnitude(magLinear);
-            peaks.push_back(SinePeak{freqHz, levelDb, false});
-            if (levelDb > maxDb)
-                maxDb = levelDb;
-        }
-    }
+    const double maxDb = voiceallocator::readFramePeaks(inputs, peaks);
 
     // Gaps are bridged by the tracker: a track that misses its peak is held
     // at its last frequency, fading, and goes on under its own number when a
