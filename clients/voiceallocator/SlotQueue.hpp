@@ -6,6 +6,10 @@
 // to it in reset, push_back and pop_front never touch the heap, where a
 // double-ended queue would ask for a node whenever its ends cross one.
 //
+// A slot may also leave from the middle (erase): the voice keeper skips the
+// free slots on which a start would flip a pitch back. Taking the front
+// costs nothing; taking the i-th moves the i slots before it by one.
+//
 // Storage comes from the scratch allocator like every container whose size
 // follows the data.
 
@@ -88,6 +92,16 @@ class SlotQueue
 
     // The i-th slot number from the front; requires i < size().
     std::int64_t operator[](std::size_t i) const noexcept { return mRing[wrap(mHead + i)]; }
+
+    // Removes the i-th slot number, keeping the order of the others;
+    // requires i < size().
+    void erase(std::size_t i) noexcept
+    {
+        for (; i > 0; --i)
+            mRing[wrap(mHead + i)] = mRing[wrap(mHead + i - 1)];
+        mHead = wrap(mHead + 1);
+        --mCount;
+    }
 
   private:
     std::size_t wrap(std::size_t position) const noexcept

@@ -58,7 +58,7 @@
 #include "algorithms/VoicePeak.hpp"
 #include "clients/common/Message.hpp"
 #include "clients/common/Result.hpp"
-#include "clients/voicekeeper/FreeSlots.hpp"
+#include "clients/voiceallocator/SlotQueue.hpp"
 #include "clients/voicekeeper/VoiceKeeperParameters.hpp"
 #include "core/ScratchContainers.hpp"
 #include "core/TarnoContext.hpp"
@@ -212,7 +212,7 @@ class VoiceKeeperClient
     std::vector<const char*> mOutputLabels;
     ParamSetViewType* mParams;
 
-    FreeSlots mFreeVoices;
+    voiceallocator::SlotQueue mFreeVoices;
     ScratchVector<std::int64_t> mActiveVoices;
     ScratchVector<algorithm::VoicePeak> mVoices;
     algorithm::PartialTracking mTracker;

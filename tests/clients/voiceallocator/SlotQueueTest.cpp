@@ -1,8 +1,8 @@
-// The free-slot ring against a plain double-ended queue: the same slots in
+// The free-voice ring against a plain double-ended queue: the same slots in
 // the same order after any mix of frees and takes from anywhere, across the
 // ring's wrap and after resets to another room.
 
-#include "clients/voicekeeper/FreeSlots.hpp"
+#include "clients/voiceallocator/SlotQueue.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +12,12 @@
 #include <string>
 #include <utility>
 
-namespace tarno::client::voicekeeper
+namespace tarno::client::voiceallocator
 {
 namespace
 {
 
-std::string contents(const FreeSlots& ring)
+std::string contents(const SlotQueue& ring)
 {
     std::string text;
     for (std::size_t i = 0; i < ring.size(); ++i)
@@ -33,10 +33,10 @@ std::string contents(const std::deque<std::int64_t>& model)
     return text;
 }
 
-TEST(FreeSlots, KeepsTheOrderOfAQueueWhateverLeavesAndWraps)
+TEST(SlotQueue, KeepsTheOrderOfAQueueWhateverLeavesAndWraps)
 {
     FallbackAllocator allocator;
-    FreeSlots ring(allocator);
+    SlotQueue ring(allocator);
     std::deque<std::int64_t> model;
     std::mt19937 rng(7);
     std::size_t room = 0;
@@ -69,14 +69,14 @@ TEST(FreeSlots, KeepsTheOrderOfAQueueWhateverLeavesAndWraps)
     }
 }
 
-TEST(FreeSlots, LeavesAMovedFromRingEmptyWithNoRoom)
+TEST(SlotQueue, LeavesAMovedFromRingEmptyWithNoRoom)
 {
     FallbackAllocator allocator;
-    FreeSlots ring(allocator);
+    SlotQueue ring(allocator);
     ring.reset(4);
     ring.push_back(2);
     ring.push_back(3);
-    FreeSlots moved(std::move(ring));
+    SlotQueue moved(std::move(ring));
     EXPECT_EQ(contents(moved), "2 3 ");
     EXPECT_TRUE(ring.empty()); // NOLINT(bugprone-use-after-move): the state is specified
     EXPECT_EQ(ring.room(), 0u);
@@ -85,4 +85,4 @@ TEST(FreeSlots, LeavesAMovedFromRingEmptyWithNoRoom)
 }
 
 } // namespace
-} // namespace tarno::client::voicekeeper
+} // namespace tarno::client::voiceallocator
