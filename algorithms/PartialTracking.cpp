@@ -56,10 +56,6 @@ void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
 void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
                                    FallbackAllocator& allocator)
 {
-    for (SineTrack& track : mTracks)
-    {
-        track.assigned = false;
-    }
     mTrackEnds.clear();
     mActiveTracks.clear();
     reserveWithHeadroom(mTrackEnds, mTracks.size());
@@ -67,11 +63,17 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
     reserveWithHeadroom(mAccepted, mTracks.size());
     for (std::size_t t = 0; t < mTracks.size(); ++t)
     {
-        if (mTracks[t].active)
+        SineTrack& track = mTracks[t];
+        track.assigned = false;
+        if (track.active)
         {
-            // A held track is matched with the last peak it took.
-            mTrackEnds.push_back(mTracks[t].missed > 0 ? mTracks[t].heard
-                                                       : mTracks[t].peaks.back());
+            // A held track is matched with the last peak it took. Written
+            // field by field: a whole SinePeak copied in through the stack
+            // stalls on the flag's narrow store.
+            const SinePeak end = track.missed > 0 ? track.heard : track.peaks.back();
+            SinePeak& slot = mTrackEnds.emplace_back();
+            slot.freq = end.freq;
+            slot.logMag = end.logMag;
             mActiveTracks.push_back(t);
         }
     }
@@ -261,9 +263,12 @@ void PartialTracking::collectReport(ScratchVector<VoicePeak>& report, bool linea
         // reads are inside the window again.
         index = std::max(index, track.peaks.firstRetained());
         const SinePeak peak = track.peaks[index];
-        report.push_back(VoicePeak{peak.freq,
-                                   linearMagnitudes ? magnitudeOfLevel(peak.logMag) : peak.logMag,
-                                   track.trackId, 1});
+        // Field by field, for the reason given in assignGreedy.
+        VoicePeak& entry = report.emplace_back();
+        entry.freq = peak.freq;
+        entry.mag = linearMagnitudes ? magnitudeOfLevel(peak.logMag) : peak.logMag;
+        entry.trackId = track.trackId;
+        entry.state = 1;
     }
 }
 
