@@ -40,11 +40,12 @@ bool louder(const VoicePeak& a, const VoicePeak& b)
     return a.trackId < b.trackId;
 }
 
-// Keeps the first `count` candidates of `order`, sorted. Through a template,
-// so that the selection and the sort inline the comparison; a function
-// pointer would be called at every step.
+// Keeps the first `count` candidates of `order`, sorted when `sorted`, in
+// no particular order otherwise. Through a template, so that the selection
+// and the sort inline the comparison; a function pointer would be called at
+// every step.
 template <typename Order>
-void selectFirst(ScratchVector<VoicePeak>& candidates, std::size_t count, Order order)
+void selectFirst(ScratchVector<VoicePeak>& candidates, std::size_t count, Order order, bool sorted)
 {
     if (candidates.size() > count)
     {
@@ -53,7 +54,49 @@ void selectFirst(ScratchVector<VoicePeak>& candidates, std::size_t count, Order 
                          order);
         candidates.resize(count);
     }
-    std::sort(candidates.begin(), candidates.end(), order);
+    if (sorted)
+        std::sort(candidates.begin(), candidates.end(), order);
+}
+
+// selectVoices, or with sorted false the same entries in no particular
+// order. Without a NaN key the same orders need no NaN tests at every step.
+void selectVoicesIn(ScratchVector<VoicePeak>& candidates, std::int64_t priority, std::int64_t n,
+                    bool sorted)
+{
+    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    if ((priority == 0 || priority == 1) && !sorted && candidates.size() <= count)
+        return;
+    if (priority == 0)
+    {
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [](const VoicePeak& c) { return std::isnan(c.freq); }))
+            selectFirst(
+                candidates, count,
+                [](const VoicePeak& a, const VoicePeak& b)
+                { return a.freq != b.freq ? a.freq < b.freq : a.trackId < b.trackId; },
+                sorted);
+        else
+            selectFirst(
+                candidates, count,
+                [](const VoicePeak& a, const VoicePeak& b) { return lowerFrequency(a, b); },
+                sorted);
+    }
+    else if (priority == 1)
+    {
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [](const VoicePeak& c) { return std::isnan(c.mag); }))
+            selectFirst(
+                candidates, count,
+                [](const VoicePeak& a, const VoicePeak& b)
+                { return a.mag != b.mag ? a.mag > b.mag : a.trackId < b.trackId; },
+                sorted);
+        else
+            selectFirst(
+                candidates, count,
+                [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); }, sorted);
+    }
+    else if (candidates.size() > count)
+        candidates.resize(count);
 }
 
 } // namespace
@@ -66,7 +109,7 @@ VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContex
       mVoices(ScratchAllocator<VoicePeak>(context.allocator())), mTracker(context.allocator()),
       mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
       mCandidates(ScratchAllocator<VoicePeak>(context.allocator())),
-      mCandidateTaken(ScratchAllocator<char>(context.allocator())),
+      mStarts(ScratchAllocator<std::int64_t>(context.allocator())),
       mSlotBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
       mActiveBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
       mSlotCandidate(ScratchAllocator<std::int64_t>(context.allocator()))
@@ -94,7 +137,7 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     mPreviousNumVoices = other.mPreviousNumVoices;
     mFramePeaks = std::move(other.mFramePeaks);
     mCandidates = std::move(other.mCandidates);
-    mCandidateTaken = std::move(other.mCandidateTaken);
+    mStarts = std::move(other.mStarts);
     mSlotBuckets = std::move(other.mSlotBuckets);
     mActiveBuckets = std::move(other.mActiveBuckets);
     mSlotCandidate = std::move(other.mSlotCandidate);
@@ -107,6 +150,7 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     other.mSlotBuckets.clear();
     other.mActiveBuckets.clear();
     other.mSlotCandidate.clear();
+    other.mStarts.clear();
     return *this;
 }
 
@@ -147,12 +191,14 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
         mTracker.collectActiveVoices(candidates);
     else
         mTracker.collectActiveLevels(candidates);
-    selectVoices(candidates, priority, n);
+    // Only the tracks that start a voice need the priority order (see
+    // assignSlots), so the kept ones are not sorted here.
+    keepVoices(candidates, priority, n);
     if (!byLoudness)
         for (VoicePeak& candidate : candidates)
             candidate.mag = algorithm::PartialTracking::magnitudeOfLevel(candidate.mag);
 
-    assignSlots(candidates);
+    assignSlots(candidates, priority);
     const ScratchVector<VoicePeak>& slots = mVoices;
 
     if (outputs.size() >= 3)
@@ -186,46 +232,31 @@ void VoiceAllocatorClient::sortVoices(ScratchVector<VoicePeak>& candidates, std:
 void VoiceAllocatorClient::selectVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority,
                                         std::int64_t n)
 {
-    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
-    // Without a NaN key the same orders need no NaN tests at every step.
-    if (priority == 0)
-    {
-        if (std::none_of(candidates.begin(), candidates.end(),
-                         [](const VoicePeak& c) { return std::isnan(c.freq); }))
-            selectFirst(candidates, count,
-                        [](const VoicePeak& a, const VoicePeak& b)
-                        { return a.freq != b.freq ? a.freq < b.freq : a.trackId < b.trackId; });
-        else
-            selectFirst(candidates, count,
-                        [](const VoicePeak& a, const VoicePeak& b)
-                        { return lowerFrequency(a, b); });
-    }
-    else if (priority == 1)
-    {
-        if (std::none_of(candidates.begin(), candidates.end(),
-                         [](const VoicePeak& c) { return std::isnan(c.mag); }))
-            selectFirst(candidates, count,
-                        [](const VoicePeak& a, const VoicePeak& b)
-                        { return a.mag != b.mag ? a.mag > b.mag : a.trackId < b.trackId; });
-        else
-            selectFirst(candidates, count,
-                        [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); });
-    }
-    else if (candidates.size() > count)
-        candidates.resize(count);
+    selectVoicesIn(candidates, priority, n, true);
+}
+
+void VoiceAllocatorClient::keepVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority,
+                                      std::int64_t n)
+{
+    selectVoicesIn(candidates, priority, n, false);
+}
+
+void VoiceAllocatorClient::assignVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
+{
+    assignSlots(candidates, priority);
 }
 
 ScratchVector<VoicePeak>
 VoiceAllocatorClient::allocatorAlgorithm(ScratchVector<VoicePeak>& candidates,
                                          FallbackAllocator& allocator)
 {
-    assignSlots(candidates);
+    assignSlots(candidates, kInPriorityOrder);
     ScratchVector<VoicePeak> result{ScratchAllocator<VoicePeak>(allocator)};
     result.assign(mVoices.begin(), mVoices.end());
     return result;
 }
 
-void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
+void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
 {
     // A release lasts one frame.
     for (VoicePeak& slot : mVoices)
@@ -263,26 +294,25 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
     }
 
     // Each active slot continues with the first candidate of its track;
-    // later candidates of the same track, if any, start afresh.
-    mCandidateTaken.assign(candidates.size(), 0);
-    if (activeCount > 0)
-        for (std::size_t c = 0; c < candidates.size(); ++c)
-        {
-            const std::int64_t id = candidates[c].trackId;
-            std::size_t b = bucketOf(id);
-            std::int64_t bucketSlot = kEmptyBucket;
-            while ((bucketSlot = mSlotBuckets[b]) != kEmptyBucket &&
-                   mVoices[static_cast<std::size_t>(bucketSlot)].trackId != id)
-                b = (b + 1) & mask;
-            if (bucketSlot == kEmptyBucket)
-                continue;
-            std::int64_t& chosen = mSlotCandidate[static_cast<std::size_t>(bucketSlot)];
-            if (chosen == kNoCandidate)
-            {
-                chosen = static_cast<std::int64_t>(c);
-                mCandidateTaken[c] = 1;
-            }
-        }
+    // later candidates of the same track, if any, start afresh, as do the
+    // candidates of no active slot: those are listed in mStarts.
+    mStarts.clear();
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+    {
+        const std::int64_t id = candidates[c].trackId;
+        std::size_t b = bucketOf(id);
+        std::int64_t bucketSlot = kEmptyBucket;
+        while ((bucketSlot = mSlotBuckets[b]) != kEmptyBucket &&
+               mVoices[static_cast<std::size_t>(bucketSlot)].trackId != id)
+            b = (b + 1) & mask;
+        std::int64_t* chosen = bucketSlot == kEmptyBucket
+                                   ? nullptr
+                                   : &mSlotCandidate[static_cast<std::size_t>(bucketSlot)];
+        if (chosen != nullptr && *chosen == kNoCandidate)
+            *chosen = static_cast<std::int64_t>(c);
+        else
+            mStarts.push_back(static_cast<std::int64_t>(c));
+    }
 
     // Continue the tracks that are still candidates; release the others.
     // Released slots leave the active list in place, keeping the order of
@@ -312,10 +342,25 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
     mActiveVoices.resize(kept);
 
     // Start the rest, in priority order, on the slots free the longest.
-    for (std::size_t i = 0; i < candidates.size(); ++i)
+    // Candidates in any order are sorted here, which only the starts need:
+    // the continuing candidates go to their own slots whatever their order.
+    // Their track numbers are unique, so the order is total.
+    if (priority == 0)
+        std::sort(mStarts.begin(), mStarts.end(),
+                  [&candidates](std::int64_t a, std::int64_t b)
+                  {
+                      return lowerFrequency(candidates[static_cast<std::size_t>(a)],
+                                            candidates[static_cast<std::size_t>(b)]);
+                  });
+    else if (priority == 1)
+        std::sort(mStarts.begin(), mStarts.end(),
+                  [&candidates](std::int64_t a, std::int64_t b)
+                  {
+                      return louder(candidates[static_cast<std::size_t>(a)],
+                                    candidates[static_cast<std::size_t>(b)]);
+                  });
+    for (const std::int64_t i : mStarts)
     {
-        if (mCandidateTaken[i])
-            continue;
         if (mFreeVoices.empty())
             break;
         const std::int64_t v = mFreeVoices.front();
@@ -323,7 +368,7 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
         mActiveVoices.push_back(v);
         VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
         const std::int32_t oldState = slot.state;
-        slot = candidates[i];
+        slot = candidates[static_cast<std::size_t>(i)];
         if (oldState == toCode(VoiceState::Release))
             slot.state = toCode(VoiceState::Retrigger);
     }
@@ -338,7 +383,7 @@ void VoiceAllocatorClient::init(std::int64_t n)
     mActiveVoices.reserve(count);
     mFreeVoices.reserve(count);
     mVoices.reserve(count);
-    mCandidateTaken.reserve(count);
+    mStarts.reserve(count);
     std::size_t buckets = 2;
     unsigned shift = 63;
     while (buckets < 2 * count)

@@ -107,6 +107,17 @@ class VoiceAllocatorClient
     static void selectVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority,
                              std::int64_t n);
 
+    // effects: leaves the same candidates as selectVoices, in no particular
+    // order (as they came when no more than n).
+    static void keepVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority,
+                           std::int64_t n);
+
+    // Assigns candidates with unique track numbers, in any order and
+    // already cut, to slots exactly as allocatorAlgorithm assigns them
+    // sorted by sortVoices(priority); consumes them. Only the candidates
+    // that start a voice are sorted.
+    void assignVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority);
+
     // Assigns the (already sorted and cut) candidates to slots; consumes
     // them. Returns the slots after the assignment.
     ScratchVector<algorithm::VoicePeak>
@@ -130,8 +141,11 @@ class VoiceAllocatorClient
     // Tests read the slots and queues through this; nothing else needs them.
     friend struct VoiceAllocatorClientAccess;
 
-    // allocatorAlgorithm without the copy of the slots.
-    void assignSlots(ScratchVector<algorithm::VoicePeak>& candidates);
+    // allocatorAlgorithm without the copy of the slots: candidates in
+    // priority order with kInPriorityOrder, otherwise in any order with the
+    // priority (0 or 1) by which those that start are sorted.
+    static constexpr std::int64_t kInPriorityOrder = -1;
+    void assignSlots(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority);
 
     std::int64_t mAudioChannelsIn = 0;
     std::int64_t mAudioChannelsOut = 0;
@@ -153,7 +167,8 @@ class VoiceAllocatorClient
     // stops allocating once the buffers have grown.
     ScratchVector<algorithm::SinePeak> mFramePeaks;
     ScratchVector<algorithm::VoicePeak> mCandidates;
-    ScratchVector<char> mCandidateTaken;
+    // The candidates that start a voice in the assignment, by index.
+    ScratchVector<std::int64_t> mStarts;
 
     // The active slots by track number, in an open-addressing table of at
     // least twice the voice count (kEmptyBucket where free), so that each
