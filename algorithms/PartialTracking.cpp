@@ -32,6 +32,61 @@ void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
                                    double birthHighThreshold, double magRange, double freqRange,
                                    double matchProb, FallbackAllocator& allocator)
 {
+    storeParameters(minTrackLength, birthLowThreshold, birthHighThreshold, magRange, freqRange,
+                    matchProb);
+    assignGreedy(peaks, maxDb, allocator);
+    ++mCurrentFrame;
+}
+
+void PartialTracking::processFrameAndReport(ScratchVector<SinePeak>& peaks, double maxDb,
+                                            std::int64_t minTrackLength, double birthLowThreshold,
+                                            double birthHighThreshold, double magRange,
+                                            double freqRange, double matchProb,
+                                            FallbackAllocator& allocator,
+                                            ScratchVector<VoicePeak>& report, bool linearMagnitudes)
+{
+    storeParameters(minTrackLength, birthLowThreshold, birthHighThreshold, magRange, freqRange,
+                    matchProb);
+    matchAndBirths(peaks, maxDb, allocator);
+    const std::int64_t matchedFrame = mCurrentFrame++;
+
+    // Each track's death, report entry and pruning read only its own state,
+    // so one walk does what deaths, collectReport and prune do in turn.
+    report.clear();
+    const std::int64_t reportFrame = mCurrentFrame - mMinTrackLength;
+    if (reportFrame >= 0 && !mTracks.empty())
+    {
+        reserveWithHeadroom(report, mTracks.size());
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < mTracks.size(); ++i)
+    {
+        SineTrack& track = mTracks[i];
+        if (track.active && !track.assigned)
+        {
+            endOrHold(track, matchedFrame);
+        }
+        if (track.endFrame >= 0 && reportFrame >= track.endFrame)
+        {
+            continue; // pruned, and with no report entry either
+        }
+        if (reportFrame >= 0)
+        {
+            reportTrack(track, reportFrame, report, linearMagnitudes);
+        }
+        if (kept != i)
+        {
+            std::swap(mTracks[kept], mTracks[i]);
+        }
+        ++kept;
+    }
+    dropPruned(kept);
+}
+
+void PartialTracking::storeParameters(std::int64_t minTrackLength, double birthLowThreshold,
+                                      double birthHighThreshold, double magRange, double freqRange,
+                                      double matchProb)
+{
     mMinTrackLength = minTrackLength;
     mBirthLowThreshold = birthLowThreshold;
     mBirthHighThreshold = birthHighThreshold;
@@ -48,13 +103,17 @@ void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
         mFreqVariance = matchVariance(freqRange, logRatio);
         mWindow = MatchWindow::derive(mFreqVariance, mMagVariance, matchProb);
     }
-
-    assignGreedy(peaks, maxDb, allocator);
-    ++mCurrentFrame;
 }
 
 void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
                                    FallbackAllocator& allocator)
+{
+    matchAndBirths(peaks, maxDb, allocator);
+    deaths();
+}
+
+void PartialTracking::matchAndBirths(ScratchVector<SinePeak>& peaks, double maxDb,
+                                     FallbackAllocator& allocator)
 {
     mTrackEnds.clear();
     mActiveTracks.clear();
@@ -102,7 +161,6 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
     }
     births(peaks, maxDb);
     mLastPeakCount = peaks.size();
-    deaths();
 }
 
 // A counting sort of the active tracks by where their last peaks stood in
@@ -191,27 +249,31 @@ void PartialTracking::deaths()
 {
     for (SineTrack& track : mTracks)
     {
-        if (!track.active || track.assigned)
+        if (track.active && !track.assigned)
         {
-            continue;
+            endOrHold(track, mCurrentFrame);
         }
-        if (track.missed < mGap)
-        {
-            // Held over the gap: its last taken peak, fading.
-            if (track.missed == 0)
-            {
-                track.heard = track.peaks.back();
-            }
-            ++track.missed;
-            const SinePeak held{track.heard.freq,
-                                track.heard.logMag - mGapFallDb * static_cast<double>(track.missed),
-                                false};
-            track.peaks.pushBack(held, historyKeep(), &mHistoryPool);
-            continue;
-        }
-        track.active = false;
-        track.endFrame = mCurrentFrame;
     }
+}
+
+void PartialTracking::endOrHold(SineTrack& track, std::int64_t frame)
+{
+    if (track.missed < mGap)
+    {
+        // Held over the gap: its last taken peak, fading.
+        if (track.missed == 0)
+        {
+            track.heard = track.peaks.back();
+        }
+        ++track.missed;
+        const SinePeak held{track.heard.freq,
+                            track.heard.logMag - mGapFallDb * static_cast<double>(track.missed),
+                            false};
+        track.peaks.pushBack(held, historyKeep(), &mHistoryPool);
+        return;
+    }
+    track.active = false;
+    track.endFrame = frame;
 }
 
 ScratchVector<VoicePeak> PartialTracking::getActiveVoices(FallbackAllocator& allocator)
@@ -242,34 +304,40 @@ void PartialTracking::collectReport(ScratchVector<VoicePeak>& report, bool linea
     reserveWithHeadroom(report, mTracks.size());
     for (const SineTrack& track : mTracks)
     {
-        if (frame < track.startFrame)
-        {
-            continue; // too young
-        }
-        if (track.endFrame >= 0 &&
-            (track.endFrame <= frame || track.endFrame - track.startFrame < mMinTrackLength))
-        {
-            continue; // its life is over at that frame, or it was too short
-        }
-        std::int64_t index = frame - track.startFrame;
-        // Only a minTrackLength < 1, which the caller must not pass, reads
-        // past the newest peak; report nothing for it.
-        if (index >= track.peaks.size())
-        {
-            continue;
-        }
-        // Only a minTrackLength raised beyond the retained window reads a
-        // trimmed entry; the oldest one held stands in for it until the
-        // reads are inside the window again.
-        index = std::max(index, track.peaks.firstRetained());
-        const SinePeak peak = track.peaks[index];
-        // Field by field, for the reason given in assignGreedy.
-        VoicePeak& entry = report.emplace_back();
-        entry.freq = peak.freq;
-        entry.mag = linearMagnitudes ? magnitudeOfLevel(peak.logMag) : peak.logMag;
-        entry.trackId = track.trackId;
-        entry.state = 1;
+        reportTrack(track, frame, report, linearMagnitudes);
     }
+}
+
+void PartialTracking::reportTrack(const SineTrack& track, std::int64_t frame,
+                                  ScratchVector<VoicePeak>& report, bool linearMagnitudes) const
+{
+    if (frame < track.startFrame)
+    {
+        return; // too young
+    }
+    if (track.endFrame >= 0 &&
+        (track.endFrame <= frame || track.endFrame - track.startFrame < mMinTrackLength))
+    {
+        return; // its life is over at that frame, or it was too short
+    }
+    std::int64_t index = frame - track.startFrame;
+    // Only a minTrackLength < 1, which the caller must not pass, reads
+    // past the newest peak; report nothing for it.
+    if (index >= track.peaks.size())
+    {
+        return;
+    }
+    // Only a minTrackLength raised beyond the retained window reads a
+    // trimmed entry; the oldest one held stands in for it until the reads
+    // are inside the window again.
+    index = std::max(index, track.peaks.firstRetained());
+    const SinePeak peak = track.peaks[index];
+    // Field by field, for the reason given in assignGreedy.
+    VoicePeak& entry = report.emplace_back();
+    entry.freq = peak.freq;
+    entry.mag = linearMagnitudes ? magnitudeOfLevel(peak.logMag) : peak.logMag;
+    entry.trackId = track.trackId;
+    entry.state = 1;
 }
 
 void PartialTracking::prune()
@@ -291,6 +359,11 @@ void PartialTracking::prune()
         }
         ++kept;
     }
+    dropPruned(kept);
+}
+
+void PartialTracking::dropPruned(std::size_t kept)
+{
     for (std::size_t i = kept; i < mTracks.size(); ++i)
     {
         mTracks[i].peaks.release(mHistoryPool);

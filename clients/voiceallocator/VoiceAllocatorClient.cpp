@@ -180,17 +180,13 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
     ScratchVector<SinePeak>& peaks = mFramePeaks;
     const double maxDb = readFramePeaks(inputs, peaks);
 
-    mTracker.processFrame(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
-                          trackMagRange, trackFreqRange, trackProb, allocator);
-
     // Only the loudness order reads the magnitudes; otherwise just the
-    // entries kept are converted from dB.
+    // entries kept are converted from dB. The tracker prunes as it reports.
     ScratchVector<VoicePeak>& candidates = mCandidates;
     const bool byLoudness = priority == 1;
-    if (byLoudness)
-        mTracker.collectActiveVoices(candidates);
-    else
-        mTracker.collectActiveLevels(candidates);
+    mTracker.processFrameAndReport(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
+                                   trackMagRange, trackFreqRange, trackProb, allocator, candidates,
+                                   byLoudness);
     // Only the tracks that start a voice need the priority order (see
     // assignSlots), so the kept ones are not sorted here.
     keepVoices(candidates, priority, n);
@@ -215,8 +211,6 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
             }
         }
     }
-
-    mTracker.prune();
 }
 
 void VoiceAllocatorClient::sortVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
