@@ -1,5 +1,6 @@
 #include "clients/voiceallocator/VoiceAllocatorClient.hpp"
 
+#include "algorithms/MatchTypes.hpp"
 #include "clients/voiceallocator/FramePeaks.hpp"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContex
       mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
       mCandidates(ScratchAllocator<VoicePeak>(context.allocator())),
       mStarts(ScratchAllocator<std::int64_t>(context.allocator())),
+      mBelowCut(ScratchAllocator<VoicePeak>(context.allocator())),
       mSlotBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
       mActiveBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
       mSlotCandidate(ScratchAllocator<std::int64_t>(context.allocator()))
@@ -138,6 +140,9 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     mFramePeaks = std::move(other.mFramePeaks);
     mCandidates = std::move(other.mCandidates);
     mStarts = std::move(other.mStarts);
+    mBelowCut = std::move(other.mBelowCut);
+    mCut = other.mCut;
+    mCutPriority = other.mCutPriority;
     mSlotBuckets = std::move(other.mSlotBuckets);
     mActiveBuckets = std::move(other.mActiveBuckets);
     mSlotCandidate = std::move(other.mSlotCandidate);
@@ -151,6 +156,7 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     other.mActiveBuckets.clear();
     other.mSlotCandidate.clear();
     other.mStarts.clear();
+    other.mBelowCut.clear();
     return *this;
 }
 
@@ -232,7 +238,50 @@ void VoiceAllocatorClient::selectVoices(ScratchVector<VoicePeak>& candidates, st
 void VoiceAllocatorClient::keepVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority,
                                       std::int64_t n)
 {
-    selectVoicesIn(candidates, priority, n, false);
+    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    if (candidates.size() <= count || count == 0 || (priority != 0 && priority != 1))
+        selectVoicesIn(candidates, priority, n, false);
+    else if (priority == 0)
+        keepBelowCut(candidates, count, priority,
+                     [](const VoicePeak& a, const VoicePeak& b) { return lowerFrequency(a, b); });
+    else
+        keepBelowCut(candidates, count, priority,
+                     [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); });
+}
+
+template <typename Order>
+void VoiceAllocatorClient::keepBelowCut(ScratchVector<VoicePeak>& candidates, std::size_t count,
+                                        std::int64_t priority, Order order)
+{
+    // Whatever the cut, when at least count candidates come no later than
+    // it, the first count of all are among them; otherwise the search
+    // takes the whole list.
+    ScratchVector<VoicePeak>* work = &candidates;
+    if (mCutPriority == priority)
+    {
+        mBelowCut.clear();
+        reserveWithHeadroom(mBelowCut, candidates.size());
+        for (const VoicePeak& candidate : candidates)
+            if (!order(mCut, candidate))
+                mBelowCut.push_back(candidate);
+        if (mBelowCut.size() >= count)
+            work = &mBelowCut;
+    }
+    // The next cut: the candidate some way past the count-th, so that a few
+    // of the kept tracks may end or move back without the next frame
+    // missing them.
+    const std::size_t cutAt = std::min(work->size(), count + count / 2 + 4);
+    const auto begin = work->begin();
+    std::nth_element(begin, begin + static_cast<std::ptrdiff_t>(cutAt - 1), work->end(), order);
+    mCut = (*work)[cutAt - 1];
+    mCutPriority = priority;
+    if (cutAt > count)
+        std::nth_element(begin, begin + static_cast<std::ptrdiff_t>(count),
+                         begin + static_cast<std::ptrdiff_t>(cutAt), order);
+    if (work == &candidates)
+        candidates.resize(count);
+    else
+        candidates.assign(begin, begin + static_cast<std::ptrdiff_t>(count));
 }
 
 void VoiceAllocatorClient::assignVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority)

@@ -108,9 +108,11 @@ class VoiceAllocatorClient
                              std::int64_t n);
 
     // effects: leaves the same candidates as selectVoices, in no particular
-    // order (as they came when no more than n).
-    static void keepVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority,
-                           std::int64_t n);
+    // order (as they came when no more than n). Remembers where the last
+    // call's order was cut, so that a list much like the last one is
+    // searched only below that point.
+    void keepVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority,
+                    std::int64_t n);
 
     // Assigns candidates with unique track numbers, in any order and
     // already cut, to slots exactly as allocatorAlgorithm assigns them
@@ -147,6 +149,12 @@ class VoiceAllocatorClient
     static constexpr std::int64_t kInPriorityOrder = -1;
     void assignSlots(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority);
 
+    // keepVoices for more than count candidates, in `order` (that of
+    // priority).
+    template <typename Order>
+    void keepBelowCut(ScratchVector<algorithm::VoicePeak>& candidates, std::size_t count,
+                      std::int64_t priority, Order order);
+
     std::int64_t mAudioChannelsIn = 0;
     std::int64_t mAudioChannelsOut = 0;
     std::int64_t mControlChannelsIn = 2;
@@ -169,6 +177,13 @@ class VoiceAllocatorClient
     ScratchVector<algorithm::VoicePeak> mCandidates;
     // The candidates that start a voice in the assignment, by index.
     ScratchVector<std::int64_t> mStarts;
+    // keepVoices' cut: the candidate, in the order of priority
+    // mCutPriority (kNoCut before the first), that came some way after the
+    // last one kept; and the candidates no later than it.
+    static constexpr std::int64_t kNoCut = -1;
+    algorithm::VoicePeak mCut;
+    std::int64_t mCutPriority = kNoCut;
+    ScratchVector<algorithm::VoicePeak> mBelowCut;
 
     // The active slots by track number, in an open-addressing table of at
     // least twice the voice count (kEmptyBucket where free), so that each

@@ -153,17 +153,18 @@ TEST(CandidateSelection, EqualsAFullSortCutToTheVoiceCount)
     }
 }
 
-// The frame's path keeps the candidates unsorted and sorts only those that
-// start a voice. Reports in shuffled order, keys with ties and NaNs, more
-// candidates than voices or fewer: the slots, the active list and the free
-// queue must be those of a full sort followed by the literal assignment.
+// The frame's path keeps the candidates unsorted, searching below the last
+// frame's cut, and sorts only those that start a voice. Tracks whose keys
+// drift on a coarse grid (ties) or jump anywhere, now and then NaN, listed
+// in shuffled order, more or fewer than the voices: the slots, the active
+// list and the free queue must be those of a full sort followed by the
+// literal assignment.
 TEST(SlotAssignment, UnsortedCandidatesGiveTheSortedAssignment)
 {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double keys[] = {110.0, 220.0, 220.0, 440.0, nan, -0.0, 0.0, 880.0};
 
     for (const std::int64_t priority : {0, 1, 2})
         for (const std::int64_t n : {1, 3, 16})
@@ -176,28 +177,40 @@ TEST(SlotAssignment, UnsortedCandidatesGiveTheSortedAssignment)
             sorted.init(n);
             unsorted.init(n);
 
+            // A key that steps by a grid of 1 (ties are common), sometimes
+            // jumps, and is NaN one time in forty.
+            const auto moved = [&rng, nan](double key)
+            {
+                const unsigned roll = rng() % 40;
+                if (roll == 0)
+                    return nan;
+                if (roll < 3 || std::isnan(key))
+                    return static_cast<double>(rng() % 64);
+                return key + static_cast<double>(static_cast<int>(rng() % 3) - 1);
+            };
             std::int64_t nextTrack = 1;
-            std::vector<std::int64_t> living;
+            std::vector<VoicePeak> living;
             for (int frame = 0; frame < 300; ++frame)
             {
-                std::vector<std::int64_t> next;
-                for (auto id : living)
-                    if (rng() % 8 != 0)
-                        next.push_back(id);
+                std::vector<VoicePeak> next;
+                for (const VoicePeak& track : living)
+                    if (rng() % 12 != 0)
+                        next.push_back(
+                            VoicePeak{moved(track.freq), moved(track.mag), track.trackId, 1});
                 const auto births = rng() % static_cast<unsigned>(n + 2);
                 for (unsigned b = 0; b < births; ++b)
-                    next.push_back(nextTrack++);
+                    next.push_back(VoicePeak{static_cast<double>(rng() % 64),
+                                             static_cast<double>(rng() % 64), nextTrack++, 1});
                 living = next;
                 std::shuffle(next.begin(), next.end(), rng);
 
                 ScratchVector<VoicePeak> a{ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
-                for (auto id : next)
-                    a.push_back(VoicePeak{keys[rng() % 8], keys[rng() % 8], id, 1});
+                a.assign(next.begin(), next.end());
                 ScratchVector<VoicePeak> b = a;
 
                 VoiceAllocatorClient::selectVoices(a, priority, n);
                 sorted.allocatorAlgorithm(a, TarnoDefaultAllocator());
-                VoiceAllocatorClient::keepVoices(b, priority, n);
+                unsorted.keepVoices(b, priority, n);
                 ASSERT_LE(b.size(), static_cast<std::size_t>(n));
                 unsorted.assignVoices(b, priority);
 
