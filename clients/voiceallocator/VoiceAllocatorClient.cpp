@@ -112,7 +112,7 @@ VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContex
       mCandidates(ScratchAllocator<VoicePeak>(context.allocator())),
       mStarts(ScratchAllocator<std::int64_t>(context.allocator())),
       mBelowCut(ScratchAllocator<VoicePeak>(context.allocator())),
-      mSlotBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
+      mSlotBuckets(ScratchAllocator<SlotBucket>(context.allocator())),
       mActiveBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
       mSlotCandidate(ScratchAllocator<std::int64_t>(context.allocator()))
 {
@@ -323,13 +323,11 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std
         const std::int64_t v = mActiveVoices[i];
         const std::int64_t id = mVoices[static_cast<std::size_t>(v)].trackId;
         std::size_t b = bucketOf(id);
-        std::int64_t bucketSlot = kEmptyBucket;
-        while ((bucketSlot = mSlotBuckets[b]) != kEmptyBucket &&
-               mVoices[static_cast<std::size_t>(bucketSlot)].trackId != id)
+        while (mSlotBuckets[b].slot != kEmptyBucket && mSlotBuckets[b].trackId != id)
             b = (b + 1) & mask;
-        if (bucketSlot == kEmptyBucket)
+        if (mSlotBuckets[b].slot == kEmptyBucket)
         {
-            mSlotBuckets[b] = v;
+            mSlotBuckets[b] = SlotBucket{id, v};
             mActiveBuckets[i] = static_cast<std::int64_t>(b);
         }
         else
@@ -344,10 +342,9 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std
     {
         const std::int64_t id = candidates[c].trackId;
         std::size_t b = bucketOf(id);
-        std::int64_t bucketSlot = kEmptyBucket;
-        while ((bucketSlot = mSlotBuckets[b]) != kEmptyBucket &&
-               mVoices[static_cast<std::size_t>(bucketSlot)].trackId != id)
+        while (mSlotBuckets[b].slot != kEmptyBucket && mSlotBuckets[b].trackId != id)
             b = (b + 1) & mask;
+        const std::int64_t bucketSlot = mSlotBuckets[b].slot;
         std::int64_t* chosen = bucketSlot == kEmptyBucket
                                    ? nullptr
                                    : &mSlotCandidate[static_cast<std::size_t>(bucketSlot)];
@@ -365,7 +362,7 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std
     for (std::size_t i = 0; i < activeCount; ++i)
     {
         if (mActiveBuckets[i] != kEmptyBucket)
-            mSlotBuckets[static_cast<std::size_t>(mActiveBuckets[i])] = kEmptyBucket;
+            mSlotBuckets[static_cast<std::size_t>(mActiveBuckets[i])].slot = kEmptyBucket;
         const std::int64_t v = mActiveVoices[i];
         VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
         std::int64_t& chosen = mSlotCandidate[static_cast<std::size_t>(v)];
@@ -429,7 +426,7 @@ void VoiceAllocatorClient::init(std::int64_t n)
     mStarts.reserve(count);
     std::size_t buckets = 2;
     unsigned shift = 63;
-    while (buckets < 2 * count)
+    while (buckets < 4 * count)
     {
         buckets *= 2;
         --shift;
@@ -443,7 +440,7 @@ void VoiceAllocatorClient::init(std::int64_t n)
     for (std::size_t v = 0; v < count; ++v)
         mFreeVoices.push_back(static_cast<std::int64_t>(v));
     mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
-    mSlotBuckets.assign(buckets, kEmptyBucket);
+    mSlotBuckets.assign(buckets, SlotBucket{0, kEmptyBucket});
     mBucketShift = shift;
     mActiveBuckets.assign(count, kEmptyBucket);
     mSlotCandidate.assign(count, kNoCandidate);

@@ -186,14 +186,20 @@ class VoiceAllocatorClient
     ScratchVector<algorithm::VoicePeak> mBelowCut;
 
     // The active slots by track number, in an open-addressing table of at
-    // least twice the voice count (kEmptyBucket where free), so that each
-    // candidate finds its slot in constant time. It is filled and emptied
+    // least four times the voice count (slot kEmptyBucket where free), so
+    // that each candidate finds its slot in constant time, mostly at the
+    // first bucket, whose track number it reads there. It is filled and emptied
     // within one assignment; mActiveBuckets remembers which buckets to
     // empty, and mSlotCandidate (kNoCandidate between assignments) the
     // candidate each slot continues with.
     static constexpr std::int64_t kEmptyBucket = -1;
     static constexpr std::int64_t kNoCandidate = -1;
-    ScratchVector<std::int64_t> mSlotBuckets;
+    struct SlotBucket
+    {
+        std::int64_t trackId;
+        std::int64_t slot;
+    };
+    ScratchVector<SlotBucket> mSlotBuckets;
     ScratchVector<std::int64_t> mActiveBuckets;
     ScratchVector<std::int64_t> mSlotCandidate;
     unsigned mBucketShift = 63;
