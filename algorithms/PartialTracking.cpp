@@ -68,6 +68,7 @@ void PartialTracking::processFrameAndReport(ScratchVector<SinePeak>& peaks, doub
         }
         if (track.endFrame >= 0 && reportFrame >= track.endFrame)
         {
+            track.peaks.release(mHistoryPool);
             continue; // pruned, and with no report entry either
         }
         if (reportFrame >= 0)
@@ -76,7 +77,7 @@ void PartialTracking::processFrameAndReport(ScratchVector<SinePeak>& peaks, doub
         }
         if (kept != i)
         {
-            std::swap(mTracks[kept], mTracks[i]);
+            mTracks[kept] = std::move(track);
         }
         ++kept;
     }
@@ -343,19 +344,20 @@ void PartialTracking::reportTrack(const SineTrack& track, std::int64_t frame,
 void PartialTracking::prune()
 {
     const std::int64_t reportFrame = mCurrentFrame - mMinTrackLength;
-    // Stable compaction by swapping, so that the removed tracks end up
-    // intact behind the kept ones and their storage can be reused.
+    // Stable compaction: a removed track's ring goes back to the pool where
+    // the walk meets it, and each later track moves down over the gap.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < mTracks.size(); ++i)
     {
-        const SineTrack& track = mTracks[i];
+        SineTrack& track = mTracks[i];
         if (track.endFrame >= 0 && reportFrame >= track.endFrame)
         {
+            track.peaks.release(mHistoryPool);
             continue;
         }
         if (kept != i)
         {
-            std::swap(mTracks[kept], mTracks[i]);
+            mTracks[kept] = std::move(track);
         }
         ++kept;
     }
@@ -364,10 +366,6 @@ void PartialTracking::prune()
 
 void PartialTracking::dropPruned(std::size_t kept)
 {
-    for (std::size_t i = kept; i < mTracks.size(); ++i)
-    {
-        mTracks[i].peaks.release(mHistoryPool);
-    }
     mTracks.erase(mTracks.begin() + static_cast<std::ptrdiff_t>(kept), mTracks.end());
     mHistoryPool.tick();
 }

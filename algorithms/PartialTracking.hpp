@@ -226,8 +226,8 @@ class PartialTracking
     // it has one.
     void reportTrack(const SineTrack& track, std::int64_t frame, ScratchVector<VoicePeak>& report,
                      bool linearMagnitudes) const;
-    // Removes the tracks from mTracks[kept] on and counts the frame for
-    // the pool.
+    // Removes the tracks from mTracks[kept] on (moved from, or released)
+    // and counts the frame for the pool.
     void dropPruned(std::size_t kept);
 
     // How many newest entries every history must keep right now.
