@@ -27,6 +27,40 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
 {
 }
 
+// Defined ahead of the walks that report, so that they inline it.
+inline void PartialTracking::reportTrack(const SineTrack& track, std::int64_t frame,
+                                         ScratchVector<VoicePeak>& report,
+                                         bool linearMagnitudes) const
+{
+    if (frame < track.startFrame)
+    {
+        return; // too young
+    }
+    if (track.endFrame >= 0 &&
+        (track.endFrame <= frame || track.endFrame - track.startFrame < mMinTrackLength))
+    {
+        return; // its life is over at that frame, or it was too short
+    }
+    std::int64_t index = frame - track.startFrame;
+    // Only a minTrackLength < 1, which the caller must not pass, reads
+    // past the newest peak; report nothing for it.
+    if (index >= track.peaks.size())
+    {
+        return;
+    }
+    // Only a minTrackLength raised beyond the retained window reads a
+    // trimmed entry; the oldest one held stands in for it until the reads
+    // are inside the window again.
+    index = std::max(index, track.peaks.firstRetained());
+    const SinePeak peak = track.peaks[index];
+    // Field by field, for the reason given in assignGreedy.
+    VoicePeak& entry = report.emplace_back();
+    entry.freq = peak.freq;
+    entry.mag = linearMagnitudes ? magnitudeOfLevel(peak.logMag) : peak.logMag;
+    entry.trackId = track.trackId;
+    entry.state = 1;
+}
+
 void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
                                    std::int64_t minTrackLength, double birthLowThreshold,
                                    double birthHighThreshold, double magRange, double freqRange,
@@ -307,38 +341,6 @@ void PartialTracking::collectReport(ScratchVector<VoicePeak>& report, bool linea
     {
         reportTrack(track, frame, report, linearMagnitudes);
     }
-}
-
-void PartialTracking::reportTrack(const SineTrack& track, std::int64_t frame,
-                                  ScratchVector<VoicePeak>& report, bool linearMagnitudes) const
-{
-    if (frame < track.startFrame)
-    {
-        return; // too young
-    }
-    if (track.endFrame >= 0 &&
-        (track.endFrame <= frame || track.endFrame - track.startFrame < mMinTrackLength))
-    {
-        return; // its life is over at that frame, or it was too short
-    }
-    std::int64_t index = frame - track.startFrame;
-    // Only a minTrackLength < 1, which the caller must not pass, reads
-    // past the newest peak; report nothing for it.
-    if (index >= track.peaks.size())
-    {
-        return;
-    }
-    // Only a minTrackLength raised beyond the retained window reads a
-    // trimmed entry; the oldest one held stands in for it until the reads
-    // are inside the window again.
-    index = std::max(index, track.peaks.firstRetained());
-    const SinePeak peak = track.peaks[index];
-    // Field by field, for the reason given in assignGreedy.
-    VoicePeak& entry = report.emplace_back();
-    entry.freq = peak.freq;
-    entry.mag = linearMagnitudes ? magnitudeOfLevel(peak.logMag) : peak.logMag;
-    entry.trackId = track.trackId;
-    entry.state = 1;
 }
 
 void PartialTracking::prune()

@@ -224,8 +224,8 @@ class PartialTracking
     void collectReport(ScratchVector<VoicePeak>& report, bool linearMagnitudes) const;
     // Appends the track's entry of the report for frame `frame` (>= 0), if
     // it has one.
-    void reportTrack(const SineTrack& track, std::int64_t frame, ScratchVector<VoicePeak>& report,
-                     bool linearMagnitudes) const;
+    inline void reportTrack(const SineTrack& track, std::int64_t frame,
+                            ScratchVector<VoicePeak>& report, bool linearMagnitudes) const;
     // Removes the tracks from mTracks[kept] on (moved from, or released)
     // and counts the frame for the pool.
     void dropPruned(std::size_t kept);
