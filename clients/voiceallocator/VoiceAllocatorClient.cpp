@@ -270,14 +270,20 @@ void VoiceAllocatorClient::keepBelowCut(ScratchVector<VoicePeak>& candidates, st
     // The next cut: the candidate some way past the count-th, so that a few
     // of the kept tracks may end or move back without the next frame
     // missing them.
+    // First the kept ones, then the cut among the rest.
     const std::size_t cutAt = std::min(work->size(), count + count / 2 + 4);
     const auto begin = work->begin();
-    std::nth_element(begin, begin + static_cast<std::ptrdiff_t>(cutAt - 1), work->end(), order);
-    mCut = (*work)[cutAt - 1];
-    mCutPriority = priority;
+    const auto kept = begin + static_cast<std::ptrdiff_t>(count);
+    std::nth_element(begin, kept, work->end(), order);
     if (cutAt > count)
-        std::nth_element(begin, begin + static_cast<std::ptrdiff_t>(count),
-                         begin + static_cast<std::ptrdiff_t>(cutAt), order);
+    {
+        const auto cut = begin + static_cast<std::ptrdiff_t>(cutAt - 1);
+        std::nth_element(kept, cut, work->end(), order);
+        mCut = *cut;
+    }
+    else
+        mCut = *std::max_element(begin, kept, order);
+    mCutPriority = priority;
     if (work == &candidates)
         candidates.resize(count);
     else
