@@ -112,6 +112,7 @@ VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContex
       mCandidates(ScratchAllocator<VoicePeak>(context.allocator())),
       mStarts(ScratchAllocator<std::int64_t>(context.allocator())),
       mBelowCut(ScratchAllocator<VoicePeak>(context.allocator())),
+      mReleased(ScratchAllocator<std::int64_t>(context.allocator())),
       mSlotBuckets(ScratchAllocator<SlotBucket>(context.allocator())),
       mActiveBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
       mSlotCandidate(ScratchAllocator<std::int64_t>(context.allocator()))
@@ -141,6 +142,7 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     mCandidates = std::move(other.mCandidates);
     mStarts = std::move(other.mStarts);
     mBelowCut = std::move(other.mBelowCut);
+    mReleased = std::move(other.mReleased);
     mCut = other.mCut;
     mCutPriority = other.mCutPriority;
     mSlotBuckets = std::move(other.mSlotBuckets);
@@ -157,6 +159,7 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     other.mSlotCandidate.clear();
     other.mStarts.clear();
     other.mBelowCut.clear();
+    other.mReleased.clear();
     return *this;
 }
 
@@ -307,10 +310,15 @@ VoiceAllocatorClient::allocatorAlgorithm(ScratchVector<VoicePeak>& candidates,
 
 void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
 {
-    // A release lasts one frame.
-    for (VoicePeak& slot : mVoices)
+    // A release lasts one frame: the slots released last time (or left
+    // releasing by init) go off, unless they have started again since.
+    for (const std::int64_t v : mReleased)
+    {
+        VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
         if (slot.state == toCode(VoiceState::Release))
             slot.state = toCode(VoiceState::Off);
+    }
+    mReleased.clear();
 
     // Index the active slots by track number. Track numbers are unique
     // among active slots; should two share one, the first in the active
@@ -383,6 +391,7 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std
         {
             slot.state = toCode(VoiceState::Release);
             mFreeVoices.push_back(v);
+            mReleased.push_back(v);
         }
     }
     mActiveVoices.resize(kept);
@@ -430,6 +439,7 @@ void VoiceAllocatorClient::init(std::int64_t n)
     mFreeVoices.reserve(count);
     mVoices.reserve(count);
     mStarts.reserve(count);
+    mReleased.reserve(count);
     std::size_t buckets = 2;
     unsigned shift = 63;
     while (buckets < 4 * count)
@@ -446,6 +456,10 @@ void VoiceAllocatorClient::init(std::int64_t n)
     for (std::size_t v = 0; v < count; ++v)
         mFreeVoices.push_back(static_cast<std::int64_t>(v));
     mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
+    mReleased.clear();
+    for (std::size_t v = 0; v < count; ++v)
+        if (mVoices[v].state == toCode(VoiceState::Release))
+            mReleased.push_back(static_cast<std::int64_t>(v));
     mSlotBuckets.assign(buckets, SlotBucket{0, kEmptyBucket});
     mBucketShift = shift;
     mActiveBuckets.assign(count, kEmptyBucket);

@@ -184,6 +184,9 @@ class VoiceAllocatorClient
     algorithm::VoicePeak mCut;
     std::int64_t mCutPriority = kNoCut;
     ScratchVector<algorithm::VoicePeak> mBelowCut;
+    // The slots the last assignment released, which the next one turns
+    // off: the only slots that can be releasing then.
+    ScratchVector<std::int64_t> mReleased;
 
     // The active slots by track number, in an open-addressing table of at
     // least four times the voice count (slot kEmptyBucket where free), so
