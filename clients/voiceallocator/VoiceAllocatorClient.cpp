@@ -245,39 +245,51 @@ void VoiceAllocatorClient::keepVoices(ScratchVector<VoicePeak>& candidates, std:
     if (candidates.size() <= count || count == 0 || (priority != 0 && priority != 1))
         selectVoicesIn(candidates, priority, n, false);
     else if (priority == 0)
-        keepBelowCut(candidates, count, priority,
-                     [](const VoicePeak& a, const VoicePeak& b) { return lowerFrequency(a, b); });
+        keepBelowCut(
+            candidates, count, priority,
+            [](const VoicePeak& a, const VoicePeak& b) { return lowerFrequency(a, b); },
+            [](const VoicePeak& c, const VoicePeak& cut) { return !(c.freq > cut.freq); });
     else
-        keepBelowCut(candidates, count, priority,
-                     [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); });
+        keepBelowCut(
+            candidates, count, priority,
+            [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); },
+            [](const VoicePeak& c, const VoicePeak& cut) { return !(c.mag < cut.mag); });
 }
 
-template <typename Order>
+template <typename Order, typename NoLater>
 void VoiceAllocatorClient::keepBelowCut(ScratchVector<VoicePeak>& candidates, std::size_t count,
-                                        std::int64_t priority, Order order)
+                                        std::int64_t priority, Order order, NoLater noLater)
 {
-    // Whatever the cut, when at least count candidates come no later than
-    // it, the first count of all are among them; otherwise the search
-    // takes the whole list.
+    // Every candidate no later than the cut passes the quick test (a few
+    // later ones may too: equal keys, NaN keys). When the first count of
+    // those that pass are themselves no later than the cut, they are the
+    // first count of all, since whatever did not pass comes after the cut;
+    // otherwise the search takes the whole list. Exact for any cut.
     ScratchVector<VoicePeak>* work = &candidates;
     if (mCutPriority == priority)
     {
         mBelowCut.clear();
         reserveWithHeadroom(mBelowCut, candidates.size());
+        const VoicePeak cut = mCut;
         for (const VoicePeak& candidate : candidates)
-            if (!order(mCut, candidate))
+            if (noLater(candidate, cut))
                 mBelowCut.push_back(candidate);
         if (mBelowCut.size() >= count)
-            work = &mBelowCut;
+        {
+            const auto kept = mBelowCut.begin() + static_cast<std::ptrdiff_t>(count);
+            std::nth_element(mBelowCut.begin(), kept, mBelowCut.end(), order);
+            if (!order(cut, *std::max_element(mBelowCut.begin(), kept, order)))
+                work = &mBelowCut;
+        }
     }
-    // The next cut: the candidate some way past the count-th, so that a few
-    // of the kept tracks may end or move back without the next frame
-    // missing them.
-    // First the kept ones, then the cut among the rest.
-    const std::size_t cutAt = std::min(work->size(), count + count / 2 + 4);
     const auto begin = work->begin();
     const auto kept = begin + static_cast<std::ptrdiff_t>(count);
-    std::nth_element(begin, kept, work->end(), order);
+    if (work == &candidates)
+        std::nth_element(begin, kept, work->end(), order);
+    // The next cut, among the rest: the candidate some way past the
+    // count-th, so that a few of the kept tracks may end or move back
+    // without the next frame missing them.
+    const std::size_t cutAt = std::min(work->size(), count + count / 2 + 4);
     if (cutAt > count)
     {
         const auto cut = begin + static_cast<std::ptrdiff_t>(cutAt - 1);
@@ -290,7 +302,7 @@ void VoiceAllocatorClient::keepBelowCut(ScratchVector<VoicePeak>& candidates, st
     if (work == &candidates)
         candidates.resize(count);
     else
-        candidates.assign(begin, begin + static_cast<std::ptrdiff_t>(count));
+        candidates.assign(begin, kept);
 }
 
 void VoiceAllocatorClient::assignVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority)

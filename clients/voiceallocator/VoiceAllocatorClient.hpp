@@ -150,10 +150,11 @@ class VoiceAllocatorClient
     void assignSlots(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority);
 
     // keepVoices for more than count candidates, in `order` (that of
-    // priority).
-    template <typename Order>
+    // priority); noLater(c, cut) is true at least for every c no later than
+    // cut in that order.
+    template <typename Order, typename NoLater>
     void keepBelowCut(ScratchVector<algorithm::VoicePeak>& candidates, std::size_t count,
-                      std::int64_t priority, Order order);
+                      std::int64_t priority, Order order, NoLater noLater);
 
     std::int64_t mAudioChannelsIn = 0;
     std::int64_t mAudioChannelsOut = 0;
