@@ -92,10 +92,13 @@ void PartialTracking::processFrameAndReport(ScratchVector<SinePeak>& peaks, doub
     {
         reserveWithHeadroom(report, mTracks.size());
     }
+    // Nothing in the walk adds or removes tracks.
+    SineTrack* const tracks = mTracks.data();
+    const std::size_t trackCount = mTracks.size();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < mTracks.size(); ++i)
+    for (std::size_t i = 0; i < trackCount; ++i)
     {
-        SineTrack& track = mTracks[i];
+        SineTrack& track = tracks[i];
         if (track.active && !track.assigned)
         {
             endOrHold(track, matchedFrame);
@@ -111,7 +114,7 @@ void PartialTracking::processFrameAndReport(ScratchVector<SinePeak>& peaks, doub
         }
         if (kept != i)
         {
-            mTracks[kept] = std::move(track);
+            tracks[kept] = std::move(track);
         }
         ++kept;
     }
