@@ -154,6 +154,7 @@ class VoiceKeeperClient
         std::int64_t slot; // the slot it continues, or -1 for a contender
         bool held;         // held over a gap, its partial not (yet) back
         bool restart;      // takes its slot over with a new attack
+        bool twin;         // a second track of a sounding or better one's partial
     };
 
     // A slot whose track ended or is held: it may pass to a track of the
@@ -205,6 +206,13 @@ class VoiceKeeperClient
     // bring it back to the pitch it left in the previous frame.
     bool wouldFlip(std::int64_t slot, double freqHz) const noexcept;
     void continueVoice(std::int64_t slot, const Ranked& entry);
+    // A voice passes to a louder track without a voice within a quarter
+    // tone of it, in sustain: the same partial, split in two by the
+    // analysis, goes on on its stronger peak.
+    void followTwins();
+    // Sets twin on every contender within a quarter tone of a sounding
+    // track or of a contender ahead of it; mRanked in priority order.
+    void markTwins();
 
     std::int64_t mControlChannelsOutSize = 0;
     std::int64_t mMaxControlChannelsOutSize = 0;
@@ -233,6 +241,8 @@ class VoiceKeeperClient
     ScratchVector<Orphan> mOrphans;
     ScratchVector<std::size_t> mHeirs;         // indices into mRanked, by frequency
     ScratchVector<SlotStart> mStarts;          // by slot
+    ScratchVector<std::size_t> mByFreq;        // indices into mRanked, by frequency
+    ScratchVector<std::size_t> mWindow;        // markTwins' sliding window
     bool mNoFlips = false;                     // this frame's: hold > 1
     std::int64_t mPriority = kDefaultPriority; // this frame's
 };
