@@ -43,6 +43,15 @@
 // retrigger. For this frame's cut the heir stands at the better of its own
 // rank and the voice's.
 //
+// With gap > 0, one partial keeps one voice when the analysis splits it
+// into two peaks (within a quarter tone no analysis window resolves two
+// partials): while more tracks wait than slots are free, a track within a
+// quarter tone of a sounding track, or of a better contender, gets no voice
+// of its own, and a voice passes in sustain to such a track without a
+// voice once that is the louder, so the voice follows the stronger peak.
+// Two voices on one partial would otherwise lose one where the peaks join
+// again, while the partial goes on.
+//
 // With hold 1, margin 0 and gap 0 the same tracks sound as with the
 // allocator under the same order.
 //
