@@ -218,11 +218,11 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
               [](const Ranked& a, const Ranked& b)
               { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
     // While tracks wait for voices, a track within a quarter tone of a
-    // sounding one, or of a better contender, is the same partial split in
-    // two by the analysis (no window that resolves two partials that close
-    // gives that many peaks): it gets no voice of its own, so that two
-    // voices never follow one partial and both but one end where the peaks
-    // join again.
+    // sounding one, or of a better contender, is taken for the same partial
+    // split in two by the analysis (which is what two peaks that close
+    // nearly always are on real sound): it gets no voice of its own, so that
+    // two voices never follow one partial and all but one end where the
+    // peaks join again.
     if (bridging)
     {
         const auto waiting = static_cast<std::size_t>(std::count_if(

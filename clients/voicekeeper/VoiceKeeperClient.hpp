@@ -44,8 +44,8 @@
 // rank and the voice's.
 //
 // With gap > 0, one partial keeps one voice when the analysis splits it
-// into two peaks (within a quarter tone no analysis window resolves two
-// partials): while more tracks wait than slots are free, a track within a
+// into two peaks (two peaks within a quarter tone are taken for one
+// partial): while more tracks wait than slots are free, a track within a
 // quarter tone of a sounding track, or of a better contender, gets no voice
 // of its own, and a voice passes in sustain to such a track without a
 // voice once that is the louder, so the voice follows the stronger peak.
