@@ -64,14 +64,12 @@ inline bool WindowedMatcher::before(Candidate& a, Candidate& b) const noexcept
 {
     if (mDecideOnExponent)
     {
+        // Nearly always decided, one way or the other as good as random:
+        // one branch that is easy to predict, and the answer as a value.
         const double gap = a.exponent - b.exponent;
-        if (gap > kDecidingGap)
+        if (std::fabs(gap) > kDecidingGap)
         {
-            return true;
-        }
-        if (gap < -kDecidingGap)
-        {
-            return false;
+            return gap > 0.0;
         }
     }
     return settledBefore(a, b);
@@ -140,15 +138,14 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
             candidate.trackAndPeak = std::uint64_t{t} << 32 | key.peak;
             candidate.exponent = exponent;
             const std::size_t index = mCandidates.size() - 1;
-            if (index != best && before(mCandidates[index], mCandidates[best]))
+            if (index != best)
             {
-                best = index;
+                best = before(mCandidates[index], mCandidates[best]) ? index : best;
             }
             std::size_t& peakBest = mPeakBest[key.peak];
-            if (peakBest == kNoCandidate || before(mCandidates[index], mCandidates[peakBest]))
-            {
-                peakBest = index;
-            }
+            const bool firstForPeak = peakBest == kNoCandidate;
+            peakBest = firstForPeak || before(mCandidates[index], mCandidates[peakBest]) ? index
+                                                                                         : peakBest;
         }
         if (mCandidates.size() > first)
         {
