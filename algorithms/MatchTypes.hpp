@@ -74,13 +74,16 @@ struct TrackReach
 struct FrameOrder
 {
     explicit FrameOrder(FallbackAllocator& allocator)
-        : byFreq(ScratchAllocator<PeakKey>(allocator)),
+        : byFreq(ScratchAllocator<PeakKey>(allocator)), freqs(ScratchAllocator<double>(allocator)),
           reach(ScratchAllocator<TrackReach>(allocator)),
           tracksByFreq(ScratchAllocator<std::size_t>(allocator))
     {
     }
 
     ScratchVector<PeakKey> byFreq;
+    // byFreq's frequencies alone, then two NaNs, which end every walk
+    // along them: no comparison with a NaN holds.
+    ScratchVector<double> freqs;
     ScratchVector<TrackReach> reach;
     // The tracks with finite ends, by ascending frequency of their ends.
     ScratchVector<std::size_t> tracksByFreq;

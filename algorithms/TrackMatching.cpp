@@ -164,11 +164,27 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
         std::sort(mOrder.tracksByFreq.begin(), mOrder.tracksByFreq.end(), endBefore);
     }
 
+    mOrder.freqs.clear();
+    reserveWithHeadroom(mOrder.freqs, peakCount + 2);
+    for (const PeakKey& key : mOrder.byFreq)
+    {
+        mOrder.freqs.push_back(key.freq);
+    }
+    mOrder.freqs.push_back(std::numeric_limits<double>::quiet_NaN());
+    mOrder.freqs.push_back(std::numeric_limits<double>::quiet_NaN());
+    const double* freqs = mOrder.freqs.data();
+
     // f - reach and f + reach rise with f, so both bounds only move
     // forwards. In doubles they may fall back by an ulp or two where the
     // rounding of reach steps; a peak left out that way lies within ulps
     // of the bound, far beyond the acceptance limit (reach adds kMargin to
     // it), and is rejected anyway.
+    // Each bound moves by about one peak a track, by a count as good as
+    // random: the first two steps are taken from two independent loads
+    // without a branch (sorted, the second holds only if the first does),
+    // a loop takes the rest, and the bounds move apart from each other so
+    // that neither waits on the other. The NaNs at the end stop every step
+    // (the frequencies are finite, so f <= highHz is !(highHz < f)).
     std::size_t low = 0;
     std::size_t high = 0;
     for (const std::size_t t : mOrder.tracksByFreq)
@@ -177,15 +193,17 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
         const double reachHz = freqReachHz + std::fabs(freq) * 0x1p-50;
         const double lowHz = freq - reachHz;
         const double highHz = freq + reachHz;
-        while (low < peakCount && mOrder.byFreq[low].freq < lowHz)
+        low += std::size_t{freqs[low] < lowHz} + std::size_t{freqs[low + 1] < lowHz};
+        while (freqs[low] < lowHz)
         {
             ++low;
         }
-        high = std::max(high, low);
-        while (high < peakCount && !(highHz < mOrder.byFreq[high].freq))
+        high += std::size_t{freqs[high] <= highHz} + std::size_t{freqs[high + 1] <= highHz};
+        while (freqs[high] <= highHz)
         {
             ++high;
         }
+        high = std::max(high, low);
         mOrder.reach[t] = TrackReach{low, high};
         mOrder.pairsWithinReach += high - low;
         if (mOrder.pairsWithinReach > mCandidateBudget)

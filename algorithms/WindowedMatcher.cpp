@@ -29,38 +29,50 @@ WindowedMatcher::WindowedMatcher(FallbackAllocator& allocator)
       mTrackBest(ScratchAllocator<std::size_t>(allocator)),
       mPeakBest(ScratchAllocator<std::size_t>(allocator)),
       mTrackTaken(ScratchAllocator<unsigned char>(allocator)),
-      mPeakTaken(ScratchAllocator<unsigned char>(allocator))
+      mPeakTaken(ScratchAllocator<unsigned char>(allocator)),
+      mNear(ScratchAllocator<NearPeak>(allocator))
 {
 }
 
 // The cost, as matchCost computes it from the same exponent.
+std::uint64_t WindowedMatcher::costBitsOf(double exponent) noexcept
+{
+    return bitsOf(1.0 - std::exp(exponent));
+}
+
 void WindowedMatcher::settle(Candidate& candidate) noexcept
 {
     if (candidate.costBits == kUnknown)
     {
-        candidate.costBits = bitsOf(1.0 - std::exp(candidate.exponent));
+        candidate.costBits = costBitsOf(candidate.exponent);
     }
 }
 
-// Candidate order (cost, track, peak), computing costs only when the
-// exponents leave it open.
-bool WindowedMatcher::before(Candidate& a, Candidate& b) const noexcept
+// Candidate order (cost, track, peak) once the exponents leave it open:
+// both costs computed, then compared.
+bool WindowedMatcher::settledBefore(Candidate& a, Candidate& b) noexcept
 {
-    if ((a.costBits == kUnknown || b.costBits == kUnknown) && mDecideOnExponent)
-    {
-        const double gap = a.exponent - b.exponent;
-        if (gap > kDecidingGap)
-        {
-            return true;
-        }
-        if (gap < -kDecidingGap)
-        {
-            return false;
-        }
-    }
     settle(a);
     settle(b);
     return packedBefore(a, b);
+}
+
+// Candidate order (cost, track, peak), computing costs only when the
+// exponents leave it open. Two exponents far enough apart give the order of
+// their costs, computed or not.
+inline bool WindowedMatcher::before(Candidate& a, Candidate& b) const noexcept
+{
+    if (mDecideOnExponent)
+    {
+        // Nearly always decided, one way or the other as good as random:
+        // one branch that is easy to predict, and the answer as a value.
+        const double gap = a.exponent - b.exponent;
+        if (std::fabs(gap) > kDecidingGap)
+        {
+            return gap > 0.0;
+        }
+    }
+    return settledBefore(a, b);
 }
 
 void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order,
@@ -73,6 +85,11 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
     mTrackBest.clear();
     reserveWithHeadroom(mCandidates, order.pairsWithinReach);
     reserveWithHeadroom(mTrackBest, problem.trackCount);
+    if (mNear.size() < problem.peakCount)
+    {
+        reserveWithHeadroom(mNear, problem.peakCount);
+        mNear.resize(problem.peakCount);
+    }
     mPeakBest.assign(problem.peakCount, kNoCandidate);
     for (std::size_t t = 0; t < problem.trackCount; ++t)
     {
@@ -82,42 +99,53 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
             continue;
         }
         const SinePeak last = problem.trackEnds[t];
-        const std::size_t first = mCandidates.size();
-        std::size_t best = first;
+        // The exponents of the peaks within reach, and which of them the
+        // limit leaves in, without a branch: which of them stay out is as
+        // good as random, and a branch on it would also hold each division
+        // back until the one before it is done.
+        std::size_t nearCount = 0;
         for (std::size_t position = reach.begin; position < reach.end; ++position)
         {
             const PeakKey& key = order.byFreq[position];
-            const double dmDb = last.logMag - key.logMag;
-            const double dfHz = last.freq - key.freq;
-            const double exponent =
-                matchExponent(dfHz, dmDb, problem.freqVariance, problem.magVariance);
+            const double exponent = matchExponent(last.freq - key.freq, last.logMag - key.logMag,
+                                                  problem.freqVariance, problem.magVariance);
+            mNear[nearCount] = NearPeak{exponent, position};
             // Decided on the exponent: clearly beyond the limit (which also
-            // leaves out every level beyond the level reach), no exp; or
-            // clearly inside it, exp only when the order needs it.
-            if (exponent < rejectBelow)
-            {
-                continue;
-            }
-            Candidate candidate{kUnknown, std::uint64_t{t} << 32 | key.peak, exponent};
+            // leaves out every level beyond the level reach), no exp.
+            nearCount += !(exponent < rejectBelow);
+        }
+        const std::size_t first = mCandidates.size();
+        std::size_t best = first;
+        for (std::size_t n = 0; n < nearCount; ++n)
+        {
+            const double exponent = mNear[n].exponent;
+            const PeakKey& key = order.byFreq[mNear[n].position];
+            // Clearly inside the limit: exp only when the order needs it.
+            std::uint64_t costBits = kUnknown;
             if (!(exponent > acceptAbove))
             {
-                settle(candidate);
-                if (!acceptsMatch(doubleOf(candidate.costBits), problem.matchProb))
+                costBits = costBitsOf(exponent);
+                if (!acceptsMatch(doubleOf(costBits), problem.matchProb))
                 {
                     continue;
                 }
             }
-            mCandidates.push_back(candidate);
+            // Written field by field into place: a candidate assembled aside
+            // and copied in is read back wider than it was written, which
+            // stalls the copy until the writes land.
+            Candidate& candidate = mCandidates.emplace_back();
+            candidate.costBits = costBits;
+            candidate.trackAndPeak = std::uint64_t{t} << 32 | key.peak;
+            candidate.exponent = exponent;
             const std::size_t index = mCandidates.size() - 1;
-            if (index != best && before(mCandidates[index], mCandidates[best]))
+            if (index != best)
             {
-                best = index;
+                best = before(mCandidates[index], mCandidates[best]) ? index : best;
             }
             std::size_t& peakBest = mPeakBest[key.peak];
-            if (peakBest == kNoCandidate || before(mCandidates[index], mCandidates[peakBest]))
-            {
-                peakBest = index;
-            }
+            const bool firstForPeak = peakBest == kNoCandidate;
+            peakBest = firstForPeak || before(mCandidates[index], mCandidates[peakBest]) ? index
+                                                                                         : peakBest;
         }
         if (mCandidates.size() > first)
         {

@@ -52,7 +52,16 @@ class WindowedMatcher
         return a.costBits != b.costBits ? a.costBits < b.costBits : a.trackAndPeak < b.trackAndPeak;
     }
 
+    // A peak within a track's reach that the limit leaves in.
+    struct NearPeak
+    {
+        double exponent;
+        std::size_t position; // in FrameOrder::byFreq
+    };
+
+    static std::uint64_t costBitsOf(double exponent) noexcept;
     static void settle(Candidate& candidate) noexcept;
+    static bool settledBefore(Candidate& a, Candidate& b) noexcept;
     bool before(Candidate& a, Candidate& b) const noexcept;
 
     void take(std::uint64_t trackAndPeak, ScratchVector<MatchPair>& accepted)
@@ -61,7 +70,10 @@ class WindowedMatcher
         const std::size_t p = static_cast<std::size_t>(trackAndPeak & 0xffffffffu);
         mTrackTaken[t] = 1;
         mPeakTaken[p] = 1;
-        accepted.push_back(MatchPair{t, p});
+        // In place, for the reason given where candidates are listed.
+        MatchPair& pair = accepted.emplace_back();
+        pair.track = t;
+        pair.peak = p;
     }
 
     // Whether two exponents far enough apart decide their costs' order
@@ -76,6 +88,7 @@ class WindowedMatcher
     ScratchVector<std::size_t> mPeakBest;  // per peak: its first candidate, or none
     ScratchVector<unsigned char> mTrackTaken;
     ScratchVector<unsigned char> mPeakTaken;
+    ScratchVector<NearPeak> mNear; // one track's, reused
 };
 
 } // namespace tarno::algorithm

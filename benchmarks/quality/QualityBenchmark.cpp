@@ -5,13 +5,12 @@
 // and compared with what went in. Prints one Markdown table; not a timed
 // test, and every figure is the same on every run.
 
-#include "InstrumentPhrases.hpp"
+#include "BenchSignals.hpp"
 #include "QualityMetrics.hpp"
 #include "QualityRows.hpp"
 #include "hostsim/Host.hpp"
 #include "tools/analyse/AudioFile.hpp"
 #include "tools/analyse/PeakAnalyser.hpp"
-#include "tools/resynth/KnownSignals.hpp"
 #include "tools/resynth/OscillatorBank.hpp"
 #include "tools/resynth/VoiceStream.hpp"
 
@@ -39,14 +38,6 @@ using hostsim::Atoms;
 constexpr double kSampleRate = 44100.0;
 constexpr std::size_t kPeaksPerFrame = 32;
 
-struct BenchSignal
-{
-    std::string name;
-    bool instrument = false;
-    std::vector<float> samples;
-    std::vector<KnownOnset> onsets;
-};
-
 struct RowTotals
 {
     double snrSum = 0.0;
@@ -58,50 +49,6 @@ struct RowTotals
     std::size_t delayFrames = 0; // the true delay, compensated
     std::map<std::string, double> snrBySignal;
 };
-
-std::vector<BenchSignal> knownBenchSignals()
-{
-    std::vector<BenchSignal> out;
-    for (const tools::KnownSignal& s : tools::knownSignals())
-    {
-        if (s.name == "demo")
-            continue;
-        BenchSignal b{s.name, false, tools::renderKnownSignal(s), {}};
-        // The onsets signal's notes share harmonics with their neighbours:
-        // only their fundamentals count as known onsets there.
-        for (std::size_t i = 0; i < s.partials.size(); ++i)
-        {
-            if (s.name == "onsets" && i % 3 != 0)
-                continue;
-            const auto& p = s.partials[i];
-            b.onsets.push_back(KnownOnset{p.onsetSec, p.startHz, p.endSec});
-        }
-        out.push_back(std::move(b));
-    }
-    return out;
-}
-
-std::vector<BenchSignal> phraseSignals(const fs::path& workDir, bool& skipped)
-{
-    std::vector<BenchSignal> out;
-    const auto soundFont = findSoundFont();
-    skipped = false;
-    for (const InstrumentPhrase& phrase : instrumentPhrases())
-    {
-        const fs::path wav = workDir / (phrase.name + ".wav");
-        if (!soundFont || !renderPhrase(phrase, *soundFont, wav.string(), kSampleRate))
-        {
-            skipped = true;
-            continue;
-        }
-        tools::MonoAudio audio = tools::readMono(wav.string());
-        BenchSignal b{phrase.name, true, std::move(audio.samples), {}};
-        for (const PhraseNote& n : phrase.notes)
-            b.onsets.push_back(KnownOnset{n.onsetSec, keyHz(n.key), n.endSec});
-        out.push_back(std::move(b));
-    }
-    return out;
-}
 
 std::int64_t integerOf(const Atoms& value, std::int64_t fallback)
 {
@@ -314,16 +261,9 @@ mean delay in frames on known onsets (missed: never started).)");
 
     std::vector<BenchSignal> signals = knownBenchSignals();
     bool phrasesSkipped = false;
-    for (auto& s : phraseSignals(workDir, phrasesSkipped))
+    for (auto& s : phraseSignals(workDir, kSampleRate, phrasesSkipped))
         signals.push_back(std::move(s));
-    if (!only.empty())
-    {
-        std::vector<BenchSignal> kept;
-        for (auto& s : signals)
-            if (std::find(only.begin(), only.end(), s.name) != only.end())
-                kept.push_back(std::move(s));
-        signals = std::move(kept);
-    }
+    keepOnly(signals, only);
 
     tools::AnalysisSettings analysis;
     analysis.maxPeaks = kPeaksPerFrame;

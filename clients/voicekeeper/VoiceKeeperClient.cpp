@@ -57,7 +57,9 @@ VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& con
       mKeptActive(ScratchAllocator<std::int64_t>(context.allocator())),
       mOrphans(ScratchAllocator<Orphan>(context.allocator())),
       mHeirs(ScratchAllocator<std::size_t>(context.allocator())),
-      mStarts(ScratchAllocator<SlotStart>(context.allocator()))
+      mStarts(ScratchAllocator<SlotStart>(context.allocator())),
+      mByFreq(ScratchAllocator<std::size_t>(context.allocator())),
+      mWindow(ScratchAllocator<std::size_t>(context.allocator()))
 
 {
     const auto& numVoices = mParams->template get<kNumVoices>();
@@ -160,7 +162,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     reserveWithHeadroom(mRanked, mTracker.tracks().size());
     for (const VoicePeak& entry : mReport)
     {
-        Ranked ranked{entry, rankOf(entry.freq, entry.mag, priority), -1, false, false};
+        Ranked ranked{entry, rankOf(entry.freq, entry.mag, priority), -1, false, false, false};
         // Held at the reported frame, with no later peak known: the frame
         // lies in the held frames at the end of the track's life so far (its
         // last `missed` frames before now, or before the frame it ended). A
@@ -206,12 +208,28 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         }
     }
     mActiveVoices.swap(mKeptActive);
-    handOver(gap > 0, hold > 1, trackFreqRange, trackMagRange);
+    const bool bridging = gap > 0;
+    handOver(bridging, hold > 1, trackFreqRange, trackMagRange);
+    if (bridging)
+        followTwins();
 
     // Every reported track in priority order.
     std::sort(mRanked.begin(), mRanked.end(),
               [](const Ranked& a, const Ranked& b)
               { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
+    // While tracks wait for voices, a track within a quarter tone of a
+    // sounding one, or of a better contender, is taken for the same partial
+    // split in two by the analysis (which is what two peaks that close
+    // nearly always are on real sound): it gets no voice of its own, so that
+    // two voices never follow one partial and all but one end where the
+    // peaks join again.
+    if (bridging)
+    {
+        const auto waiting = static_cast<std::size_t>(std::count_if(
+            mRanked.begin(), mRanked.end(), [](const Ranked& r) { return r.slot < 0 && !r.held; }));
+        if (waiting > mFreeVoices.size())
+            markTwins();
+    }
     // The voice cut: the tracks that sit on a slot, weakest first: held
     // tracks, then the others by rank (the younger of two equal ones counts
     // as weaker). A held track stands at its partial's last real level, not
@@ -248,6 +266,8 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
         // A held track without a voice is no contender: nothing of it sounds.
         const Ranked& contender = mRanked[i];
         if (contender.slot >= 0 || contender.held)
+            continue;
+        if (contender.twin)
             continue;
         if (!mFreeVoices.empty())
         {
@@ -349,6 +369,79 @@ void VoiceKeeperClient::startVoice(std::int64_t slot, const Ranked& entry, bool 
     start.fromHz = retrigger ? voice.freq : 0.0;
     continueVoice(slot, entry);
     voice.state = toCode(retrigger ? VoiceState::Retrigger : VoiceState::Attack);
+}
+
+void VoiceKeeperClient::followTwins()
+{
+    // mHeirs lists the tracks that had no voice before the hand-over, by
+    // frequency; the nearest one below and above each voice that still has
+    // none is its candidate.
+    for (Ranked& sitting : mRanked)
+    {
+        if (sitting.slot < 0 || sitting.held || sitting.restart)
+            continue;
+        const auto above = std::lower_bound(mHeirs.begin(), mHeirs.end(), sitting.voice.freq,
+                                            [this](std::size_t i, double hz)
+                                            { return mRanked[i].voice.freq < hz; });
+        Ranked* twin = nullptr;
+        for (auto it : {above, above == mHeirs.begin() ? mHeirs.end() : above - 1})
+        {
+            if (it == mHeirs.end())
+                continue;
+            Ranked& candidate = mRanked[*it];
+            if (candidate.slot < 0 &&
+                centsApart(candidate.voice.freq, sitting.voice.freq) < kSamePitchCents &&
+                candidate.voice.mag > sitting.voice.mag &&
+                (twin == nullptr || candidate.voice.mag > twin->voice.mag))
+                twin = &candidate;
+        }
+        if (twin != nullptr)
+        {
+            twin->slot = sitting.slot;
+            twin->rank = std::max(twin->rank, sitting.rank);
+            sitting.slot = -1;
+        }
+    }
+}
+
+void VoiceKeeperClient::markTwins()
+{
+    // Every track that sounds (but held ones) or contends, by frequency. A
+    // contender is a twin when within a quarter tone there is a sounding
+    // track or a contender ahead of it in priority order: mRanked is in that
+    // order, so an index is its place, and a sounding track counts as
+    // ahead of every contender. Two passes, one looking down and one
+    // looking up, each with a sliding minimum over the places in reach.
+    mByFreq.clear();
+    reserveWithHeadroom(mByFreq, mRanked.size());
+    reserveWithHeadroom(mWindow, mRanked.size());
+    for (std::size_t i = 0; i < mRanked.size(); ++i)
+        if (!mRanked[i].held && mRanked[i].voice.freq > 0.0)
+            mByFreq.push_back(i);
+    std::sort(mByFreq.begin(), mByFreq.end(),
+              [this](std::size_t a, std::size_t b)
+              { return mRanked[a].voice.freq < mRanked[b].voice.freq; });
+    const auto place = [this](std::size_t i)
+    { return mRanked[i].slot >= 0 ? std::int64_t{-1} : static_cast<std::int64_t>(i); };
+    const auto pass = [&](auto begin, auto end)
+    {
+        mWindow.clear();
+        std::size_t head = 0; // mWindow[head..] is the window, best first
+        for (auto it = begin; it != end; ++it)
+        {
+            const std::size_t i = *it;
+            while (head < mWindow.size() && !(centsApart(mRanked[mWindow[head]].voice.freq,
+                                                         mRanked[i].voice.freq) < kSamePitchCents))
+                ++head;
+            if (mRanked[i].slot < 0 && head < mWindow.size() && place(mWindow[head]) < place(i))
+                mRanked[i].twin = true;
+            while (mWindow.size() > head && place(mWindow.back()) >= place(i))
+                mWindow.pop_back();
+            mWindow.push_back(i);
+        }
+    };
+    pass(mByFreq.begin(), mByFreq.end());
+    pass(mByFreq.rbegin(), mByFreq.rend());
 }
 
 bool VoiceKeeperClient::wouldFlip(std::int64_t slot, double freqHz) const noexcept

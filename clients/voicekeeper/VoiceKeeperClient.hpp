@@ -43,6 +43,15 @@
 // retrigger. For this frame's cut the heir stands at the better of its own
 // rank and the voice's.
 //
+// With gap > 0, one partial keeps one voice when the analysis splits it
+// into two peaks (two peaks within a quarter tone are taken for one
+// partial): while more tracks wait than slots are free, a track within a
+// quarter tone of a sounding track, or of a better contender, gets no voice
+// of its own, and a voice passes in sustain to such a track without a
+// voice once that is the louder, so the voice follows the stronger peak.
+// Two voices on one partial would otherwise lose one where the peaks join
+// again, while the partial goes on.
+//
 // With hold 1, margin 0 and gap 0 the same tracks sound as with the
 // allocator under the same order.
 //
@@ -154,6 +163,7 @@ class VoiceKeeperClient
         std::int64_t slot; // the slot it continues, or -1 for a contender
         bool held;         // held over a gap, its partial not (yet) back
         bool restart;      // takes its slot over with a new attack
+        bool twin;         // a second track of a sounding or better one's partial
     };
 
     // A slot whose track ended or is held: it may pass to a track of the
@@ -205,6 +215,13 @@ class VoiceKeeperClient
     // bring it back to the pitch it left in the previous frame.
     bool wouldFlip(std::int64_t slot, double freqHz) const noexcept;
     void continueVoice(std::int64_t slot, const Ranked& entry);
+    // A voice passes to a louder track without a voice within a quarter
+    // tone of it, in sustain: the same partial, split in two by the
+    // analysis, goes on on its stronger peak.
+    void followTwins();
+    // Sets twin on every contender within a quarter tone of a sounding
+    // track or of a contender ahead of it; mRanked in priority order.
+    void markTwins();
 
     std::int64_t mControlChannelsOutSize = 0;
     std::int64_t mMaxControlChannelsOutSize = 0;
@@ -233,6 +250,8 @@ class VoiceKeeperClient
     ScratchVector<Orphan> mOrphans;
     ScratchVector<std::size_t> mHeirs;         // indices into mRanked, by frequency
     ScratchVector<SlotStart> mStarts;          // by slot
+    ScratchVector<std::size_t> mByFreq;        // indices into mRanked, by frequency
+    ScratchVector<std::size_t> mWindow;        // markTwins' sliding window
     bool mNoFlips = false;                     // this frame's: hold > 1
     std::int64_t mPriority = kDefaultPriority; // this frame's
 };

@@ -1,8 +1,8 @@
 // The keeper's rules, each on a small fixture that the voice allocator gets
 // wrong: a flicker between two near-equal tracks, a contender that has to
 // press for its voice, a one-frame intruder, a one-frame dropout and a
-// crossing pair; then the third priority, the declared delay, and the keeper
-// with its rules switched off against the allocator on seeded scenes.
+// crossing pair; a partial split into two peaks; then the third priority, the declared delay, and
+// the keeper with its rules switched off against the allocator on seeded scenes.
 
 #include "ClientHarness.hpp"
 #include "KeeperHarness.hpp"
@@ -403,6 +403,86 @@ TEST(VoiceKeeperGap, ACrossingPairKeepsBothVoicesWithoutANewAttack)
             }
         }
         before = out.freqs;
+    }
+}
+
+// The sounding frequencies of a frame, in order.
+std::multiset<double> soundingFreqs(const Frame& out)
+{
+    std::multiset<double> freqs;
+    for (std::size_t v = 0; v < out.states.size(); ++v)
+        if (sounding(out.states[v]))
+            freqs.insert(out.freqs[v]);
+    return freqs;
+}
+
+// One partial that the analysis splits into two peaks a fifth of a
+// semitone apart for a frame, then joins again, beside a second partial.
+// While tracks wait for voices, the weaker peak of the pair is no partial
+// of its own: the second partial sounds instead, and where the peaks join
+// both voices go on. With a voice for every track, every track sounds.
+TEST(VoiceKeeperTwins, APartialSplitInTwoTakesOneVoice)
+{
+    struct Case
+    {
+        const char* name;
+        std::int64_t voices, gap;
+        std::multiset<double> split; // sounding in the split frame
+        bool joinedGoesOn;           // every voice sustains where the peaks join
+    };
+    for (const Case& c : {
+             Case{"two voices", 2, 2, {1000.0, 2000.0}, true},
+             // The twin's track is held where the peaks join.
+             Case{"a voice each", 3, 2, {1000.0, 1010.0, 2000.0}, true},
+             // Without gap bridging the rule is off: the twin takes the
+             // second voice and loses it where the peaks join.
+             Case{"two voices, no gap", 2, 0, {1000.0, 1010.0}, false},
+         })
+    {
+        SCOPED_TRACE(c.name);
+        KeeperHarness keeper(c.voices);
+        keeper.view().set<kGap>(c.gap);
+        const Frame split = keeper.run({1000.0, 1010.0, 2000.0}, {0.5, 0.4, 0.2});
+        EXPECT_EQ(soundingFreqs(split), c.split);
+        const Frame joined = keeper.run({1005.0, 2000.0}, {0.6, 0.2});
+        bool allGoOn = true;
+        for (std::size_t v = 0; v < joined.states.size(); ++v)
+            if (sounding(split.states[v]))
+                allGoOn = allGoOn && joined.states[v] == kSustain;
+        EXPECT_EQ(allGoOn, c.joinedGoesOn);
+    }
+}
+
+// Two voices on 1000 and 3000 Hz; from frame 1 a weak second peak of the
+// 1000 Hz partial at 1015 Hz grows, and in frame 3 it is the louder. The
+// voice follows the stronger peak, in sustain, and the 3000 Hz partial
+// keeps its voice. Without the rules the voice stays on the weaker peak and
+// the stronger one, ahead of the 3000 Hz partial, takes that one's voice
+// once it has pressed for hold frames.
+TEST(VoiceKeeperTwins, AVoiceFollowsTheStrongerPeakOfItsPartial)
+{
+    for (const std::int64_t gap : {2, 0})
+    {
+        SCOPED_TRACE(::testing::Message() << "gap " << gap);
+        KeeperHarness keeper(2);
+        keeper.view().set<kGap>(gap);
+        keeper.run({1000.0, 3000.0}, {0.5, 0.3});
+        keeper.run({1000.0, 1015.0, 3000.0}, {0.45, 0.1, 0.3});
+        keeper.run({1000.0, 1015.0, 3000.0}, {0.4, 0.2, 0.3});
+        Frame out = keeper.run({1000.0, 1015.0, 3000.0}, {0.35, 0.7, 0.3});
+        EXPECT_EQ(out.freqs[0], gap > 0 ? 1015.0 : 1000.0);
+        EXPECT_EQ(out.states[0], kSustain);
+        for (int f = 4; f < 7; ++f)
+            out = keeper.run({1000.0, 1015.0, 3000.0}, {0.35, 0.7, 0.3});
+        if (gap > 0)
+        {
+            EXPECT_EQ(out.freqs[1], 3000.0);
+            EXPECT_EQ(out.states[1], kSustain);
+        }
+        else
+        {
+            EXPECT_NE(out.freqs[1], 3000.0) << "the fixture shows two voices on one partial";
+        }
     }
 }
 
