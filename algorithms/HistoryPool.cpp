@@ -30,19 +30,19 @@ HistoryPool::HistoryPool(FallbackAllocator& allocator) : mAllocator(&allocator)
 
 HistoryPool::Shelf* HistoryPool::shelfOf(std::size_t capacity) noexcept
 {
-    Shelf* unused = nullptr;
-    for (Shelf& shelf : mShelves)
+    for (Shelf& shelf : usedShelves())
     {
         if (shelf.capacity == capacity)
         {
             return &shelf;
         }
-        if (unused == nullptr && shelf.capacity == 0)
-        {
-            unused = &shelf;
-        }
     }
-    if (unused == nullptr)
+    Shelf* unused = nullptr;
+    if (mUsedShelves < kShelves)
+    {
+        unused = &mShelves[mUsedShelves++];
+    }
+    else
     {
         // Every shelf holds another capacity: reuse one with no ring in use.
         for (Shelf& shelf : mShelves)
@@ -88,7 +88,7 @@ std::size_t HistoryPool::kept(const Shelf& shelf) noexcept
 HistoryRing HistoryPool::take(std::size_t capacity, std::size_t largest)
 {
     Shelf* best = nullptr;
-    for (Shelf& shelf : mShelves)
+    for (Shelf& shelf : usedShelves())
     {
         if (shelf.capacity == capacity && !shelf.free.empty())
         {
@@ -189,7 +189,7 @@ void HistoryPool::tick() noexcept
     {
         mEpochFrame = 0;
     }
-    for (Shelf& shelf : mShelves)
+    for (Shelf& shelf : usedShelves())
     {
         if (epochEnds)
         {

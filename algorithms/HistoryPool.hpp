@@ -91,8 +91,21 @@ class HistoryPool
     // Rings of the shelf's capacity kept in all, in use and free.
     static std::size_t kept(const Shelf& shelf) noexcept;
 
+    // The shelves given a capacity so far: always the first mUsedShelves,
+    // since a shelf is first used in order and keeps a capacity from then
+    // on; the per-frame walks look at no others.
+    struct ShelfRange
+    {
+        Shelf* first;
+        Shelf* last;
+        Shelf* begin() const noexcept { return first; }
+        Shelf* end() const noexcept { return last; }
+    };
+    ShelfRange usedShelves() noexcept { return {mShelves.data(), mShelves.data() + mUsedShelves}; }
+
     FallbackAllocator* mAllocator;
     std::array<Shelf, kShelves> mShelves;
+    std::size_t mUsedShelves = 0;
     std::size_t mEpochFrame = 0;
     // Bytes of spare rings made in this frame.
     std::size_t mSpareBytes = 0;

@@ -27,10 +27,103 @@ PartialTracking::PartialTracking(FallbackAllocator& allocator, std::int64_t reta
 {
 }
 
+// Defined ahead of the walks that report, so that they inline it.
+inline void PartialTracking::reportTrack(const SineTrack& track, std::int64_t frame,
+                                         ScratchVector<VoicePeak>& report,
+                                         bool linearMagnitudes) const
+{
+    if (frame < track.startFrame)
+    {
+        return; // too young
+    }
+    if (track.endFrame >= 0 &&
+        (track.endFrame <= frame || track.endFrame - track.startFrame < mMinTrackLength))
+    {
+        return; // its life is over at that frame, or it was too short
+    }
+    std::int64_t index = frame - track.startFrame;
+    // Only a minTrackLength < 1, which the caller must not pass, reads
+    // past the newest peak; report nothing for it.
+    if (index >= track.peaks.size())
+    {
+        return;
+    }
+    // Only a minTrackLength raised beyond the retained window reads a
+    // trimmed entry; the oldest one held stands in for it until the reads
+    // are inside the window again.
+    index = std::max(index, track.peaks.firstRetained());
+    const SinePeak peak = track.peaks[index];
+    // Field by field, for the reason given in assignGreedy.
+    VoicePeak& entry = report.emplace_back();
+    entry.freq = peak.freq;
+    entry.mag = linearMagnitudes ? magnitudeOfLevel(peak.logMag) : peak.logMag;
+    entry.trackId = track.trackId;
+    entry.state = 1;
+}
+
 void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
                                    std::int64_t minTrackLength, double birthLowThreshold,
                                    double birthHighThreshold, double magRange, double freqRange,
                                    double matchProb, FallbackAllocator& allocator)
+{
+    storeParameters(minTrackLength, birthLowThreshold, birthHighThreshold, magRange, freqRange,
+                    matchProb);
+    assignGreedy(peaks, maxDb, allocator);
+    ++mCurrentFrame;
+}
+
+void PartialTracking::processFrameAndReport(ScratchVector<SinePeak>& peaks, double maxDb,
+                                            std::int64_t minTrackLength, double birthLowThreshold,
+                                            double birthHighThreshold, double magRange,
+                                            double freqRange, double matchProb,
+                                            FallbackAllocator& allocator,
+                                            ScratchVector<VoicePeak>& report, bool linearMagnitudes)
+{
+    storeParameters(minTrackLength, birthLowThreshold, birthHighThreshold, magRange, freqRange,
+                    matchProb);
+    matchAndBirths(peaks, maxDb, allocator);
+    const std::int64_t matchedFrame = mCurrentFrame++;
+
+    // Each track's death, report entry and pruning read only its own state,
+    // so one walk does what deaths, collectReport and prune do in turn.
+    report.clear();
+    const std::int64_t reportFrame = mCurrentFrame - mMinTrackLength;
+    if (reportFrame >= 0 && !mTracks.empty())
+    {
+        reserveWithHeadroom(report, mTracks.size());
+    }
+    // Nothing in the walk adds or removes tracks.
+    SineTrack* const tracks = mTracks.data();
+    const std::size_t trackCount = mTracks.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < trackCount; ++i)
+    {
+        SineTrack& track = tracks[i];
+        if (track.active && !track.assigned)
+        {
+            endOrHold(track, matchedFrame);
+        }
+        if (track.endFrame >= 0 && reportFrame >= track.endFrame)
+        {
+            track.peaks.release(mHistoryPool);
+            continue; // pruned, and with no report entry either
+        }
+        if (reportFrame >= 0)
+        {
+            reportTrack(track, reportFrame, report, linearMagnitudes);
+        }
+        if (kept != i)
+        {
+            tracks[kept] = std::move(track);
+        }
+        ++kept;
+    }
+    dropPruned(kept);
+}
+
+void PartialTracking::storeParameters(std::int64_t minTrackLength, double birthLowThreshold,
+                                      double birthHighThreshold, double magRange, double freqRange,
+                                      double matchProb)
 {
     mMinTrackLength = minTrackLength;
     mBirthLowThreshold = birthLowThreshold;
@@ -48,18 +141,18 @@ void PartialTracking::processFrame(ScratchVector<SinePeak>& peaks, double maxDb,
         mFreqVariance = matchVariance(freqRange, logRatio);
         mWindow = MatchWindow::derive(mFreqVariance, mMagVariance, matchProb);
     }
-
-    assignGreedy(peaks, maxDb, allocator);
-    ++mCurrentFrame;
 }
 
 void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
                                    FallbackAllocator& allocator)
 {
-    for (SineTrack& track : mTracks)
-    {
-        track.assigned = false;
-    }
+    matchAndBirths(peaks, maxDb, allocator);
+    deaths();
+}
+
+void PartialTracking::matchAndBirths(ScratchVector<SinePeak>& peaks, double maxDb,
+                                     FallbackAllocator& allocator)
+{
     mTrackEnds.clear();
     mActiveTracks.clear();
     reserveWithHeadroom(mTrackEnds, mTracks.size());
@@ -67,11 +160,17 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
     reserveWithHeadroom(mAccepted, mTracks.size());
     for (std::size_t t = 0; t < mTracks.size(); ++t)
     {
-        if (mTracks[t].active)
+        SineTrack& track = mTracks[t];
+        track.assigned = false;
+        if (track.active)
         {
-            // A held track is matched with the last peak it took.
-            mTrackEnds.push_back(mTracks[t].missed > 0 ? mTracks[t].heard
-                                                       : mTracks[t].peaks.back());
+            // A held track is matched with the last peak it took. Written
+            // field by field: a whole SinePeak copied in through the stack
+            // stalls on the flag's narrow store.
+            const SinePeak end = track.missed > 0 ? track.heard : track.peaks.back();
+            SinePeak& slot = mTrackEnds.emplace_back();
+            slot.freq = end.freq;
+            slot.logMag = end.logMag;
             mActiveTracks.push_back(t);
         }
     }
@@ -100,7 +199,6 @@ void PartialTracking::assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb,
     }
     births(peaks, maxDb);
     mLastPeakCount = peaks.size();
-    deaths();
 }
 
 // A counting sort of the active tracks by where their last peaks stood in
@@ -189,27 +287,31 @@ void PartialTracking::deaths()
 {
     for (SineTrack& track : mTracks)
     {
-        if (!track.active || track.assigned)
+        if (track.active && !track.assigned)
         {
-            continue;
+            endOrHold(track, mCurrentFrame);
         }
-        if (track.missed < mGap)
-        {
-            // Held over the gap: its last taken peak, fading.
-            if (track.missed == 0)
-            {
-                track.heard = track.peaks.back();
-            }
-            ++track.missed;
-            const SinePeak held{track.heard.freq,
-                                track.heard.logMag - mGapFallDb * static_cast<double>(track.missed),
-                                false};
-            track.peaks.pushBack(held, historyKeep(), &mHistoryPool);
-            continue;
-        }
-        track.active = false;
-        track.endFrame = mCurrentFrame;
     }
+}
+
+void PartialTracking::endOrHold(SineTrack& track, std::int64_t frame)
+{
+    if (track.missed < mGap)
+    {
+        // Held over the gap: its last taken peak, fading.
+        if (track.missed == 0)
+        {
+            track.heard = track.peaks.back();
+        }
+        ++track.missed;
+        const SinePeak held{track.heard.freq,
+                            track.heard.logMag - mGapFallDb * static_cast<double>(track.missed),
+                            false};
+        track.peaks.pushBack(held, historyKeep(), &mHistoryPool);
+        return;
+    }
+    track.active = false;
+    track.endFrame = frame;
 }
 
 ScratchVector<VoicePeak> PartialTracking::getActiveVoices(FallbackAllocator& allocator)
@@ -240,56 +342,35 @@ void PartialTracking::collectReport(ScratchVector<VoicePeak>& report, bool linea
     reserveWithHeadroom(report, mTracks.size());
     for (const SineTrack& track : mTracks)
     {
-        if (frame < track.startFrame)
-        {
-            continue; // too young
-        }
-        if (track.endFrame >= 0 &&
-            (track.endFrame <= frame || track.endFrame - track.startFrame < mMinTrackLength))
-        {
-            continue; // its life is over at that frame, or it was too short
-        }
-        std::int64_t index = frame - track.startFrame;
-        // Only a minTrackLength < 1, which the caller must not pass, reads
-        // past the newest peak; report nothing for it.
-        if (index >= track.peaks.size())
-        {
-            continue;
-        }
-        // Only a minTrackLength raised beyond the retained window reads a
-        // trimmed entry; the oldest one held stands in for it until the
-        // reads are inside the window again.
-        index = std::max(index, track.peaks.firstRetained());
-        const SinePeak peak = track.peaks[index];
-        report.push_back(VoicePeak{peak.freq,
-                                   linearMagnitudes ? magnitudeOfLevel(peak.logMag) : peak.logMag,
-                                   track.trackId, 1});
+        reportTrack(track, frame, report, linearMagnitudes);
     }
 }
 
 void PartialTracking::prune()
 {
     const std::int64_t reportFrame = mCurrentFrame - mMinTrackLength;
-    // Stable compaction by swapping, so that the removed tracks end up
-    // intact behind the kept ones and their storage can be reused.
+    // Stable compaction: a removed track's ring goes back to the pool where
+    // the walk meets it, and each later track moves down over the gap.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < mTracks.size(); ++i)
     {
-        const SineTrack& track = mTracks[i];
+        SineTrack& track = mTracks[i];
         if (track.endFrame >= 0 && reportFrame >= track.endFrame)
         {
+            track.peaks.release(mHistoryPool);
             continue;
         }
         if (kept != i)
         {
-            std::swap(mTracks[kept], mTracks[i]);
+            mTracks[kept] = std::move(track);
         }
         ++kept;
     }
-    for (std::size_t i = kept; i < mTracks.size(); ++i)
-    {
-        mTracks[i].peaks.release(mHistoryPool);
-    }
+    dropPruned(kept);
+}
+
+void PartialTracking::dropPruned(std::size_t kept)
+{
     mTracks.erase(mTracks.begin() + static_cast<std::ptrdiff_t>(kept), mTracks.end());
     mHistoryPool.tick();
 }

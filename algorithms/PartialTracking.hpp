@@ -96,6 +96,16 @@ class PartialTracking
                       double birthLowThreshold, double birthHighThreshold, double magRange,
                       double freqRange, double matchProb, FallbackAllocator& allocator);
 
+    // processFrame, then collectActiveVoices (linearMagnitudes) or
+    // collectActiveLevels into report, then prune: the same tracks, report
+    // and state, with the deaths, the report and the pruning done in one
+    // walk over the tracks.
+    void processFrameAndReport(ScratchVector<SinePeak>& peaks, double maxDb,
+                               std::int64_t minTrackLength, double birthLowThreshold,
+                               double birthHighThreshold, double magRange, double freqRange,
+                               double matchProb, FallbackAllocator& allocator,
+                               ScratchVector<VoicePeak>& report, bool linearMagnitudes);
+
     // Matching, births and deaths within frame currentFrame() (not yet
     // counted), with the parameters stored by the last processFrame.
     void assignGreedy(ScratchVector<SinePeak>& peaks, double maxDb, FallbackAllocator& allocator);
@@ -200,10 +210,25 @@ class PartialTracking
         peak.assigned = true;
     }
     void orderTracksByFrequency();
+    void storeParameters(std::int64_t minTrackLength, double birthLowThreshold,
+                         double birthHighThreshold, double magRange, double freqRange,
+                         double matchProb);
+    // assignGreedy up to its deaths.
+    void matchAndBirths(ScratchVector<SinePeak>& peaks, double maxDb, FallbackAllocator& allocator);
     void births(const ScratchVector<SinePeak>& peaks, double maxDb);
     void deaths();
+    // The death of one track that found no peak in frame `frame`, or its
+    // hold over the gap.
+    void endOrHold(SineTrack& track, std::int64_t frame);
 
     void collectReport(ScratchVector<VoicePeak>& report, bool linearMagnitudes) const;
+    // Appends the track's entry of the report for frame `frame` (>= 0), if
+    // it has one.
+    inline void reportTrack(const SineTrack& track, std::int64_t frame,
+                            ScratchVector<VoicePeak>& report, bool linearMagnitudes) const;
+    // Removes the tracks from mTracks[kept] on (moved from, or released)
+    // and counts the frame for the pool.
+    void dropPruned(std::size_t kept);
 
     // How many newest entries every history must keep right now.
     std::int64_t historyKeep() const noexcept

@@ -12,9 +12,6 @@ namespace
 // Small enough that a short-lived track costs one modest request, large
 // enough that the first doublings are not one request per frame.
 constexpr std::size_t kInitialCapacity = 16;
-// Rings from this size on grow fourfold, at a staggered point; below it a
-// growth is a copy of under 4 KiB.
-constexpr std::size_t kStaggeredCapacity = 256;
 
 } // namespace
 
@@ -22,10 +19,9 @@ TrackHistory::TrackHistory(FallbackAllocator& allocator) : mRing(ScratchAllocato
 {
 }
 
-void TrackHistory::pushBack(const SinePeak& peak, std::int64_t keep, HistoryPool* pool)
+void TrackHistory::pushBackAtGrowthPoint(std::int64_t keep, HistoryPool* pool)
 {
-    const Entry entry{peak.freq, peak.logMag};
-    mNewest = entry;
+    const Entry entry = mNewest;
     const std::size_t keepEntries = keep < 1 ? std::size_t{1} : static_cast<std::size_t>(keep);
     const std::size_t count = static_cast<std::size_t>(mCount);
     const std::size_t capacity = mRing.size();
@@ -33,8 +29,7 @@ void TrackHistory::pushBack(const SinePeak& peak, std::int64_t keep, HistoryPool
     // Grows when full, or with a stagger already at a point of the second
     // half of the ring; never past what has to be kept (a ring at its
     // window, the steady case, asks no more).
-    if (capacity < keepEntries &&
-        count >= (capacity < kStaggeredCapacity ? capacity : capacity - mStagger % (capacity / 2)))
+    if (capacity < keepEntries && count >= mGrowAt)
     {
         // From the staggered size on the steps are fourfold (256, 1024,
         // 4096), so that a steady partial reaches the default window within
@@ -68,6 +63,7 @@ void TrackHistory::grow(std::size_t newCapacity, std::size_t largest, HistoryPoo
     }
     mRing.swap(larger);
     mHead = 0;
+    mGrowAt = growthPoint();
     if (pool != nullptr)
     {
         pool->give(std::move(larger));

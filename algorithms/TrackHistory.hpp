@@ -49,7 +49,7 @@ class TrackHistory
     TrackHistory(TrackHistory&& other) noexcept
         : mRing(std::move(other.mRing)), mHead(std::exchange(other.mHead, 0)),
           mCount(std::exchange(other.mCount, 0)), mDropped(std::exchange(other.mDropped, 0)),
-          mStagger(other.mStagger), mNewest(other.mNewest)
+          mGrowAt(std::exchange(other.mGrowAt, 0)), mStagger(other.mStagger), mNewest(other.mNewest)
     {
         other.mRing.clear();
     }
@@ -60,6 +60,7 @@ class TrackHistory
         mHead = std::exchange(other.mHead, 0);
         mCount = std::exchange(other.mCount, 0);
         mDropped = std::exchange(other.mDropped, 0);
+        mGrowAt = std::exchange(other.mGrowAt, 0);
         mStagger = other.mStagger;
         mNewest = other.mNewest;
         return *this;
@@ -97,11 +98,27 @@ class TrackHistory
     void pushBack(const SinePeak& peak, std::int64_t keep) { pushBack(peak, keep, nullptr); }
 
     // The same, with the rings taken from and handed back to pool.
-    void pushBack(const SinePeak& peak, std::int64_t keep, HistoryPool* pool);
+    void pushBack(const SinePeak& peak, std::int64_t keep, HistoryPool* pool)
+    {
+        mNewest = Entry{peak.freq, peak.logMag};
+        // Short of the growth point the ring neither grows nor trims,
+        // whatever keep is: the entry just goes in.
+        if (static_cast<std::size_t>(mCount) < mGrowAt)
+        {
+            mRing[position(static_cast<std::size_t>(mCount))] = mNewest;
+            ++mCount;
+            return;
+        }
+        pushBackAtGrowthPoint(keep, pool);
+    }
 
     // Where in the second half of its ring this history grows: any value;
     // 0 (the default) grows only when the ring is full.
-    void setStagger(std::uint32_t stagger) noexcept { mStagger = stagger; }
+    void setStagger(std::uint32_t stagger) noexcept
+    {
+        mStagger = stagger;
+        mGrowAt = growthPoint();
+    }
 
     // Empties the history and hands its storage to pool.
     void release(HistoryPool& pool) noexcept
@@ -109,6 +126,7 @@ class TrackHistory
         clear();
         pool.give(std::move(mRing));
         mRing.clear();
+        mGrowAt = 0;
     }
 
     // Empties the history but keeps its storage, for reuse by a new track.
@@ -129,12 +147,28 @@ class TrackHistory
         return p < mRing.size() ? p : p - mRing.size();
     }
 
+    // The retained count from which an append may grow the ring (when keep
+    // asks for more) or trims it (when full): the capacity, or with a
+    // stagger a point in its second half; 0 without a ring.
+    std::size_t growthPoint() const noexcept
+    {
+        const std::size_t capacity = mRing.size();
+        return capacity < kStaggeredCapacity ? capacity : capacity - mStagger % (capacity / 2);
+    }
+
+    // pushBack from the growth point on, mNewest already set.
+    void pushBackAtGrowthPoint(std::int64_t keep, HistoryPool* pool);
     void grow(std::size_t newCapacity, std::size_t largest, HistoryPool* pool);
+
+    // Rings from this size on grow fourfold, at a staggered point; below it
+    // a growth is a copy of under 4 KiB.
+    static constexpr std::size_t kStaggeredCapacity = 256;
 
     HistoryRing mRing;
     std::size_t mHead = 0;     // ring position of the oldest retained entry
     std::int64_t mCount = 0;   // retained entries
     std::int64_t mDropped = 0; // entries overwritten so far
+    std::size_t mGrowAt = 0;   // growthPoint() of the current ring
     std::uint32_t mStagger = 0;
     // A copy of the newest entry, which the tracker reads every frame (to
     // match, and to report at minTrackLength 1): it sits with the track,

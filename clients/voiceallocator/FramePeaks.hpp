@@ -42,7 +42,12 @@ inline double readFramePeaks(const TarnoTensorViewList& inputs,
         if (magLinear == 0.0 || freqHz == 0.0)
             continue;
         const double levelDb = algorithm::levelOfMagnitude(magLinear);
-        peaks.push_back(algorithm::SinePeak{freqHz, levelDb, false});
+        // Field by field into the list: a whole SinePeak built first and
+        // copied in is read back from the stack wider than it was written,
+        // which stalls the copy.
+        algorithm::SinePeak& peak = peaks.emplace_back();
+        peak.freq = freqHz;
+        peak.logMag = levelDb;
         if (levelDb > maxDb)
             maxDb = levelDb;
     }

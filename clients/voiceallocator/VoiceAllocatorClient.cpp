@@ -1,5 +1,6 @@
 #include "clients/voiceallocator/VoiceAllocatorClient.hpp"
 
+#include "algorithms/MatchTypes.hpp"
 #include "clients/voiceallocator/FramePeaks.hpp"
 
 #include <algorithm>
@@ -40,11 +41,12 @@ bool louder(const VoicePeak& a, const VoicePeak& b)
     return a.trackId < b.trackId;
 }
 
-// Keeps the first `count` candidates of `order`, sorted. Through a template,
-// so that the selection and the sort inline the comparison; a function
-// pointer would be called at every step.
+// Keeps the first `count` candidates of `order`, sorted when `sorted`, in
+// no particular order otherwise. Through a template, so that the selection
+// and the sort inline the comparison; a function pointer would be called at
+// every step.
 template <typename Order>
-void selectFirst(ScratchVector<VoicePeak>& candidates, std::size_t count, Order order)
+void selectFirst(ScratchVector<VoicePeak>& candidates, std::size_t count, Order order, bool sorted)
 {
     if (candidates.size() > count)
     {
@@ -53,7 +55,49 @@ void selectFirst(ScratchVector<VoicePeak>& candidates, std::size_t count, Order 
                          order);
         candidates.resize(count);
     }
-    std::sort(candidates.begin(), candidates.end(), order);
+    if (sorted)
+        std::sort(candidates.begin(), candidates.end(), order);
+}
+
+// selectVoices, or with sorted false the same entries in no particular
+// order. Without a NaN key the same orders need no NaN tests at every step.
+void selectVoicesIn(ScratchVector<VoicePeak>& candidates, std::int64_t priority, std::int64_t n,
+                    bool sorted)
+{
+    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    if ((priority == 0 || priority == 1) && !sorted && candidates.size() <= count)
+        return;
+    if (priority == 0)
+    {
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [](const VoicePeak& c) { return std::isnan(c.freq); }))
+            selectFirst(
+                candidates, count,
+                [](const VoicePeak& a, const VoicePeak& b)
+                { return a.freq != b.freq ? a.freq < b.freq : a.trackId < b.trackId; },
+                sorted);
+        else
+            selectFirst(
+                candidates, count,
+                [](const VoicePeak& a, const VoicePeak& b) { return lowerFrequency(a, b); },
+                sorted);
+    }
+    else if (priority == 1)
+    {
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [](const VoicePeak& c) { return std::isnan(c.mag); }))
+            selectFirst(
+                candidates, count,
+                [](const VoicePeak& a, const VoicePeak& b)
+                { return a.mag != b.mag ? a.mag > b.mag : a.trackId < b.trackId; },
+                sorted);
+        else
+            selectFirst(
+                candidates, count,
+                [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); }, sorted);
+    }
+    else if (candidates.size() > count)
+        candidates.resize(count);
 }
 
 } // namespace
@@ -66,8 +110,10 @@ VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContex
       mVoices(ScratchAllocator<VoicePeak>(context.allocator())), mTracker(context.allocator()),
       mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
       mCandidates(ScratchAllocator<VoicePeak>(context.allocator())),
-      mCandidateTaken(ScratchAllocator<char>(context.allocator())),
-      mSlotBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
+      mStarts(ScratchAllocator<std::int64_t>(context.allocator())),
+      mBelowCut(ScratchAllocator<VoicePeak>(context.allocator())),
+      mReleased(ScratchAllocator<std::int64_t>(context.allocator())),
+      mSlotBuckets(ScratchAllocator<SlotBucket>(context.allocator())),
       mActiveBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
       mSlotCandidate(ScratchAllocator<std::int64_t>(context.allocator()))
 {
@@ -94,7 +140,11 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     mPreviousNumVoices = other.mPreviousNumVoices;
     mFramePeaks = std::move(other.mFramePeaks);
     mCandidates = std::move(other.mCandidates);
-    mCandidateTaken = std::move(other.mCandidateTaken);
+    mStarts = std::move(other.mStarts);
+    mBelowCut = std::move(other.mBelowCut);
+    mReleased = std::move(other.mReleased);
+    mCut = other.mCut;
+    mCutPriority = other.mCutPriority;
     mSlotBuckets = std::move(other.mSlotBuckets);
     mActiveBuckets = std::move(other.mActiveBuckets);
     mSlotCandidate = std::move(other.mSlotCandidate);
@@ -107,6 +157,9 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     other.mSlotBuckets.clear();
     other.mActiveBuckets.clear();
     other.mSlotCandidate.clear();
+    other.mStarts.clear();
+    other.mBelowCut.clear();
+    other.mReleased.clear();
     return *this;
 }
 
@@ -136,23 +189,21 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
     ScratchVector<SinePeak>& peaks = mFramePeaks;
     const double maxDb = readFramePeaks(inputs, peaks);
 
-    mTracker.processFrame(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
-                          trackMagRange, trackFreqRange, trackProb, allocator);
-
     // Only the loudness order reads the magnitudes; otherwise just the
-    // entries kept are converted from dB.
+    // entries kept are converted from dB. The tracker prunes as it reports.
     ScratchVector<VoicePeak>& candidates = mCandidates;
     const bool byLoudness = priority == 1;
-    if (byLoudness)
-        mTracker.collectActiveVoices(candidates);
-    else
-        mTracker.collectActiveLevels(candidates);
-    selectVoices(candidates, priority, n);
+    mTracker.processFrameAndReport(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
+                                   trackMagRange, trackFreqRange, trackProb, allocator, candidates,
+                                   byLoudness);
+    // Only the tracks that start a voice need the priority order (see
+    // assignSlots), so the kept ones are not sorted here.
+    keepVoices(candidates, priority, n);
     if (!byLoudness)
         for (VoicePeak& candidate : candidates)
             candidate.mag = algorithm::PartialTracking::magnitudeOfLevel(candidate.mag);
 
-    assignSlots(candidates);
+    assignSlots(candidates, priority);
     const ScratchVector<VoicePeak>& slots = mVoices;
 
     if (outputs.size() >= 3)
@@ -169,8 +220,6 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
             }
         }
     }
-
-    mTracker.prune();
 }
 
 void VoiceAllocatorClient::sortVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
@@ -186,51 +235,102 @@ void VoiceAllocatorClient::sortVoices(ScratchVector<VoicePeak>& candidates, std:
 void VoiceAllocatorClient::selectVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority,
                                         std::int64_t n)
 {
+    selectVoicesIn(candidates, priority, n, true);
+}
+
+void VoiceAllocatorClient::keepVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority,
+                                      std::int64_t n)
+{
     const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
-    // Without a NaN key the same orders need no NaN tests at every step.
-    if (priority == 0)
+    if (candidates.size() <= count || count == 0 || (priority != 0 && priority != 1))
+        selectVoicesIn(candidates, priority, n, false);
+    else if (priority == 0)
+        keepBelowCut(
+            candidates, count, priority,
+            [](const VoicePeak& a, const VoicePeak& b) { return lowerFrequency(a, b); },
+            [](const VoicePeak& c, const VoicePeak& cut) { return !(c.freq > cut.freq); });
+    else
+        keepBelowCut(
+            candidates, count, priority,
+            [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); },
+            [](const VoicePeak& c, const VoicePeak& cut) { return !(c.mag < cut.mag); });
+}
+
+template <typename Order, typename NoLater>
+void VoiceAllocatorClient::keepBelowCut(ScratchVector<VoicePeak>& candidates, std::size_t count,
+                                        std::int64_t priority, Order order, NoLater noLater)
+{
+    // Every candidate no later than the cut passes the quick test (a few
+    // later ones may too: equal keys, NaN keys). When the first count of
+    // those that pass are themselves no later than the cut, they are the
+    // first count of all, since whatever did not pass comes after the cut;
+    // otherwise the search takes the whole list. Exact for any cut.
+    ScratchVector<VoicePeak>* work = &candidates;
+    if (mCutPriority == priority)
     {
-        if (std::none_of(candidates.begin(), candidates.end(),
-                         [](const VoicePeak& c) { return std::isnan(c.freq); }))
-            selectFirst(candidates, count,
-                        [](const VoicePeak& a, const VoicePeak& b)
-                        { return a.freq != b.freq ? a.freq < b.freq : a.trackId < b.trackId; });
-        else
-            selectFirst(candidates, count,
-                        [](const VoicePeak& a, const VoicePeak& b)
-                        { return lowerFrequency(a, b); });
+        mBelowCut.clear();
+        reserveWithHeadroom(mBelowCut, candidates.size());
+        const VoicePeak cut = mCut;
+        for (const VoicePeak& candidate : candidates)
+            if (noLater(candidate, cut))
+                mBelowCut.push_back(candidate);
+        if (mBelowCut.size() >= count)
+        {
+            const auto kept = mBelowCut.begin() + static_cast<std::ptrdiff_t>(count);
+            std::nth_element(mBelowCut.begin(), kept, mBelowCut.end(), order);
+            if (!order(cut, *std::max_element(mBelowCut.begin(), kept, order)))
+                work = &mBelowCut;
+        }
     }
-    else if (priority == 1)
+    const auto begin = work->begin();
+    const auto kept = begin + static_cast<std::ptrdiff_t>(count);
+    if (work == &candidates)
+        std::nth_element(begin, kept, work->end(), order);
+    // The next cut, among the rest: the candidate some way past the
+    // count-th, so that a few of the kept tracks may end or move back
+    // without the next frame missing them.
+    const std::size_t cutAt = std::min(work->size(), count + count / 2 + 4);
+    if (cutAt > count)
     {
-        if (std::none_of(candidates.begin(), candidates.end(),
-                         [](const VoicePeak& c) { return std::isnan(c.mag); }))
-            selectFirst(candidates, count,
-                        [](const VoicePeak& a, const VoicePeak& b)
-                        { return a.mag != b.mag ? a.mag > b.mag : a.trackId < b.trackId; });
-        else
-            selectFirst(candidates, count,
-                        [](const VoicePeak& a, const VoicePeak& b) { return louder(a, b); });
+        const auto cut = begin + static_cast<std::ptrdiff_t>(cutAt - 1);
+        std::nth_element(kept, cut, work->end(), order);
+        mCut = *cut;
     }
-    else if (candidates.size() > count)
+    else
+        mCut = *std::max_element(begin, kept, order);
+    mCutPriority = priority;
+    if (work == &candidates)
         candidates.resize(count);
+    else
+        candidates.assign(begin, kept);
+}
+
+void VoiceAllocatorClient::assignVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
+{
+    assignSlots(candidates, priority);
 }
 
 ScratchVector<VoicePeak>
 VoiceAllocatorClient::allocatorAlgorithm(ScratchVector<VoicePeak>& candidates,
                                          FallbackAllocator& allocator)
 {
-    assignSlots(candidates);
+    assignSlots(candidates, kInPriorityOrder);
     ScratchVector<VoicePeak> result{ScratchAllocator<VoicePeak>(allocator)};
     result.assign(mVoices.begin(), mVoices.end());
     return result;
 }
 
-void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
+void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
 {
-    // A release lasts one frame.
-    for (VoicePeak& slot : mVoices)
+    // A release lasts one frame: the slots released last time (or left
+    // releasing by init) go off, unless they have started again since.
+    for (const std::int64_t v : mReleased)
+    {
+        VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
         if (slot.state == toCode(VoiceState::Release))
             slot.state = toCode(VoiceState::Off);
+    }
+    mReleased.clear();
 
     // Index the active slots by track number. Track numbers are unique
     // among active slots; should two share one, the first in the active
@@ -249,13 +349,11 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
         const std::int64_t v = mActiveVoices[i];
         const std::int64_t id = mVoices[static_cast<std::size_t>(v)].trackId;
         std::size_t b = bucketOf(id);
-        std::int64_t bucketSlot = kEmptyBucket;
-        while ((bucketSlot = mSlotBuckets[b]) != kEmptyBucket &&
-               mVoices[static_cast<std::size_t>(bucketSlot)].trackId != id)
+        while (mSlotBuckets[b].slot != kEmptyBucket && mSlotBuckets[b].trackId != id)
             b = (b + 1) & mask;
-        if (bucketSlot == kEmptyBucket)
+        if (mSlotBuckets[b].slot == kEmptyBucket)
         {
-            mSlotBuckets[b] = v;
+            mSlotBuckets[b] = SlotBucket{id, v};
             mActiveBuckets[i] = static_cast<std::int64_t>(b);
         }
         else
@@ -263,26 +361,24 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
     }
 
     // Each active slot continues with the first candidate of its track;
-    // later candidates of the same track, if any, start afresh.
-    mCandidateTaken.assign(candidates.size(), 0);
-    if (activeCount > 0)
-        for (std::size_t c = 0; c < candidates.size(); ++c)
-        {
-            const std::int64_t id = candidates[c].trackId;
-            std::size_t b = bucketOf(id);
-            std::int64_t bucketSlot = kEmptyBucket;
-            while ((bucketSlot = mSlotBuckets[b]) != kEmptyBucket &&
-                   mVoices[static_cast<std::size_t>(bucketSlot)].trackId != id)
-                b = (b + 1) & mask;
-            if (bucketSlot == kEmptyBucket)
-                continue;
-            std::int64_t& chosen = mSlotCandidate[static_cast<std::size_t>(bucketSlot)];
-            if (chosen == kNoCandidate)
-            {
-                chosen = static_cast<std::int64_t>(c);
-                mCandidateTaken[c] = 1;
-            }
-        }
+    // later candidates of the same track, if any, start afresh, as do the
+    // candidates of no active slot: those are listed in mStarts.
+    mStarts.clear();
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+    {
+        const std::int64_t id = candidates[c].trackId;
+        std::size_t b = bucketOf(id);
+        while (mSlotBuckets[b].slot != kEmptyBucket && mSlotBuckets[b].trackId != id)
+            b = (b + 1) & mask;
+        const std::int64_t bucketSlot = mSlotBuckets[b].slot;
+        std::int64_t* chosen = bucketSlot == kEmptyBucket
+                                   ? nullptr
+                                   : &mSlotCandidate[static_cast<std::size_t>(bucketSlot)];
+        if (chosen != nullptr && *chosen == kNoCandidate)
+            *chosen = static_cast<std::int64_t>(c);
+        else
+            mStarts.push_back(static_cast<std::int64_t>(c));
+    }
 
     // Continue the tracks that are still candidates; release the others.
     // Released slots leave the active list in place, keeping the order of
@@ -292,7 +388,7 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
     for (std::size_t i = 0; i < activeCount; ++i)
     {
         if (mActiveBuckets[i] != kEmptyBucket)
-            mSlotBuckets[static_cast<std::size_t>(mActiveBuckets[i])] = kEmptyBucket;
+            mSlotBuckets[static_cast<std::size_t>(mActiveBuckets[i])].slot = kEmptyBucket;
         const std::int64_t v = mActiveVoices[i];
         VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
         std::int64_t& chosen = mSlotCandidate[static_cast<std::size_t>(v)];
@@ -307,15 +403,31 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
         {
             slot.state = toCode(VoiceState::Release);
             mFreeVoices.push_back(v);
+            mReleased.push_back(v);
         }
     }
     mActiveVoices.resize(kept);
 
     // Start the rest, in priority order, on the slots free the longest.
-    for (std::size_t i = 0; i < candidates.size(); ++i)
+    // Candidates in any order are sorted here, which only the starts need:
+    // the continuing candidates go to their own slots whatever their order.
+    // Their track numbers are unique, so the order is total.
+    if (priority == 0)
+        std::sort(mStarts.begin(), mStarts.end(),
+                  [&candidates](std::int64_t a, std::int64_t b)
+                  {
+                      return lowerFrequency(candidates[static_cast<std::size_t>(a)],
+                                            candidates[static_cast<std::size_t>(b)]);
+                  });
+    else if (priority == 1)
+        std::sort(mStarts.begin(), mStarts.end(),
+                  [&candidates](std::int64_t a, std::int64_t b)
+                  {
+                      return louder(candidates[static_cast<std::size_t>(a)],
+                                    candidates[static_cast<std::size_t>(b)]);
+                  });
+    for (const std::int64_t i : mStarts)
     {
-        if (mCandidateTaken[i])
-            continue;
         if (mFreeVoices.empty())
             break;
         const std::int64_t v = mFreeVoices.front();
@@ -323,7 +435,7 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates)
         mActiveVoices.push_back(v);
         VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
         const std::int32_t oldState = slot.state;
-        slot = candidates[i];
+        slot = candidates[static_cast<std::size_t>(i)];
         if (oldState == toCode(VoiceState::Release))
             slot.state = toCode(VoiceState::Retrigger);
     }
@@ -338,10 +450,11 @@ void VoiceAllocatorClient::init(std::int64_t n)
     mActiveVoices.reserve(count);
     mFreeVoices.reserve(count);
     mVoices.reserve(count);
-    mCandidateTaken.reserve(count);
+    mStarts.reserve(count);
+    mReleased.reserve(count);
     std::size_t buckets = 2;
     unsigned shift = 63;
-    while (buckets < 2 * count)
+    while (buckets < 4 * count)
     {
         buckets *= 2;
         --shift;
@@ -355,7 +468,11 @@ void VoiceAllocatorClient::init(std::int64_t n)
     for (std::size_t v = 0; v < count; ++v)
         mFreeVoices.push_back(static_cast<std::int64_t>(v));
     mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
-    mSlotBuckets.assign(buckets, kEmptyBucket);
+    mReleased.clear();
+    for (std::size_t v = 0; v < count; ++v)
+        if (mVoices[v].state == toCode(VoiceState::Release))
+            mReleased.push_back(static_cast<std::int64_t>(v));
+    mSlotBuckets.assign(buckets, SlotBucket{0, kEmptyBucket});
     mBucketShift = shift;
     mActiveBuckets.assign(count, kEmptyBucket);
     mSlotCandidate.assign(count, kNoCandidate);

@@ -107,6 +107,19 @@ class VoiceAllocatorClient
     static void selectVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority,
                              std::int64_t n);
 
+    // effects: leaves the same candidates as selectVoices, in no particular
+    // order (as they came when no more than n). Remembers where the last
+    // call's order was cut, so that a list much like the last one is
+    // searched only below that point.
+    void keepVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority,
+                    std::int64_t n);
+
+    // Assigns candidates with unique track numbers, in any order and
+    // already cut, to slots exactly as allocatorAlgorithm assigns them
+    // sorted by sortVoices(priority); consumes them. Only the candidates
+    // that start a voice are sorted.
+    void assignVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority);
+
     // Assigns the (already sorted and cut) candidates to slots; consumes
     // them. Returns the slots after the assignment.
     ScratchVector<algorithm::VoicePeak>
@@ -130,8 +143,18 @@ class VoiceAllocatorClient
     // Tests read the slots and queues through this; nothing else needs them.
     friend struct VoiceAllocatorClientAccess;
 
-    // allocatorAlgorithm without the copy of the slots.
-    void assignSlots(ScratchVector<algorithm::VoicePeak>& candidates);
+    // allocatorAlgorithm without the copy of the slots: candidates in
+    // priority order with kInPriorityOrder, otherwise in any order with the
+    // priority (0 or 1) by which those that start are sorted.
+    static constexpr std::int64_t kInPriorityOrder = -1;
+    void assignSlots(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority);
+
+    // keepVoices for more than count candidates, in `order` (that of
+    // priority); noLater(c, cut) is true at least for every c no later than
+    // cut in that order.
+    template <typename Order, typename NoLater>
+    void keepBelowCut(ScratchVector<algorithm::VoicePeak>& candidates, std::size_t count,
+                      std::int64_t priority, Order order, NoLater noLater);
 
     std::int64_t mAudioChannelsIn = 0;
     std::int64_t mAudioChannelsOut = 0;
@@ -153,17 +176,34 @@ class VoiceAllocatorClient
     // stops allocating once the buffers have grown.
     ScratchVector<algorithm::SinePeak> mFramePeaks;
     ScratchVector<algorithm::VoicePeak> mCandidates;
-    ScratchVector<char> mCandidateTaken;
+    // The candidates that start a voice in the assignment, by index.
+    ScratchVector<std::int64_t> mStarts;
+    // keepVoices' cut: the candidate, in the order of priority
+    // mCutPriority (kNoCut before the first), that came some way after the
+    // last one kept; and the candidates no later than it.
+    static constexpr std::int64_t kNoCut = -1;
+    algorithm::VoicePeak mCut;
+    std::int64_t mCutPriority = kNoCut;
+    ScratchVector<algorithm::VoicePeak> mBelowCut;
+    // The slots the last assignment released, which the next one turns
+    // off: the only slots that can be releasing then.
+    ScratchVector<std::int64_t> mReleased;
 
     // The active slots by track number, in an open-addressing table of at
-    // least twice the voice count (kEmptyBucket where free), so that each
-    // candidate finds its slot in constant time. It is filled and emptied
+    // least four times the voice count (slot kEmptyBucket where free), so
+    // that each candidate finds its slot in constant time, mostly at the
+    // first bucket, whose track number it reads there. It is filled and emptied
     // within one assignment; mActiveBuckets remembers which buckets to
     // empty, and mSlotCandidate (kNoCandidate between assignments) the
     // candidate each slot continues with.
     static constexpr std::int64_t kEmptyBucket = -1;
     static constexpr std::int64_t kNoCandidate = -1;
-    ScratchVector<std::int64_t> mSlotBuckets;
+    struct SlotBucket
+    {
+        std::int64_t trackId;
+        std::int64_t slot;
+    };
+    ScratchVector<SlotBucket> mSlotBuckets;
     ScratchVector<std::int64_t> mActiveBuckets;
     ScratchVector<std::int64_t> mSlotCandidate;
     unsigned mBucketShift = 63;

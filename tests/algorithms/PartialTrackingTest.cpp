@@ -618,5 +618,86 @@ TEST_P(PartialTrackingBothMatchers, NaNMatchingParametersMatchNothing)
     EXPECT_FALSE(tracker.tracks()[0].active);
 }
 
+// The client's frame in one call against the three steps it replaces, on a
+// random stream with births, dropouts, deaths and NaN peaks: the same
+// report, bit for bit, and the same tracks afterwards, with gaps held or
+// not and the report length changed now and then, in both magnitude forms.
+TEST(PartialTracking, FrameAndReportInOneCallEqualTheThreeSteps)
+{
+    struct Case
+    {
+        std::int64_t minTrackLength;
+        std::int64_t gap;
+        bool linear;
+    };
+    const Case cases[] = {{1, 0, true}, {1, 0, false}, {4, 0, true}, {1, 2, false}, {6, 3, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "minTrackLength " << c.minTrackLength << " gap "
+                                          << c.gap << " linear " << c.linear);
+        std::mt19937_64 rng(0x0f1e2d3c + static_cast<std::uint64_t>(c.minTrackLength + 8 * c.gap));
+        const auto unit = [&rng] { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); };
+        PartialTracking steps;
+        PartialTracking together;
+        steps.setGap(c.gap);
+        together.setGap(c.gap);
+        ScratchVector<VoicePeak> report{ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
+        ScratchVector<VoicePeak> expected{ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
+        std::vector<SinePeak> partials;
+        TrackParams params;
+        for (int frame = 0; frame < 400; ++frame)
+        {
+            params.minTrackLength = frame % 97 < 60 ? c.minTrackLength : c.minTrackLength + 2;
+            for (SinePeak& partial : partials)
+            {
+                partial.freq *= 1.0 + 0.002 * (unit() - 0.5);
+                partial.logMag += unit() - 0.5;
+            }
+            if (partials.size() < 24 && unit() < 0.5)
+                partials.push_back(SinePeak{30.0 + 15000.0 * unit(), -40.0 * unit(), false});
+            if (!partials.empty() && unit() < 0.15)
+                partials.erase(partials.begin() +
+                               static_cast<std::ptrdiff_t>(rng() % partials.size()));
+            std::vector<SinePeak> peaks;
+            for (const SinePeak& partial : partials)
+                if (unit() < 0.9)
+                    peaks.push_back(partial);
+            if (unit() < 0.05)
+                peaks.push_back(SinePeak{kNaN, -10.0, false});
+            ScratchVector<SinePeak> a = scratchPeaks(peaks);
+            ScratchVector<SinePeak> b = scratchPeaks(peaks);
+            const double maxDb = maxDbOf(peaks);
+
+            steps.processFrame(a, maxDb, params.minTrackLength, params.birthLow, params.birthHigh,
+                               params.magRange, params.freqRange, params.matchProb,
+                               TarnoDefaultAllocator());
+            if (c.linear)
+                steps.collectActiveVoices(expected);
+            else
+                steps.collectActiveLevels(expected);
+            steps.prune();
+            together.processFrameAndReport(
+                b, maxDb, params.minTrackLength, params.birthLow, params.birthHigh, params.magRange,
+                params.freqRange, params.matchProb, TarnoDefaultAllocator(), report, c.linear);
+
+            ASSERT_TRUE(sameReport(report, expected)) << "frame " << frame;
+            ASSERT_EQ(together.currentFrame(), steps.currentFrame());
+            ASSERT_EQ(together.tracks().size(), steps.tracks().size()) << "frame " << frame;
+            for (std::size_t t = 0; t < steps.tracks().size(); ++t)
+            {
+                const SineTrack& x = together.tracks()[t];
+                const SineTrack& y = steps.tracks()[t];
+                ASSERT_EQ(x.trackId, y.trackId) << "frame " << frame << " track " << t;
+                ASSERT_EQ(x.endFrame, y.endFrame) << "frame " << frame << " track " << t;
+                ASSERT_EQ(x.active, y.active) << "frame " << frame << " track " << t;
+                ASSERT_EQ(x.missed, y.missed) << "frame " << frame << " track " << t;
+                ASSERT_EQ(x.length(), y.length()) << "frame " << frame << " track " << t;
+            }
+            for (std::size_t p = 0; p < a.size(); ++p)
+                ASSERT_EQ(a[p].assigned, b[p].assigned) << "frame " << frame << " peak " << p;
+        }
+    }
+}
+
 } // namespace
 } // namespace tarno::algorithm

@@ -6,6 +6,7 @@
 #include "SlotOracle.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 #include <limits>
@@ -25,6 +26,14 @@ using testsupport::SlotOracle;
 OracleSlot asOracle(const VoicePeak& v)
 {
     return OracleSlot{v.freq, v.mag, v.trackId, v.state};
+}
+
+// Slot for slot, NaN keys included.
+bool sameBits(const VoicePeak& a, const VoicePeak& b)
+{
+    return std::memcmp(&a.freq, &b.freq, sizeof a.freq) == 0 &&
+           std::memcmp(&a.mag, &b.mag, sizeof a.mag) == 0 && a.trackId == b.trackId &&
+           a.state == b.state;
 }
 
 TEST(SlotAssignment, AgreesWithTheLiteralAlgorithm)
@@ -142,6 +151,81 @@ TEST(CandidateSelection, EqualsAFullSortCutToTheVoiceCount)
         for (std::size_t i = 0; i < sorted.size(); ++i)
             ASSERT_EQ(selected[i].trackId, sorted[i].trackId) << "position " << i;
     }
+}
+
+// The frame's path keeps the candidates unsorted, searching below the last
+// frame's cut, and sorts only those that start a voice. Tracks whose keys
+// drift on a coarse grid (ties) or jump anywhere, now and then NaN, listed
+// in shuffled order, more or fewer than the voices: the slots, the active
+// list and the free queue must be those of a full sort followed by the
+// literal assignment.
+TEST(SlotAssignment, UnsortedCandidatesGiveTheSortedAssignment)
+{
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+
+    for (const std::int64_t priority : {0, 1, 2})
+        for (const std::int64_t n : {1, 3, 16})
+        {
+            SCOPED_TRACE(::testing::Message() << "priority " << priority << " numVoices " << n);
+            testing::ClientHarness sortedRig(n);
+            testing::ClientHarness unsortedRig(n);
+            auto& sorted = sortedRig.client();
+            auto& unsorted = unsortedRig.client();
+            sorted.init(n);
+            unsorted.init(n);
+
+            // A key that steps by a grid of 1 (ties are common), sometimes
+            // jumps, and is NaN one time in forty.
+            const auto moved = [&rng, nan](double key)
+            {
+                const unsigned roll = rng() % 40;
+                if (roll == 0)
+                    return nan;
+                if (roll < 3 || std::isnan(key))
+                    return static_cast<double>(rng() % 64);
+                return key + static_cast<double>(static_cast<int>(rng() % 3) - 1);
+            };
+            std::int64_t nextTrack = 1;
+            std::vector<VoicePeak> living;
+            for (int frame = 0; frame < 300; ++frame)
+            {
+                std::vector<VoicePeak> next;
+                for (const VoicePeak& track : living)
+                    if (rng() % 12 != 0)
+                        next.push_back(
+                            VoicePeak{moved(track.freq), moved(track.mag), track.trackId, 1});
+                const auto births = rng() % static_cast<unsigned>(n + 2);
+                for (unsigned b = 0; b < births; ++b)
+                    next.push_back(VoicePeak{static_cast<double>(rng() % 64),
+                                             static_cast<double>(rng() % 64), nextTrack++, 1});
+                living = next;
+                std::shuffle(next.begin(), next.end(), rng);
+
+                ScratchVector<VoicePeak> a{ScratchAllocator<VoicePeak>(TarnoDefaultAllocator())};
+                a.assign(next.begin(), next.end());
+                ScratchVector<VoicePeak> b = a;
+
+                VoiceAllocatorClient::selectVoices(a, priority, n);
+                sorted.allocatorAlgorithm(a, TarnoDefaultAllocator());
+                unsorted.keepVoices(b, priority, n);
+                ASSERT_LE(b.size(), static_cast<std::size_t>(n));
+                unsorted.assignVoices(b, priority);
+
+                const auto& expected = testing::voicesOf(sorted);
+                const auto& slots = testing::voicesOf(unsorted);
+                ASSERT_EQ(slots.size(), expected.size());
+                for (std::size_t v = 0; v < expected.size(); ++v)
+                    ASSERT_TRUE(sameBits(slots[v], expected[v]))
+                        << "frame " << frame << " slot " << v;
+                ASSERT_EQ(testing::activeVoicesOf(unsorted), testing::activeVoicesOf(sorted))
+                    << "frame " << frame;
+                ASSERT_EQ(testing::freeVoicesOf(unsorted), testing::freeVoicesOf(sorted))
+                    << "frame " << frame;
+            }
+        }
 }
 
 // Equal keys go by track number, whatever order the tracker reports in.
