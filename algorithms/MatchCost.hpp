@@ -45,6 +45,39 @@ inline double matchExponent(double dfHz, double dmDb, double freqVariance,
     return -(dfHz * dfHz) / freqVariance - (dmDb * dmDb) / magVariance;
 }
 
+// matchExponent with both divisions in one instruction where the compiler
+// offers two-lane vectors: each lane rounds as the scalar operation does,
+// and -(a / v) is (-a) / v exactly, so the result is the same to the bit.
+#if defined(__GNUC__)
+typedef double VariancePair __attribute__((vector_size(16)));
+inline VariancePair variancePair(double freqVariance, double magVariance) noexcept
+{
+    return VariancePair{freqVariance, magVariance};
+}
+inline double matchExponentSideBySide(double trackHz, double trackDb, double peakHz, double peakDb,
+                                      VariancePair variances) noexcept
+{
+    const VariancePair d = VariancePair{trackHz, trackDb} - VariancePair{peakHz, peakDb};
+    const VariancePair q = (d * d) / variances;
+    return -q[0] - q[1];
+}
+#else
+struct VariancePair
+{
+    double freq;
+    double mag;
+};
+inline VariancePair variancePair(double freqVariance, double magVariance) noexcept
+{
+    return VariancePair{freqVariance, magVariance};
+}
+inline double matchExponentSideBySide(double trackHz, double trackDb, double peakHz, double peakDb,
+                                      VariancePair variances) noexcept
+{
+    return matchExponent(trackHz - peakHz, trackDb - peakDb, variances.freq, variances.mag);
+}
+#endif
+
 inline double matchCost(double dfHz, double dmDb, double freqVariance, double magVariance) noexcept
 {
     return 1.0 - std::exp(matchExponent(dfHz, dmDb, freqVariance, magVariance));

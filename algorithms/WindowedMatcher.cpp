@@ -91,6 +91,7 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
         mNear.resize(problem.peakCount);
     }
     mPeakBest.assign(problem.peakCount, kNoCandidate);
+    const VariancePair variances = variancePair(problem.freqVariance, problem.magVariance);
     for (std::size_t t = 0; t < problem.trackCount; ++t)
     {
         const TrackReach reach = order.reach[t];
@@ -107,8 +108,8 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
         for (std::size_t position = reach.begin; position < reach.end; ++position)
         {
             const PeakKey& key = order.byFreq[position];
-            const double exponent = matchExponent(last.freq - key.freq, last.logMag - key.logMag,
-                                                  problem.freqVariance, problem.magVariance);
+            const double exponent =
+                matchExponentSideBySide(last.freq, last.logMag, key.freq, key.logMag, variances);
             mNear[nearCount] = NearPeak{exponent, position};
             // Decided on the exponent: clearly beyond the limit (which also
             // leaves out every level beyond the level reach), no exp.

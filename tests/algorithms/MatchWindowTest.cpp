@@ -121,5 +121,37 @@ TEST(MatchWindow, ExponentsBelowTheRejectBoundAreRejected)
     EXPECT_EQ(matchRejectBelow(std::nan("")), -HUGE_VAL);
 }
 
+// The windowed matcher's two-lane exponent against the scalar one, bit for
+// bit, on ordinary, extreme and non-finite values (a NaN must stay a NaN).
+TEST(MatchCost, SideBySideExponentIsTheScalarOneToTheBit)
+{
+    const double values[] = {0.0,     -0.0,  1e-300, 0x1p-1074, 3.5,  440.0, -60.0,
+                             20000.0, 1e154, 1e200,  -1e308,    kInf, -kInf, kNaN};
+    const double variances[] = {0x1p-1060, 1e-3, 2746.0, 1e300, kInf, 0.0, kNaN};
+    for (const double trackHz : values)
+        for (const double peakHz : {0.0, 441.0, 1e200, kNaN})
+            for (const double trackDb : {-3.0, 1e-310, kInf})
+                for (const double peakDb : values)
+                    for (const double freqVariance : variances)
+                        for (const double magVariance : {247.0, 1e-300, kInf})
+                        {
+                            const double scalar = matchExponent(trackHz - peakHz, trackDb - peakDb,
+                                                                freqVariance, magVariance);
+                            const double sideBySide =
+                                matchExponentSideBySide(trackHz, trackDb, peakHz, peakDb,
+                                                        variancePair(freqVariance, magVariance));
+                            if (std::isnan(scalar))
+                            {
+                                EXPECT_TRUE(std::isnan(sideBySide));
+                            }
+                            else
+                            {
+                                EXPECT_EQ(bitsOf(sideBySide), bitsOf(scalar))
+                                    << trackHz << " " << trackDb << " " << peakHz << " " << peakDb
+                                    << " " << freqVariance << " " << magVariance;
+                            }
+                        }
+}
+
 } // namespace
 } // namespace tarno::algorithm
