@@ -318,7 +318,11 @@ void floorFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numVo
             if (mags[i] == 0.0 || freqsHz[i] == 0.0)
                 continue;
             const double levelDb = algorithm::levelOfMagnitude(mags[i]);
-            framePeaks.push_back(SinePeak{freqsHz[i], levelDb, false});
+            // Field by field, as the client reads a frame (a whole peak
+            // copied in would stall on its narrow flag).
+            SinePeak& peak = framePeaks.emplace_back();
+            peak.freq = freqsHz[i];
+            peak.logMag = levelDb;
             maxDb = std::max(maxDb, levelDb);
         }
         benchmark::DoNotOptimize(maxDb);
