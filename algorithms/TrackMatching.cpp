@@ -42,6 +42,31 @@ bool TrackMatching::costsAreUniform(const MatchProblem& problem) const noexcept
     return true;
 }
 
+namespace
+{
+
+// std::lower_bound over the keys' frequencies, without a branch on the
+// comparisons: a track's place among the peaks is as good as random, so
+// each step's branch would be mispredicted half the time. The answer lies
+// in [base, base + n] throughout.
+std::size_t firstNotBelow(const PeakKey* keys, std::size_t n, double hz) noexcept
+{
+    if (n == 0)
+    {
+        return 0;
+    }
+    const PeakKey* base = keys;
+    while (n > 1)
+    {
+        const std::size_t half = n / 2;
+        base = base[half].freq < hz ? base + half : base;
+        n -= half;
+    }
+    return static_cast<std::size_t>(base - keys) + std::size_t{base->freq < hz};
+}
+
+} // namespace
+
 // Why leaving pairs out changes nothing:
 // - A non-finite frequency or level makes df or dm infinite or NaN, so the
 //   cost is 1 or NaN, which no trackProb in [0, 1] accepts: such peaks and
@@ -120,9 +145,8 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
                 continue;
             }
             const double reachHz = freqReachHz + std::fabs(freq) * 0x1p-50;
-            const auto low =
-                std::lower_bound(begin, end, freq - reachHz,
-                                 [](const PeakKey& key, double hz) { return key.freq < hz; });
+            const auto low = begin + static_cast<std::ptrdiff_t>(firstNotBelow(
+                                         mOrder.byFreq.data(), peakCount, freq - reachHz));
             // The reach is short (the matcher walks it next), and on a dense
             // frame the budget bounds this walk.
             const double highHz = freq + reachHz;
