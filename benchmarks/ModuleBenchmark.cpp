@@ -78,31 +78,51 @@ AtomFrames makeFrames(std::int64_t peaks)
     return frames;
 }
 
+// One object of the built module in a substitute host, recording off, fed
+// the stored frames in stream order, magnitudes first.
+class FramePlayer
+{
+  public:
+    FramePlayer(const AtomFrames& frames, std::int64_t numVoices) : mFrames(frames)
+    {
+        mHost.loadModule(TARNO_MODULE_PATH);
+        mObject = mHost.create("tarno.voiceallocator " + std::to_string(numVoices));
+        mHost.setRecording(false);
+    }
+
+    void sendFrame()
+    {
+        const std::size_t frame = mFrames.stream.frameAt(mPlayed++);
+        mHost.send(mObject, 1, "list", mFrames.mags[frame]);
+        mHost.send(mObject, 0, "list", mFrames.freqs[frame]);
+    }
+
+    void warmUp()
+    {
+        while (mPlayed < kWarmUpFrames)
+            sendFrame();
+    }
+
+  private:
+    const AtomFrames& mFrames;
+    Host mHost;
+    int mObject = 0;
+    std::int64_t mPlayed = 0;
+};
+
 void moduleFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numVoices)
 {
     const AtomFrames frames = makeFrames(peaks);
-    Host host;
-    host.loadModule(TARNO_MODULE_PATH);
+    FramePlayer player(frames, numVoices);
     static const int moduleCode = HeapCount::watch("tarno.voiceallocator");
     static const int hostCode = HeapCount::watch("libtarnohostsim");
-    const int object = host.create("tarno.voiceallocator " + std::to_string(numVoices));
-    host.setRecording(false);
-
-    std::int64_t n = 0;
-    const auto sendFrame = [&]
-    {
-        const std::size_t frame = frames.stream.frameAt(n++);
-        host.send(object, 1, "list", frames.mags[frame]);
-        host.send(object, 0, "list", frames.freqs[frame]);
-    };
-    for (; n < kWarmUpFrames;)
-        sendFrame();
+    player.warmUp();
 
     const std::int64_t before = HeapCount::requests();
     const std::int64_t moduleBefore = HeapCount::requestsFrom(moduleCode);
     const std::int64_t hostBefore = HeapCount::requestsFrom(hostCode);
     for (auto _ : state)
-        sendFrame();
+        player.sendFrame();
     const auto total = static_cast<double>(HeapCount::requests() - before);
     const auto module = static_cast<double>(HeapCount::requestsFrom(moduleCode) - moduleBefore);
     const auto hostSide = static_cast<double>(HeapCount::requestsFrom(hostCode) - hostBefore);
@@ -209,19 +229,8 @@ void lockShare(benchmark::State& state)
     constexpr std::int64_t kPeaks = 64;
     constexpr int kFrames = 2000;
     const AtomFrames frames = makeFrames(kPeaks);
-    Host host;
-    host.loadModule(TARNO_MODULE_PATH);
-    const int object = host.create("tarno.voiceallocator 16");
-    host.setRecording(false);
-    std::int64_t n = 0;
-    const auto sendFrame = [&]
-    {
-        const std::size_t frame = frames.stream.frameAt(n++);
-        host.send(object, 1, "list", frames.mags[frame]);
-        host.send(object, 0, "list", frames.freqs[frame]);
-    };
-    for (; n < kWarmUpFrames;)
-        sendFrame();
+    FramePlayer player(frames, 16);
+    player.warmUp();
     t_critical region = nullptr;
     critical_new(&region);
 
@@ -232,7 +241,7 @@ void lockShare(benchmark::State& state)
     {
         const auto start = Clock::now();
         for (int f = 0; f < kFrames; ++f)
-            sendFrame();
+            player.sendFrame();
         const auto middle = Clock::now();
         for (int f = 0; f < kFrames; ++f)
         {
