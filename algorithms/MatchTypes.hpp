@@ -82,7 +82,8 @@ struct FrameOrder
 
     ScratchVector<PeakKey> byFreq;
     // byFreq's frequencies alone, then two NaNs, which end every walk
-    // along them: no comparison with a NaN holds.
+    // along them (no comparison with a NaN holds); built where the tracks
+    // are walked in frequency order.
     ScratchVector<double> freqs;
     ScratchVector<TrackReach> reach;
     // The tracks with finite ends, by ascending frequency of their ends.

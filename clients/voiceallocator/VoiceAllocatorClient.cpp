@@ -305,11 +305,6 @@ void VoiceAllocatorClient::keepBelowCut(ScratchVector<VoicePeak>& candidates, st
         candidates.assign(begin, kept);
 }
 
-void VoiceAllocatorClient::assignVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
-{
-    assignSlots(candidates, priority);
-}
-
 ScratchVector<VoicePeak>
 VoiceAllocatorClient::allocatorAlgorithm(ScratchVector<VoicePeak>& candidates,
                                          FallbackAllocator& allocator)

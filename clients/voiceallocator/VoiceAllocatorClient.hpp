@@ -114,12 +114,6 @@ class VoiceAllocatorClient
     void keepVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority,
                     std::int64_t n);
 
-    // Assigns candidates with unique track numbers, in any order and
-    // already cut, to slots exactly as allocatorAlgorithm assigns them
-    // sorted by sortVoices(priority); consumes them. Only the candidates
-    // that start a voice are sorted.
-    void assignVoices(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority);
-
     // Assigns the (already sorted and cut) candidates to slots; consumes
     // them. Returns the slots after the assignment.
     ScratchVector<algorithm::VoicePeak>
@@ -144,8 +138,10 @@ class VoiceAllocatorClient
     friend struct VoiceAllocatorClientAccess;
 
     // allocatorAlgorithm without the copy of the slots: candidates in
-    // priority order with kInPriorityOrder, otherwise in any order with the
-    // priority (0 or 1) by which those that start are sorted.
+    // priority order with kInPriorityOrder, otherwise in any order (unique
+    // track numbers, already cut) with the priority (0 or 1) by which those
+    // that start a voice are sorted, which gives the same slots as the
+    // sorted list would.
     static constexpr std::int64_t kInPriorityOrder = -1;
     void assignSlots(ScratchVector<algorithm::VoicePeak>& candidates, std::int64_t priority);
 

@@ -36,6 +36,13 @@ struct VoiceAllocatorClientAccess
     {
         return c.mVoices;
     }
+    // The assignment of candidates in any order (see assignSlots).
+    static void assignUnsorted(VoiceAllocatorClient& c,
+                               ScratchVector<algorithm::VoicePeak>& candidates,
+                               std::int64_t priority)
+    {
+        c.assignSlots(candidates, priority);
+    }
 };
 
 namespace testing

@@ -212,7 +212,7 @@ TEST(SlotAssignment, UnsortedCandidatesGiveTheSortedAssignment)
                 sorted.allocatorAlgorithm(a, TarnoDefaultAllocator());
                 unsorted.keepVoices(b, priority, n);
                 ASSERT_LE(b.size(), static_cast<std::size_t>(n));
-                unsorted.assignVoices(b, priority);
+                VoiceAllocatorClientAccess::assignUnsorted(unsorted, b, priority);
 
                 const auto& expected = testing::voicesOf(sorted);
                 const auto& slots = testing::voicesOf(unsorted);
