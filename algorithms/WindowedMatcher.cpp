@@ -181,7 +181,9 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
     }
     mCandidates.resize(left);
 
-    std::sort(mCandidates.begin(), mCandidates.end(), packedBefore);
+    // Through a lambda, which the sort inlines; a function pointer it calls.
+    std::sort(mCandidates.begin(), mCandidates.end(),
+              [](const Candidate& a, const Candidate& b) { return packedBefore(a, b); });
     for (const Candidate& candidate : mCandidates)
     {
         if (mTrackTaken[candidate.trackAndPeak >> 32] == 0 &&
