@@ -12,8 +12,9 @@
 // percentiles and the maximum, in microseconds, for a scene whose tracks
 // are all born in the first frame and for one that replaces 2 % of its
 // peaks every frame, beside the same figures for fixed work of the median's
-// length (the machine's own floor). Run them alone with
-// --benchmark_filter=frametimes.
+// length (the machine's own floor). Each scene is played three times; the
+// "fastest_" figures take each frame's fastest pass, which leaves out most
+// of what the machine adds. Run them alone with --benchmark_filter=frametimes.
 //
 // "critical" gives the share of a 64-peak frame spent entering and leaving
 // the object's critical region, which every list takes uncontended.
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarno::bench
@@ -136,6 +138,12 @@ void moduleFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numV
 }
 
 constexpr long kTimedFrames = 1000000;
+// Each scene is played this many times from a new object: the same frame
+// does the same work in every pass, while an interrupt or a preemption
+// seldom strikes the same frame twice, so a frame's fastest pass is its own
+// cost and the percentiles of those minima show the object's tail apart
+// from the machine's.
+constexpr int kPasses = 3;
 
 // The q-quantile of sorted values, by the nearest rank.
 double quantile(const std::vector<double>& sorted, double q)
@@ -144,8 +152,14 @@ double quantile(const std::vector<double>& sorted, double q)
     return sorted[std::min(rank, sorted.size() - 1)];
 }
 
+std::vector<double> sortedCopy(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
 // Times timed() alone, after prepare(f), for each of kTimedFrames frames;
-// returns the times in microseconds, sorted.
+// returns the times in microseconds, in frame order.
 template <typename Prepare, typename Timed>
 std::vector<double> timeEach(Prepare&& prepare, Timed&& timed)
 {
@@ -159,8 +173,22 @@ std::vector<double> timeEach(Prepare&& prepare, Timed&& timed)
         micros[static_cast<std::size_t>(f)] =
             std::chrono::duration<double, std::micro>(end - start).count();
     }
-    std::sort(micros.begin(), micros.end());
     return micros;
+}
+
+// Runs pass() kPasses times; returns the first pass's times and each
+// frame's fastest over all passes, both sorted.
+template <typename Pass> std::pair<std::vector<double>, std::vector<double>> timePasses(Pass&& pass)
+{
+    std::vector<double> first = pass();
+    std::vector<double> fastest = first;
+    for (int p = 1; p < kPasses; ++p)
+    {
+        const std::vector<double> again = pass();
+        for (std::size_t f = 0; f < fastest.size(); ++f)
+            fastest[f] = std::min(fastest[f], again[f]);
+    }
+    return {sortedCopy(std::move(first)), sortedCopy(std::move(fastest))};
 }
 
 // Work of a fixed cost: a chain of dependent square roots the compiler
@@ -177,7 +205,7 @@ double fixedWork(long steps, double seed)
 // timed the same way. On a shared or virtual machine timer interrupts and
 // preemption alone put the 99.9th percentile several times above the
 // median; the module's tail is its own only where it exceeds this floor.
-std::vector<double> floorTimes(double medianMicros)
+std::pair<std::vector<double>, std::vector<double>> floorTimes(double medianMicros)
 {
     constexpr long kCalibrationSteps = 100000;
     const auto start = std::chrono::steady_clock::now();
@@ -187,10 +215,12 @@ std::vector<double> floorTimes(double medianMicros)
             .count() /
         static_cast<double>(kCalibrationSteps);
     const auto steps = std::max(1L, static_cast<long>(medianMicros / microsPerStep));
-    return timeEach([](long) {}, [&] { sink = fixedWork(steps, sink); });
+    return timePasses([&]
+                      { return timeEach([](long) {}, [&] { sink = fixedWork(steps, sink); }); });
 }
 
-void frameTimes(benchmark::State& state, int peaks, double replacedPerFrame)
+// One pass of a scene: a new object, every frame timed.
+std::vector<double> timeScene(int peaks, double replacedPerFrame)
 {
     Host host;
     host.loadModule(TARNO_MODULE_PATH);
@@ -198,26 +228,41 @@ void frameTimes(benchmark::State& state, int peaks, double replacedPerFrame)
     host.setRecording(false);
     PartialLanes lanes(peaks, replacedPerFrame);
     Atoms freqs, mags;
-    std::vector<double> micros;
+    return timeEach([&](long f) { lanes.next(f, freqs, mags); },
+                    [&]
+                    {
+                        host.send(object, 1, "list", mags);
+                        host.send(object, 0, "list", freqs);
+                    });
+}
 
+// The figures of one distribution, named with prefix: of the first pass
+// ("") or of each frame's fastest pass ("fastest_").
+void reportTimes(benchmark::State& state, const std::string& prefix,
+                 const std::vector<double>& sorted)
+{
+    const double median = quantile(sorted, 0.5);
+    state.counters[prefix + "median_us"] = median;
+    state.counters[prefix + "p99_us"] = quantile(sorted, 0.99);
+    state.counters[prefix + "p999_us"] = quantile(sorted, 0.999);
+    state.counters[prefix + "max_us"] = sorted.back();
+    state.counters[prefix + "p999/median"] = quantile(sorted, 0.999) / median;
+    state.counters[prefix + "over_1ms"] =
+        static_cast<double>(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 1000.0));
+}
+
+void frameTimes(benchmark::State& state, int peaks, double replacedPerFrame)
+{
+    std::pair<std::vector<double>, std::vector<double>> times;
     for (auto _ : state)
-        micros = timeEach([&](long f) { lanes.next(f, freqs, mags); },
-                          [&]
-                          {
-                              host.send(object, 1, "list", mags);
-                              host.send(object, 0, "list", freqs);
-                          });
-    const double median = quantile(micros, 0.5);
-    state.counters["median_us"] = median;
-    state.counters["p99_us"] = quantile(micros, 0.99);
-    state.counters["p999_us"] = quantile(micros, 0.999);
-    state.counters["max_us"] = micros.back();
-    state.counters["p999/median"] = quantile(micros, 0.999) / median;
-    state.counters["over_1ms"] =
-        static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
-    const std::vector<double> floor = floorTimes(median);
-    state.counters["floor_p999/median"] = quantile(floor, 0.999) / quantile(floor, 0.5);
-    state.counters["floor_max_us"] = floor.back();
+        times = timePasses([&] { return timeScene(peaks, replacedPerFrame); });
+    reportTimes(state, "", times.first);
+    reportTimes(state, "fastest_", times.second);
+    const auto floor = floorTimes(quantile(times.first, 0.5));
+    state.counters["floor_p999/median"] = quantile(floor.first, 0.999) / quantile(floor.first, 0.5);
+    state.counters["floor_max_us"] = floor.first.back();
+    state.counters["floor_fastest_p999/median"] =
+        quantile(floor.second, 0.999) / quantile(floor.second, 0.5);
 }
 
 // The object's critical region on the frame path: one uncontended enter and
