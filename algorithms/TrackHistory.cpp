@@ -31,10 +31,7 @@ void TrackHistory::pushBackAtGrowthPoint(std::int64_t keep, HistoryPool* pool)
     // window, the steady case, asks no more).
     if (capacity < keepEntries && count >= mGrowAt)
     {
-        // From the staggered size on the steps are fourfold (256, 1024,
-        // 4096), so that a steady partial reaches the default window within
-        // 1024 frames of its birth.
-        const std::size_t factor = capacity < kStaggeredCapacity ? 2 : 4;
+        const std::size_t factor = capacity < kFourfoldCapacity ? 2 : 4;
         const std::size_t doubled =
             capacity > mRing.max_size() / factor ? mRing.max_size() : factor * capacity;
         grow(std::max(count + 1, std::min(std::max(doubled, kInitialCapacity), keepEntries)),

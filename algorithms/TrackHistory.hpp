@@ -21,10 +21,10 @@
 //
 // With a pool (HistoryPool), growth takes the larger ring from the pool and
 // hands the smaller one back, and release() hands back the last one. A
-// stagger spreads the growth of histories that started together: from 256
-// entries on, each grows fourfold at a point of its own in the second half
-// of its ring, so that tracks born in one frame do not all copy their rings
-// in one later frame.
+// stagger spreads the growth of histories that started together: from 16
+// entries on, each grows at a point of its own in the second half of its
+// ring (doubling, and fourfold from 256 entries on), so that tracks born in
+// one frame do not all copy their rings in one later frame.
 
 #include "algorithms/HistoryPool.hpp"
 #include "algorithms/SinePeak.hpp"
@@ -160,9 +160,13 @@ class TrackHistory
     void pushBackAtGrowthPoint(std::int64_t keep, HistoryPool* pool);
     void grow(std::size_t newCapacity, std::size_t largest, HistoryPool* pool);
 
-    // Rings from this size on grow fourfold, at a staggered point; below it
-    // a growth is a copy of under 4 KiB.
-    static constexpr std::size_t kStaggeredCapacity = 256;
+    // Rings from this size on grow at a staggered point. Each growth is a
+    // small copy, but a copy of every ring at once, as with a few hundred
+    // tracks born together, took most of a millisecond in one frame.
+    static constexpr std::size_t kStaggeredCapacity = 16;
+    // Rings from this size on grow fourfold, so that a steady partial
+    // reaches the default window within 1024 frames of its birth.
+    static constexpr std::size_t kFourfoldCapacity = 256;
 
     HistoryRing mRing;
     std::size_t mHead = 0;     // ring position of the oldest retained entry

@@ -7,6 +7,7 @@
 #include "TrackerTestSupport.hpp"
 #include "algorithms/PartialTracking.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -241,6 +242,42 @@ TEST(HistoryTrimming, MinTrackLengthBeyondTheWindowHoldsTheOldestPeak)
         oracle.prune();
     }
     EXPECT_TRUE(exactAgain);
+}
+
+// Tracks born in one frame must not all grow their histories in one later
+// frame: with a few hundred of them, each doubling of every ring at once
+// took most of a millisecond.
+TEST(HistoryTrimming, TracksBornTogetherGrowTheirHistoriesInDifferentFrames)
+{
+    constexpr std::size_t kTracks = 256;
+    std::vector<SinePeak> peaks;
+    for (std::size_t i = 0; i < kTracks; ++i)
+        peaks.push_back(SinePeak{100.0 + 200.0 * static_cast<double>(i), -10.0, false});
+    PartialTracking tracker;
+    runFrame(tracker, peaks);
+    ASSERT_EQ(tracker.tracks().size(), kTracks);
+    std::vector<std::size_t> capacities(kTracks, 0);
+    std::size_t mostInOneFrame = 0;
+    std::size_t growths = 0;
+    for (std::int64_t frame = 1; frame < 2 * PartialTracking::kRetainedHistoryFrames; ++frame)
+    {
+        runFrame(tracker, peaks);
+        ASSERT_EQ(tracker.tracks().size(), kTracks);
+        std::size_t grown = 0;
+        for (std::size_t i = 0; i < kTracks; ++i)
+        {
+            const std::size_t capacity = tracker.tracks()[i].peaks.capacity();
+            grown += capacity != capacities[i] ? 1 : 0;
+            capacities[i] = capacity;
+        }
+        if (frame > 1)
+        {
+            mostInOneFrame = std::max(mostInOneFrame, grown);
+            growths += grown;
+        }
+    }
+    EXPECT_GT(growths, kTracks) << "every history grew more than once";
+    EXPECT_LE(mostInOneFrame, kTracks / 4);
 }
 
 } // namespace
