@@ -10,6 +10,9 @@
 namespace tarno::bench
 {
 
+namespace
+{
+
 std::vector<BenchSignal> knownBenchSignals()
 {
     std::vector<BenchSignal> out;
@@ -64,6 +67,18 @@ void keepOnly(std::vector<BenchSignal>& signals, const std::vector<std::string>&
         if (std::find(only.begin(), only.end(), s.name) != only.end())
             kept.push_back(std::move(s));
     signals = std::move(kept);
+}
+
+} // namespace
+
+std::vector<BenchSignal> benchSignals(const std::filesystem::path& workDir, double sampleRate,
+                                      const std::vector<std::string>& only, bool& skipped)
+{
+    std::vector<BenchSignal> signals = knownBenchSignals();
+    for (auto& s : phraseSignals(workDir, sampleRate, skipped))
+        signals.push_back(std::move(s));
+    keepOnly(signals, only);
+    return signals;
 }
 
 } // namespace tarno::bench

@@ -21,15 +21,11 @@ struct BenchSignal
     std::vector<KnownOnset> onsets;
 };
 
-std::vector<BenchSignal> knownBenchSignals();
-
-// The instrument phrases, rendered as WAV files into workDir.
-// skipped: set when a phrase could not be rendered (no renderer or sound
-// font); the others are still returned.
-std::vector<BenchSignal> phraseSignals(const std::filesystem::path& workDir, double sampleRate,
-                                       bool& skipped);
-
-// Keeps only the signals named in only; all of them when only is empty.
-void keepOnly(std::vector<BenchSignal>& signals, const std::vector<std::string>& only);
+// The known signals and the instrument phrases, the phrases rendered as WAV
+// files into workDir; only those named in only, all of them when it is
+// empty. skipped: set when a phrase could not be rendered (no renderer or
+// sound font); the others are still returned.
+std::vector<BenchSignal> benchSignals(const std::filesystem::path& workDir, double sampleRate,
+                                      const std::vector<std::string>& only, bool& skipped);
 
 } // namespace tarno::bench

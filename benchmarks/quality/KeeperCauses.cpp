@@ -307,11 +307,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const fs::path workDir = made;
-    std::vector<BenchSignal> signals = knownBenchSignals();
     bool skipped = false;
-    for (auto& s : phraseSignals(workDir, kSampleRate, skipped))
-        signals.push_back(std::move(s));
-    keepOnly(signals, only);
+    std::vector<BenchSignal> signals = benchSignals(workDir, kSampleRate, only, skipped);
     std::error_code ec;
     fs::remove_all(workDir, ec);
 

@@ -259,11 +259,8 @@ mean delay in frames on known onsets (missed: never started).)");
     }
     const fs::path workDir = made;
 
-    std::vector<BenchSignal> signals = knownBenchSignals();
     bool phrasesSkipped = false;
-    for (auto& s : phraseSignals(workDir, kSampleRate, phrasesSkipped))
-        signals.push_back(std::move(s));
-    keepOnly(signals, only);
+    std::vector<BenchSignal> signals = benchSignals(workDir, kSampleRate, only, phrasesSkipped);
 
     tools::AnalysisSettings analysis;
     analysis.maxPeaks = kPeaksPerFrame;
