@@ -174,18 +174,11 @@ void PartialTracking::matchAndBirths(ScratchVector<SinePeak>& peaks, double maxD
             mActiveTracks.push_back(t);
         }
     }
-    // Ordering the tracks pays once a binary search per track costs more.
-    constexpr std::size_t kOrderedTracks = 128;
-    const bool ordered = mTrackEnds.size() >= kOrderedTracks;
-    if (ordered)
-    {
-        orderTracksByFrequency();
-    }
+    orderTracksByFrequency();
     MatchProblem problem;
     problem.trackEnds = mTrackEnds.data();
     problem.trackCount = mTrackEnds.size();
-    problem.trackOrderHint =
-        ordered && mTracksByFreq.size() == mTrackEnds.size() ? mTracksByFreq.data() : nullptr;
+    problem.trackOrderHint = mTracksByFreq.data();
     problem.peaks = peaks.data();
     problem.peakCount = peaks.size();
     problem.freqVariance = mFreqVariance;

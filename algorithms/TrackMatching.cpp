@@ -42,31 +42,6 @@ bool TrackMatching::costsAreUniform(const MatchProblem& problem) const noexcept
     return true;
 }
 
-namespace
-{
-
-// std::lower_bound over the keys' frequencies, without a branch on the
-// comparisons: a track's place among the peaks is as good as random, so
-// each step's branch would be mispredicted half the time. The answer lies
-// in [base, base + n] throughout.
-std::size_t firstNotBelow(const PeakKey* keys, std::size_t n, double hz) noexcept
-{
-    if (n == 0)
-    {
-        return 0;
-    }
-    const PeakKey* base = keys;
-    while (n > 1)
-    {
-        const std::size_t half = n / 2;
-        base = base[half].freq < hz ? base + half : base;
-        n -= half;
-    }
-    return static_cast<std::size_t>(base - keys) + std::size_t{base->freq < hz};
-}
-
-} // namespace
-
 // Why leaving pairs out changes nothing:
 // - A non-finite frequency or level makes df or dm infinite or NaN, so the
 //   cost is 1 or NaN, which no trackProb in [0, 1] accepts: such peaks and
@@ -131,43 +106,6 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
     mOrder.reach.assign(problem.trackCount, TrackReach{0, 0});
     mOrder.pairsWithinReach = 0;
     const std::size_t peakCount = mOrder.byFreq.size();
-    const auto begin = mOrder.byFreq.begin();
-    const auto end = mOrder.byFreq.end();
-
-    if (problem.trackOrderHint == nullptr)
-    {
-        // Few tracks: a binary search each costs less than ordering them.
-        for (std::size_t t = 0; t < problem.trackCount; ++t)
-        {
-            const double freq = ends[t].freq;
-            if (!std::isfinite(freq) || !std::isfinite(ends[t].logMag))
-            {
-                continue;
-            }
-            const double reachHz = freqReachHz + std::fabs(freq) * 0x1p-50;
-            const auto low = begin + static_cast<std::ptrdiff_t>(firstNotBelow(
-                                         mOrder.byFreq.data(), peakCount, freq - reachHz));
-            // The reach is short (the matcher walks it next), and on a dense
-            // frame the budget bounds this walk.
-            const double highHz = freq + reachHz;
-            auto high = low;
-            while (high != end && !(highHz < high->freq))
-            {
-                ++high;
-            }
-            const TrackReach reach{static_cast<std::size_t>(low - begin),
-                                   static_cast<std::size_t>(high - begin)};
-            mOrder.reach[t] = reach;
-            mOrder.pairsWithinReach += reach.end - reach.begin;
-            // Past the budget the frame is dense: the pairs within reach
-            // would cost more to list and sort than the lazy walk takes.
-            if (mOrder.pairsWithinReach > mCandidateBudget)
-            {
-                return Kind::Dense;
-            }
-        }
-        return Kind::Windowed;
-    }
 
     // The tracks by frequency, from the caller's hint when it holds, so
     // that one walk along both sorted lists finds every track's reach.
@@ -175,7 +113,7 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
     reserveWithHeadroom(mOrder.tracksByFreq, problem.trackCount);
     for (std::size_t i = 0; i < problem.trackCount; ++i)
     {
-        const std::size_t t = problem.trackOrderHint[i];
+        const std::size_t t = problem.trackOrderHint != nullptr ? problem.trackOrderHint[i] : i;
         if (std::isfinite(ends[t].freq) && std::isfinite(ends[t].logMag))
         {
             mOrder.tracksByFreq.push_back(t);
