@@ -81,7 +81,7 @@ struct FrameOrder
     }
 
     ScratchVector<PeakKey> byFreq;
-    // byFreq's frequencies alone, then two NaNs, which end every walk
+    // byFreq's frequencies alone, then a few NaNs, which end every walk
     // along them (no comparison with a NaN holds); built where the tracks
     // are walked in frequency order.
     ScratchVector<double> freqs;

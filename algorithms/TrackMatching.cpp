@@ -8,6 +8,17 @@
 namespace tarno::algorithm
 {
 
+namespace
+{
+
+// Steps of each reach bound taken without a branch for each track (see
+// chooseMatcher); as many NaNs end the frequencies. With two, a bound
+// moved further often enough to cost about one mispredicted branch every
+// two tracks at 1024 peaks; with four, one every seven.
+constexpr std::size_t kWalkSteps = 4;
+
+} // namespace
+
 TrackMatching::TrackMatching(FallbackAllocator& allocator)
     : mOrder(allocator), mReference(allocator), mWindowed(allocator), mDense(allocator),
       mUniform(allocator)
@@ -126,15 +137,17 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
         std::sort(mOrder.tracksByFreq.begin(), mOrder.tracksByFreq.end(), endBefore);
     }
 
-    mOrder.freqs.clear();
-    reserveWithHeadroom(mOrder.freqs, peakCount + 2);
-    for (const PeakKey& key : mOrder.byFreq)
+    reserveWithHeadroom(mOrder.freqs, peakCount + kWalkSteps);
+    mOrder.freqs.resize(peakCount + kWalkSteps);
+    double* const freqs = mOrder.freqs.data();
+    for (std::size_t i = 0; i < peakCount; ++i)
     {
-        mOrder.freqs.push_back(key.freq);
+        freqs[i] = mOrder.byFreq[i].freq;
     }
-    mOrder.freqs.push_back(std::numeric_limits<double>::quiet_NaN());
-    mOrder.freqs.push_back(std::numeric_limits<double>::quiet_NaN());
-    const double* freqs = mOrder.freqs.data();
+    for (std::size_t i = peakCount; i < peakCount + kWalkSteps; ++i)
+    {
+        freqs[i] = std::numeric_limits<double>::quiet_NaN();
+    }
 
     // f - reach and f + reach rise with f, so both bounds only move
     // forwards. In doubles they may fall back by an ulp or two where the
@@ -142,9 +155,9 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
     // of the bound, far beyond the acceptance limit (reach adds kMargin to
     // it), and is rejected anyway.
     // Each bound moves by about one peak a track, by a count as good as
-    // random: the first two steps are taken from two independent loads
-    // without a branch (sorted, the second holds only if the first does),
-    // a loop takes the rest, and the bounds move apart from each other so
+    // random: the first kWalkSteps steps are taken from independent loads
+    // without a branch (sorted, each holds only if the one before does),
+    // a loop takes the rarely needed rest, and the bounds move apart from each other so
     // that neither waits on the other. The NaNs at the end stop every step
     // (the frequencies are finite, so f <= highHz is !(highHz < f)).
     std::size_t low = 0;
@@ -155,12 +168,14 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
         const double reachHz = freqReachHz + std::fabs(freq) * 0x1p-50;
         const double lowHz = freq - reachHz;
         const double highHz = freq + reachHz;
-        low += std::size_t{freqs[low] < lowHz} + std::size_t{freqs[low + 1] < lowHz};
+        low += std::size_t{freqs[low] < lowHz} + std::size_t{freqs[low + 1] < lowHz} +
+               std::size_t{freqs[low + 2] < lowHz} + std::size_t{freqs[low + 3] < lowHz};
         while (freqs[low] < lowHz)
         {
             ++low;
         }
-        high += std::size_t{freqs[high] <= highHz} + std::size_t{freqs[high + 1] <= highHz};
+        high += std::size_t{freqs[high] <= highHz} + std::size_t{freqs[high + 1] <= highHz} +
+                std::size_t{freqs[high + 2] <= highHz} + std::size_t{freqs[high + 3] <= highHz};
         while (freqs[high] <= highHz)
         {
             ++high;
