@@ -83,14 +83,20 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
     mDecideOnExponent = rejectBelow >= kDecidingExponent;
     mCandidates.clear();
     mTrackBest.clear();
-    reserveWithHeadroom(mCandidates, order.pairsWithinReach);
+    reserveWithHeadroom(mCandidates, order.pairsWithinReach + 1);
+    // Every peak's first candidate compares with the placeholder, which
+    // comes after any candidate, so that no branch asks for the first.
+    Candidate& placeholder = mCandidates.emplace_back();
+    placeholder.costBits = kPlaceholderCost;
+    placeholder.trackAndPeak = ~std::uint64_t{0};
+    placeholder.exponent = -HUGE_VAL;
     reserveWithHeadroom(mTrackBest, problem.trackCount);
     if (mNear.size() < problem.peakCount)
     {
         reserveWithHeadroom(mNear, problem.peakCount);
         mNear.resize(problem.peakCount);
     }
-    mPeakBest.assign(problem.peakCount, kNoCandidate);
+    mPeakBest.assign(problem.peakCount, kPlaceholder);
     const VariancePair variances = variancePair(problem.freqVariance, problem.magVariance);
     for (std::size_t t = 0; t < problem.trackCount; ++t)
     {
@@ -144,9 +150,7 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
                 best = before(mCandidates[index], mCandidates[best]) ? index : best;
             }
             std::size_t& peakBest = mPeakBest[key.peak];
-            const bool firstForPeak = peakBest == kNoCandidate;
-            peakBest = firstForPeak || before(mCandidates[index], mCandidates[peakBest]) ? index
-                                                                                         : peakBest;
+            peakBest = before(mCandidates[index], mCandidates[peakBest]) ? index : peakBest;
         }
         if (mCandidates.size() > first)
         {
@@ -169,9 +173,10 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
             take(candidate.trackAndPeak, accepted);
         }
     }
-    std::size_t left = 0;
-    for (Candidate& candidate : mCandidates)
+    std::size_t left = kPlaceholder + 1;
+    for (std::size_t c = kPlaceholder + 1; c < mCandidates.size(); ++c)
     {
+        Candidate& candidate = mCandidates[c];
         if (mTrackTaken[candidate.trackAndPeak >> 32] == 0 &&
             mPeakTaken[candidate.trackAndPeak & 0xffffffffu] == 0)
         {
@@ -182,10 +187,12 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
     mCandidates.resize(left);
 
     // Through a lambda, which the sort inlines; a function pointer it calls.
-    std::sort(mCandidates.begin(), mCandidates.end(),
+    const auto leftover = mCandidates.begin() + kPlaceholder + 1;
+    std::sort(leftover, mCandidates.end(),
               [](const Candidate& a, const Candidate& b) { return packedBefore(a, b); });
-    for (const Candidate& candidate : mCandidates)
+    for (auto it = leftover; it != mCandidates.end(); ++it)
     {
+        const Candidate& candidate = *it;
         if (mTrackTaken[candidate.trackAndPeak >> 32] == 0 &&
             mPeakTaken[candidate.trackAndPeak & 0xffffffffu] == 0)
         {

@@ -45,7 +45,11 @@ class WindowedMatcher
     };
 
     static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
-    static constexpr std::size_t kNoCandidate = ~std::size_t{0};
+    // mCandidates[kPlaceholder] stands for no candidate: its cost, above
+    // every accepted one (the bits of +inf), and its exponent, -inf, put
+    // it after any candidate.
+    static constexpr std::size_t kPlaceholder = 0;
+    static constexpr std::uint64_t kPlaceholderCost = 0x7ff0000000000000u;
 
     static bool packedBefore(const Candidate& a, const Candidate& b) noexcept
     {
@@ -85,7 +89,7 @@ class WindowedMatcher
     // requests for them.
     ScratchVector<Candidate> mCandidates;
     ScratchVector<std::size_t> mTrackBest; // per track with candidates: its first
-    ScratchVector<std::size_t> mPeakBest;  // per peak: its first candidate, or none
+    ScratchVector<std::size_t> mPeakBest;  // per peak: its first candidate, or kPlaceholder
     ScratchVector<unsigned char> mTrackTaken;
     ScratchVector<unsigned char> mPeakTaken;
     ScratchVector<NearPeak> mNear; // one track's, reused
