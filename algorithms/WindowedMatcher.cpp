@@ -40,27 +40,17 @@ std::uint64_t WindowedMatcher::costBitsOf(double exponent) noexcept
     return bitsOf(1.0 - std::exp(exponent));
 }
 
-void WindowedMatcher::settle(Candidate& candidate) noexcept
-{
-    if (candidate.costBits == kUnknown)
-    {
-        candidate.costBits = costBitsOf(candidate.exponent);
-    }
-}
-
 // Candidate order (cost, track, peak) once the exponents leave it open:
 // both costs computed, then compared.
-bool WindowedMatcher::settledBefore(Candidate& a, Candidate& b) noexcept
+bool WindowedMatcher::costedBefore(const Candidate& a, const Candidate& b) noexcept
 {
-    settle(a);
-    settle(b);
-    return packedBefore(a, b);
+    return packedBefore(costed(a), costed(b));
 }
 
 // Candidate order (cost, track, peak), computing costs only when the
 // exponents leave it open. Two exponents far enough apart give the order of
 // their costs, computed or not.
-inline bool WindowedMatcher::before(Candidate& a, Candidate& b) const noexcept
+inline bool WindowedMatcher::before(const Candidate& a, const Candidate& b) const noexcept
 {
     if (mDecideOnExponent)
     {
@@ -72,7 +62,7 @@ inline bool WindowedMatcher::before(Candidate& a, Candidate& b) const noexcept
             return gap > 0.0;
         }
     }
-    return settledBefore(a, b);
+    return costedBefore(a, b);
 }
 
 void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order,
@@ -87,9 +77,8 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
     // Every peak's first candidate compares with the placeholder, which
     // comes after any candidate, so that no branch asks for the first.
     Candidate& placeholder = mCandidates.emplace_back();
-    placeholder.costBits = kPlaceholderCost;
-    placeholder.trackAndPeak = ~std::uint64_t{0};
     placeholder.exponent = -HUGE_VAL;
+    placeholder.trackAndPeak = ~std::uint64_t{0};
     reserveWithHeadroom(mTrackBest, problem.trackCount);
     if (mNear.size() < problem.peakCount)
     {
@@ -128,22 +117,17 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
             const double exponent = mNear[n].exponent;
             const PeakKey& key = order.byFreq[mNear[n].position];
             // Clearly inside the limit: exp only when the order needs it.
-            std::uint64_t costBits = kUnknown;
-            if (!(exponent > acceptAbove))
+            if (!(exponent > acceptAbove) &&
+                !acceptsMatch(doubleOf(costBitsOf(exponent)), problem.matchProb))
             {
-                costBits = costBitsOf(exponent);
-                if (!acceptsMatch(doubleOf(costBits), problem.matchProb))
-                {
-                    continue;
-                }
+                continue;
             }
             // Written field by field into place: a candidate assembled aside
             // and copied in is read back wider than it was written, which
             // stalls the copy until the writes land.
             Candidate& candidate = mCandidates.emplace_back();
-            candidate.costBits = costBits;
-            candidate.trackAndPeak = std::uint64_t{t} << 32 | key.peak;
             candidate.exponent = exponent;
+            candidate.trackAndPeak = std::uint64_t{t} << 32 | key.peak;
             const std::size_t index = mCandidates.size() - 1;
             if (index != best)
             {
@@ -173,26 +157,22 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
             take(candidate.trackAndPeak, accepted);
         }
     }
-    std::size_t left = kPlaceholder + 1;
+    mLeftover.clear();
     for (std::size_t c = kPlaceholder + 1; c < mCandidates.size(); ++c)
     {
-        Candidate& candidate = mCandidates[c];
+        const Candidate& candidate = mCandidates[c];
         if (mTrackTaken[candidate.trackAndPeak >> 32] == 0 &&
             mPeakTaken[candidate.trackAndPeak & 0xffffffffu] == 0)
         {
-            settle(candidate);
-            mCandidates[left++] = candidate;
+            mLeftover.push_back(costed(candidate));
         }
     }
-    mCandidates.resize(left);
 
     // Through a lambda, which the sort inlines; a function pointer it calls.
-    const auto leftover = mCandidates.begin() + kPlaceholder + 1;
-    std::sort(leftover, mCandidates.end(),
-              [](const Candidate& a, const Candidate& b) { return packedBefore(a, b); });
-    for (auto it = leftover; it != mCandidates.end(); ++it)
+    std::sort(mLeftover.begin(), mLeftover.end(),
+              [](const Costed& a, const Costed& b) { return packedBefore(a, b); });
+    for (const Costed& candidate : mLeftover)
     {
-        const Candidate& candidate = *it;
         if (mTrackTaken[candidate.trackAndPeak >> 32] == 0 &&
             mPeakTaken[candidate.trackAndPeak & 0xffffffffu] == 0)
         {

@@ -33,25 +33,28 @@ class WindowedMatcher
                ScratchVector<MatchPair>& accepted);
 
   private:
-    // A candidate packed so that its order is two integer comparisons: the
-    // cost's bit pattern (ordered like the cost, since an accepted cost is
-    // never negative or NaN), then track, then peak. kUnknown stands for a
-    // cost not computed yet; the exponent it comes from is kept beside it.
+    // A pair the acceptance test passes, with the exponent of its cost; its
+    // cost (one exp) is computed only where the order needs it.
     struct Candidate
     {
-        std::uint64_t costBits;
-        std::uint64_t trackAndPeak; // track << 32 | peak
         double exponent;
+        std::uint64_t trackAndPeak; // track << 32 | peak
     };
 
-    static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
-    // mCandidates[kPlaceholder] stands for no candidate: its cost, above
-    // every accepted one (the bits of +inf), and its exponent, -inf, put
-    // it after any candidate.
-    static constexpr std::size_t kPlaceholder = 0;
-    static constexpr std::uint64_t kPlaceholderCost = 0x7ff0000000000000u;
+    // A candidate with its cost, packed so that its order is two integer
+    // comparisons: the cost's bit pattern (ordered like the cost, since an
+    // accepted cost is never negative or NaN), then track, then peak.
+    struct Costed
+    {
+        std::uint64_t costBits;
+        std::uint64_t trackAndPeak;
+    };
 
-    static bool packedBefore(const Candidate& a, const Candidate& b) noexcept
+    // mCandidates[kPlaceholder] stands for no candidate: its exponent,
+    // -inf, is a cost of 1, which comes after any accepted one.
+    static constexpr std::size_t kPlaceholder = 0;
+
+    static bool packedBefore(const Costed& a, const Costed& b) noexcept
     {
         return a.costBits != b.costBits ? a.costBits < b.costBits : a.trackAndPeak < b.trackAndPeak;
     }
@@ -64,9 +67,12 @@ class WindowedMatcher
     };
 
     static std::uint64_t costBitsOf(double exponent) noexcept;
-    static void settle(Candidate& candidate) noexcept;
-    static bool settledBefore(Candidate& a, Candidate& b) noexcept;
-    bool before(Candidate& a, Candidate& b) const noexcept;
+    static Costed costed(const Candidate& candidate) noexcept
+    {
+        return Costed{costBitsOf(candidate.exponent), candidate.trackAndPeak};
+    }
+    static bool costedBefore(const Candidate& a, const Candidate& b) noexcept;
+    bool before(const Candidate& a, const Candidate& b) const noexcept;
 
     void take(std::uint64_t trackAndPeak, ScratchVector<MatchPair>& accepted)
     {
@@ -88,6 +94,7 @@ class WindowedMatcher
     // Kept from frame to frame so that a steady stream makes no heap
     // requests for them.
     ScratchVector<Candidate> mCandidates;
+    ScratchVector<Costed> mLeftover; // the candidates the first pass leaves
     ScratchVector<std::size_t> mTrackBest; // per track with candidates: its first
     ScratchVector<std::size_t> mPeakBest;  // per peak: its first candidate, or kPlaceholder
     ScratchVector<unsigned char> mTrackTaken;
