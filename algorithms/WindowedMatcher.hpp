@@ -94,7 +94,7 @@ class WindowedMatcher
     // Kept from frame to frame so that a steady stream makes no heap
     // requests for them.
     ScratchVector<Candidate> mCandidates;
-    ScratchVector<Costed> mLeftover; // the candidates the first pass leaves
+    ScratchVector<Costed> mLeftover;       // the candidates the first pass leaves
     ScratchVector<std::size_t> mTrackBest; // per track with candidates: its first
     ScratchVector<std::size_t> mPeakBest;  // per peak: its first candidate, or kPlaceholder
     ScratchVector<unsigned char> mTrackTaken;
