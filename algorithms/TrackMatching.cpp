@@ -156,9 +156,9 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
     // it), and is rejected anyway.
     // Each bound moves by about one peak a track, by a count as good as
     // random: the first kWalkSteps steps are taken from independent loads
-    // without a branch (sorted, each holds only if the one before does),
-    // a loop takes the rarely needed rest, and the bounds move apart from each other so
-    // that neither waits on the other. The NaNs at the end stop every step
+    // without a branch (sorted, each holds only if the one before does), a
+    // loop takes the rarely needed rest, and the bounds move apart from
+    // each other so that neither waits on the other. The NaNs at the end stop every step
     // (the frequencies are finite, so f <= highHz is !(highHz < f)).
     std::size_t low = 0;
     std::size_t high = 0;
@@ -168,14 +168,20 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
         const double reachHz = freqReachHz + std::fabs(freq) * 0x1p-50;
         const double lowHz = freq - reachHz;
         const double highHz = freq + reachHz;
-        low += std::size_t{freqs[low] < lowHz} + std::size_t{freqs[low + 1] < lowHz} +
-               std::size_t{freqs[low + 2] < lowHz} + std::size_t{freqs[low + 3] < lowHz};
+        const std::size_t lowFrom = low;
+        for (std::size_t k = 0; k < kWalkSteps; ++k)
+        {
+            low += std::size_t{freqs[lowFrom + k] < lowHz};
+        }
         while (freqs[low] < lowHz)
         {
             ++low;
         }
-        high += std::size_t{freqs[high] <= highHz} + std::size_t{freqs[high + 1] <= highHz} +
-                std::size_t{freqs[high + 2] <= highHz} + std::size_t{freqs[high + 3] <= highHz};
+        const std::size_t highFrom = high;
+        for (std::size_t k = 0; k < kWalkSteps; ++k)
+        {
+            high += std::size_t{freqs[highFrom + k] <= highHz};
+        }
         while (freqs[high] <= highHz)
         {
             ++high;
