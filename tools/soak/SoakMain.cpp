@@ -45,6 +45,7 @@ struct Options
     long every = 50000;
     long from = 10000;
     std::string module = TARNO_SOAK_DEFAULT_MODULE;
+    bool help = false; // --help: print the usage and stop
 };
 
 // "VmRSS" or "VmHWM" of this process, in KiB.
@@ -82,12 +83,28 @@ bool readDouble(const char* text, double low, double high, double& out)
     return true;
 }
 
+constexpr const char* kUsage =
+    "usage: tarno-soak [--frames N] [--partials P] [--replace PERCENT] "
+    "[--voices V] [--every K] [--from F] [--module PATH]\n"
+    "  --frames   frames to run (1000000)\n"
+    "  --partials peaks per frame, each on its own lane (64)\n"
+    "  --replace  percent of the peaks replaced by new partials every frame (0)\n"
+    "  --voices   the object's voice count (64)\n"
+    "  --every    frames between progress lines (50000)\n"
+    "  --from     frame from which resident growth is measured (10000)\n"
+    "  --module   the module to load (the one built alongside)\n";
+
 // returns: an empty text when the arguments are good, else what is wrong.
 std::string parse(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+        {
+            o.help = true;
+            return {};
+        }
         if (i + 1 >= argc)
             return arg + " needs a value";
         const char* value = argv[++i];
@@ -180,19 +197,15 @@ int main(int argc, char** argv)
 {
     Options options;
     const std::string problem = parse(argc, argv, options);
+    if (options.help)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (!problem.empty())
     {
         std::fprintf(stderr, "tarno-soak: %s\n", problem.c_str());
-        std::fputs("usage: tarno-soak [--frames N] [--partials P] [--replace PERCENT] "
-                   "[--voices V] [--every K] [--from F] [--module PATH]\n"
-                   "  --frames   frames to run (1000000)\n"
-                   "  --partials peaks per frame, each on its own lane (64)\n"
-                   "  --replace  percent of the peaks replaced by new partials every frame (0)\n"
-                   "  --voices   the object's voice count (64)\n"
-                   "  --every    frames between progress lines (50000)\n"
-                   "  --from     frame from which resident growth is measured (10000)\n"
-                   "  --module   the module to load (the one built alongside)\n",
-                   stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     try
