@@ -22,6 +22,17 @@ constexpr double kDecidingExponent = -14.0;
 // is within 2^-48 of the true one.
 constexpr double kDecidingGap = 0x1p-29;
 
+// Lists that only grow, so that storage sized once is reused; growing
+// value-initialises the new entries, which a Candidate leaves unset.
+template <typename T> void growTo(ScratchVector<T>& list, std::size_t size)
+{
+    if (list.size() < size)
+    {
+        reserveWithHeadroom(list, size);
+        list.resize(size);
+    }
+}
+
 } // namespace
 
 WindowedMatcher::WindowedMatcher(FallbackAllocator& allocator)
@@ -49,10 +60,12 @@ bool WindowedMatcher::costedBefore(const Candidate& a, const Candidate& b) noexc
 
 // Candidate order (cost, track, peak), computing costs only when the
 // exponents leave it open. Two exponents far enough apart give the order of
-// their costs, computed or not.
-inline bool WindowedMatcher::before(const Candidate& a, const Candidate& b) const noexcept
+// their costs, computed or not; decideOnExponent is false for a trackProb
+// so near 1 that accepted exponents reach below kDecidingExponent.
+inline bool WindowedMatcher::before(const Candidate& a, const Candidate& b,
+                                    bool decideOnExponent) noexcept
 {
-    if (mDecideOnExponent)
+    if (decideOnExponent)
     {
         // Nearly always decided, one way or the other as good as random:
         // one branch that is easy to predict, and the answer as a value.
@@ -65,36 +78,44 @@ inline bool WindowedMatcher::before(const Candidate& a, const Candidate& b) cons
     return costedBefore(a, b);
 }
 
-void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order,
-                            ScratchVector<MatchPair>& accepted)
+// Lists the candidates of every track, each track's first (mTrackBest)
+// and each peak's first (mPeakBest). With OnExponents, every acceptance and
+// every comparison is decided on the exponents, with no call, so that the
+// walk keeps its values in registers (a call, however rare, would clobber
+// them at every step); it gives up, returning false, at the first one the
+// exponents leave open, and the caller lists again with costs. Otherwise it
+// computes a cost wherever one is needed and always returns true.
+template <bool OnExponents>
+bool WindowedMatcher::listCandidates(const MatchProblem& problem, const FrameOrder& order)
 {
     const double rejectBelow = problem.window.rejectBelow;
     const double acceptAbove = problem.window.acceptAbove;
-    mDecideOnExponent = rejectBelow >= kDecidingExponent;
-    mCandidates.clear();
-    mTrackBest.clear();
-    reserveWithHeadroom(mCandidates, order.pairsWithinReach + 1);
-    // Every peak's first candidate compares with the placeholder, which
-    // comes after any candidate, so that no branch asks for the first.
-    Candidate& placeholder = mCandidates.emplace_back();
-    placeholder.exponent = -HUGE_VAL;
-    placeholder.trackAndPeak = ~std::uint64_t{0};
-    reserveWithHeadroom(mTrackBest, problem.trackCount);
-    if (mNear.size() < problem.peakCount)
-    {
-        reserveWithHeadroom(mNear, problem.peakCount);
-        mNear.resize(problem.peakCount);
-    }
+    const double matchProb = problem.matchProb;
+    const bool decideOnExponent = rejectBelow >= kDecidingExponent;
     mPeakBest.assign(problem.peakCount, kPlaceholder);
+    Candidate* const candidates = mCandidates.data();
+    NearPeak* const nearPeaks = mNear.data();
+    std::size_t* const peakBest = mPeakBest.data();
+    std::size_t* const trackBest = mTrackBest.data();
+    const PeakKey* const keys = order.byFreq.data();
+    const TrackReach* const reaches = order.reach.data();
+    const SinePeak* const ends = problem.trackEnds;
+    // Every track's and every peak's first candidate compares with the
+    // placeholder, which comes after any candidate, so that no branch asks
+    // for the first.
+    candidates[kPlaceholder].exponent = -HUGE_VAL;
+    candidates[kPlaceholder].trackAndPeak = ~std::uint64_t{0};
+    std::size_t count = kPlaceholder + 1;
+    std::size_t tracksWithCandidates = 0;
     const VariancePair variances = variancePair(problem.freqVariance, problem.magVariance);
     for (std::size_t t = 0; t < problem.trackCount; ++t)
     {
-        const TrackReach reach = order.reach[t];
+        const TrackReach reach = reaches[t];
         if (reach.begin == reach.end)
         {
             continue;
         }
-        const SinePeak last = problem.trackEnds[t];
+        const SinePeak last = ends[t];
         // The exponents of the peaks within reach, and which of them the
         // limit leaves in, without a branch: which of them stay out is as
         // good as random, and a branch on it would also hold each division
@@ -102,44 +123,91 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
         std::size_t nearCount = 0;
         for (std::size_t position = reach.begin; position < reach.end; ++position)
         {
-            const PeakKey& key = order.byFreq[position];
+            const PeakKey& key = keys[position];
             const double exponent =
                 matchExponentSideBySide(last.freq, last.logMag, key.freq, key.logMag, variances);
-            mNear[nearCount] = NearPeak{exponent, position};
+            nearPeaks[nearCount].exponent = exponent;
+            nearPeaks[nearCount].peak = key.peak;
             // Decided on the exponent: clearly beyond the limit (which also
             // leaves out every level beyond the level reach), no exp.
             nearCount += !(exponent < rejectBelow);
         }
-        const std::size_t first = mCandidates.size();
-        std::size_t best = first;
+        std::size_t best = kPlaceholder;
+        double bestExponent = -HUGE_VAL;
         for (std::size_t n = 0; n < nearCount; ++n)
         {
-            const double exponent = mNear[n].exponent;
-            const PeakKey& key = order.byFreq[mNear[n].position];
+            const double exponent = nearPeaks[n].exponent;
+            const std::size_t peak = nearPeaks[n].peak;
             // Clearly inside the limit: exp only when the order needs it.
-            if (!(exponent > acceptAbove) &&
-                !acceptsMatch(doubleOf(costBitsOf(exponent)), problem.matchProb))
+            // Only a pair within a hair of the limit needs its cost here.
+            if (!(exponent > acceptAbove))
             {
-                continue;
+                if constexpr (OnExponents)
+                {
+                    return false;
+                }
+                if (!acceptsMatch(doubleOf(costBitsOf(exponent)), matchProb))
+                {
+                    continue;
+                }
             }
-            // Written field by field into place: a candidate assembled aside
-            // and copied in is read back wider than it was written, which
-            // stalls the copy until the writes land.
-            Candidate& candidate = mCandidates.emplace_back();
+            const std::size_t index = count++;
+            Candidate& candidate = candidates[index];
             candidate.exponent = exponent;
-            candidate.trackAndPeak = std::uint64_t{t} << 32 | key.peak;
-            const std::size_t index = mCandidates.size() - 1;
-            if (index != best)
+            candidate.trackAndPeak = std::uint64_t{t} << 32 | peak;
+            std::size_t& peakFirst = peakBest[peak];
+            if constexpr (OnExponents)
             {
-                best = before(mCandidates[index], mCandidates[best]) ? index : best;
+                // Nearly always decided, one way or the other as good as
+                // random: one branch that is easy to predict, and the answer
+                // as a value.
+                const double trackGap = exponent - bestExponent;
+                const double peakGap = exponent - candidates[peakFirst].exponent;
+                if (!(std::fabs(trackGap) > kDecidingGap && std::fabs(peakGap) > kDecidingGap))
+                {
+                    return false;
+                }
+                best = trackGap > 0.0 ? index : best;
+                // Decided, so the larger exponent is the first's: the track's
+                // chain from one candidate to the next is one maximum.
+                bestExponent = std::max(bestExponent, exponent);
+                // As a mask: the compiler would otherwise store only when
+                // the peak's first changes, behind a branch as good as random.
+                const std::size_t takePeak = std::size_t{0} - std::size_t{peakGap > 0.0};
+                peakFirst = (index & takePeak) | (peakFirst & ~takePeak);
             }
-            std::size_t& peakBest = mPeakBest[key.peak];
-            peakBest = before(mCandidates[index], mCandidates[peakBest]) ? index : peakBest;
+            else
+            {
+                best = before(candidate, candidates[best], decideOnExponent) ? index : best;
+                peakFirst =
+                    before(candidate, candidates[peakFirst], decideOnExponent) ? index : peakFirst;
+            }
         }
-        if (mCandidates.size() > first)
-        {
-            mTrackBest.push_back(best);
-        }
+        trackBest[tracksWithCandidates] = best;
+        tracksWithCandidates += std::size_t{best != kPlaceholder};
+    }
+    mCandidateCount = count;
+    mTrackBestCount = tracksWithCandidates;
+    return true;
+}
+
+void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order,
+                            ScratchVector<MatchPair>& accepted)
+{
+    // Room for the placeholder and every pair within reach, and for every
+    // track's first; the lists are read up to the counts listed. They only
+    // grow, and their entries are left unset (Candidate).
+    growTo(mCandidates, order.pairsWithinReach + 1);
+    growTo(mTrackBest, problem.trackCount);
+    growTo(mNear, problem.peakCount);
+    // Exponents decide nearly every frame whole; only a trackProb so near 1
+    // that they cannot (see matchAcceptAbove, kDecidingExponent), or a
+    // frame with a near tie, takes the costs.
+    const bool onExponents =
+        problem.window.rejectBelow >= kDecidingExponent && problem.window.acceptAbove < HUGE_VAL;
+    if (!onExponents || !listCandidates<true>(problem, order))
+    {
+        listCandidates<false>(problem, order);
     }
 
     // A candidate first in order among both its track's and its peak's is
@@ -148,8 +216,9 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
     // pairs, which in a steady stream are most of them, need no sorting.
     mTrackTaken.assign(problem.trackCount, 0);
     mPeakTaken.assign(problem.peakCount, 0);
-    for (std::size_t index : mTrackBest)
+    for (std::size_t i = 0; i < mTrackBestCount; ++i)
     {
+        const std::size_t index = mTrackBest[i];
         const Candidate& candidate = mCandidates[index];
         const std::size_t p = candidate.trackAndPeak & 0xffffffffu;
         if (mPeakBest[p] == index)
@@ -158,7 +227,7 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
         }
     }
     mLeftover.clear();
-    for (std::size_t c = kPlaceholder + 1; c < mCandidates.size(); ++c)
+    for (std::size_t c = kPlaceholder + 1; c < mCandidateCount; ++c)
     {
         const Candidate& candidate = mCandidates[c];
         if (mTrackTaken[candidate.trackAndPeak >> 32] == 0 &&

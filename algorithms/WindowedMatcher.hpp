@@ -37,6 +37,10 @@ class WindowedMatcher
     // cost (one exp) is computed only where the order needs it.
     struct Candidate
     {
+        // Left unset: the list is sized for every pair within reach before
+        // any is listed, and each candidate's fields are written as it is.
+        Candidate() noexcept {}
+
         double exponent;
         std::uint64_t trackAndPeak; // track << 32 | peak
     };
@@ -63,7 +67,7 @@ class WindowedMatcher
     struct NearPeak
     {
         double exponent;
-        std::size_t position; // in FrameOrder::byFreq
+        std::size_t peak; // its index in the frame
     };
 
     static std::uint64_t costBitsOf(double exponent) noexcept;
@@ -72,7 +76,9 @@ class WindowedMatcher
         return Costed{costBitsOf(candidate.exponent), candidate.trackAndPeak};
     }
     static bool costedBefore(const Candidate& a, const Candidate& b) noexcept;
-    bool before(const Candidate& a, const Candidate& b) const noexcept;
+    static bool before(const Candidate& a, const Candidate& b, bool decideOnExponent) noexcept;
+    template <bool OnExponents>
+    bool listCandidates(const MatchProblem& problem, const FrameOrder& order);
 
     void take(std::uint64_t trackAndPeak, ScratchVector<MatchPair>& accepted)
     {
@@ -86,17 +92,14 @@ class WindowedMatcher
         pair.peak = p;
     }
 
-    // Whether two exponents far enough apart decide their costs' order
-    // (before()); not for a trackProb so near 1 that accepted exponents
-    // reach below kDecidingExponent.
-    bool mDecideOnExponent = false;
-
     // Kept from frame to frame so that a steady stream makes no heap
     // requests for them.
-    ScratchVector<Candidate> mCandidates;
+    ScratchVector<Candidate> mCandidates;  // the first mCandidateCount listed
     ScratchVector<Costed> mLeftover;       // the candidates the first pass leaves
     ScratchVector<std::size_t> mTrackBest; // per track with candidates: its first
     ScratchVector<std::size_t> mPeakBest;  // per peak: its first candidate, or kPlaceholder
+    std::size_t mCandidateCount = 0;
+    std::size_t mTrackBestCount = 0;
     ScratchVector<unsigned char> mTrackTaken;
     ScratchVector<unsigned char> mPeakTaken;
     ScratchVector<NearPeak> mNear; // one track's, reused

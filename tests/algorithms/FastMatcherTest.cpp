@@ -338,6 +338,63 @@ TEST(FastMatcher, MatchesTheReferenceWithTiesEverywhere)
     }
 }
 
+// A hundred tracks continue as usual, then a few meet a pair that the
+// exponents alone cannot place (a tie for one peak, a tie for one track, a
+// pair on the acceptance limit), then a hundred more continue. The fast
+// matcher lists the frame again with costs from there; nothing the first
+// listing left behind may change the result, and none of the later tracks
+// may be left out.
+TEST(FastMatcher, MatchesTheReferenceWhenTracksMidwayNeedCosts)
+{
+    TrackParams params;
+    PartialTracking probe;
+    testing::runFrame(probe, {}, params);
+    const double limitHz = probe.matchWindow().freqLimitHz;
+    struct Case
+    {
+        const char* name;
+        std::vector<double> tracksHz; // the tracks born midway
+        std::vector<double> peaksHz;  // what they meet
+    };
+    const Case cases[] = {
+        {"two tracks, one peak between them", {500.0 - 4.0, 500.0 + 4.0}, {500.0}},
+        {"one track, two peaks either side", {500.0}, {500.0 - 4.0, 500.0 + 4.0}},
+        // Placed so that the difference is the limit without rounding.
+        {"a pair on the limit", {2.0 * limitHz}, {limitHz}},
+        {"a pair an ulp inside the limit",
+         {2.0 * std::nextafter(limitHz, 0.0)},
+         {std::nextafter(limitHz, 0.0)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<SinePeak> first;
+        std::vector<SinePeak> second;
+        for (int i = 0; i < 200; ++i)
+        {
+            if (i == 100)
+            {
+                for (double hz : c.tracksHz)
+                {
+                    first.push_back(SinePeak{hz, -20.0, false});
+                }
+                for (double hz : c.peaksHz)
+                {
+                    second.push_back(SinePeak{hz, -20.0, false});
+                }
+            }
+            const double hz = 2000.0 + 60.0 * i;
+            const double db = -20.0 - 0.1 * (i % 7);
+            first.push_back(SinePeak{hz, db, false});
+            second.push_back(SinePeak{hz + 0.5, db - 0.2, false});
+        }
+        Trio trio;
+        ASSERT_TRUE(trio.step(first, params, maxDbOf(first)));
+        ASSERT_TRUE(trio.step(second, params, maxDbOf(second)));
+        EXPECT_GE(trio.fast().tracks().size(), 200u);
+    }
+}
+
 // Frames with more candidates than the budget take the lazy walk; budgets
 // from 0 (every frame with a candidate) to a few dozen (some frames each
 // way) must all give the reference's result.
