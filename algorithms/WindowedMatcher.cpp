@@ -78,21 +78,29 @@ inline bool WindowedMatcher::before(const Candidate& a, const Candidate& b,
     return costedBefore(a, b);
 }
 
-// Lists the candidates of every track, each track's first (mTrackBest)
-// and each peak's first (mPeakBest). With OnExponents, every acceptance and
-// every comparison is decided on the exponents, with no call, so that the
-// walk keeps its values in registers (a call, however rare, would clobber
-// them at every step); it gives up, returning false, at the first one the
-// exponents leave open, and the caller lists again with costs. Otherwise it
-// computes a cost wherever one is needed and always returns true.
+// Lists the candidates of the tracks from fromTrack on, each track's first
+// (mTrackBest) and each peak's first (mPeakBest), after those listed for
+// the tracks before it. With OnExponents, every acceptance and every
+// comparison is decided on the exponents, with no call, so that the walk
+// keeps its values in registers (a call, however rare, would clobber them
+// at every step); at the first one the exponents leave open it gives up,
+// with the list as it stood before that track, and the caller goes on with
+// costs from there. Otherwise it computes a cost wherever one is needed.
+// returns: the track it gave up at, or problem.trackCount.
 template <bool OnExponents>
-bool WindowedMatcher::listCandidates(const MatchProblem& problem, const FrameOrder& order)
+std::size_t WindowedMatcher::listCandidates(const MatchProblem& problem, const FrameOrder& order,
+                                            std::size_t fromTrack)
 {
     const double rejectBelow = problem.window.rejectBelow;
     const double acceptAbove = problem.window.acceptAbove;
     const double matchProb = problem.matchProb;
     const bool decideOnExponent = rejectBelow >= kDecidingExponent;
-    mPeakBest.assign(problem.peakCount, kPlaceholder);
+    if (fromTrack == 0)
+    {
+        mPeakBest.assign(problem.peakCount, kPlaceholder);
+        mCandidateCount = kPlaceholder + 1;
+        mTrackBestCount = 0;
+    }
     Candidate* const candidates = mCandidates.data();
     NearPeak* const nearPeaks = mNear.data();
     std::size_t* const peakBest = mPeakBest.data();
@@ -105,10 +113,10 @@ bool WindowedMatcher::listCandidates(const MatchProblem& problem, const FrameOrd
     // for the first.
     candidates[kPlaceholder].exponent = -HUGE_VAL;
     candidates[kPlaceholder].trackAndPeak = ~std::uint64_t{0};
-    std::size_t count = kPlaceholder + 1;
-    std::size_t tracksWithCandidates = 0;
+    std::size_t count = mCandidateCount;
+    std::size_t tracksWithCandidates = mTrackBestCount;
     const VariancePair variances = variancePair(problem.freqVariance, problem.magVariance);
-    for (std::size_t t = 0; t < problem.trackCount; ++t)
+    for (std::size_t t = fromTrack; t < problem.trackCount; ++t)
     {
         const TrackReach reach = reaches[t];
         if (reach.begin == reach.end)
@@ -132,6 +140,11 @@ bool WindowedMatcher::listCandidates(const MatchProblem& problem, const FrameOrd
             // leaves out every level beyond the level reach), no exp.
             nearCount += !(exponent < rejectBelow);
         }
+        // Where the track's candidates start: a walk that gives up at this
+        // track leaves the list as it stood here. The peaks' firsts it has
+        // moved to this track's candidates stay: each was decided, and the
+        // candidates are listed again in the same places.
+        const std::size_t trackFirst = count;
         std::size_t best = kPlaceholder;
         double bestExponent = -HUGE_VAL;
         for (std::size_t n = 0; n < nearCount; ++n)
@@ -144,7 +157,9 @@ bool WindowedMatcher::listCandidates(const MatchProblem& problem, const FrameOrd
             {
                 if constexpr (OnExponents)
                 {
-                    return false;
+                    mCandidateCount = trackFirst;
+                    mTrackBestCount = tracksWithCandidates;
+                    return t;
                 }
                 if (!acceptsMatch(doubleOf(costBitsOf(exponent)), matchProb))
                 {
@@ -165,7 +180,9 @@ bool WindowedMatcher::listCandidates(const MatchProblem& problem, const FrameOrd
                 const double peakGap = exponent - candidates[peakFirst].exponent;
                 if (!(std::fabs(trackGap) > kDecidingGap && std::fabs(peakGap) > kDecidingGap))
                 {
-                    return false;
+                    mCandidateCount = trackFirst;
+                    mTrackBestCount = tracksWithCandidates;
+                    return t;
                 }
                 best = trackGap > 0.0 ? index : best;
                 // Decided, so the larger exponent is the first's: the track's
@@ -188,7 +205,7 @@ bool WindowedMatcher::listCandidates(const MatchProblem& problem, const FrameOrd
     }
     mCandidateCount = count;
     mTrackBestCount = tracksWithCandidates;
-    return true;
+    return problem.trackCount;
 }
 
 void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order,
@@ -200,14 +217,15 @@ void WindowedMatcher::match(const MatchProblem& problem, const FrameOrder& order
     growTo(mCandidates, order.pairsWithinReach + 1);
     growTo(mTrackBest, problem.trackCount);
     growTo(mNear, problem.peakCount);
-    // Exponents decide nearly every frame whole; only a trackProb so near 1
-    // that they cannot (see matchAcceptAbove, kDecidingExponent), or a
-    // frame with a near tie, takes the costs.
+    // Exponents decide nearly every frame whole; a trackProb so near 1 that
+    // they cannot (see matchAcceptAbove, kDecidingExponent) takes the costs
+    // throughout, and a near tie or a pair on the limit from its track on.
     const bool onExponents =
         problem.window.rejectBelow >= kDecidingExponent && problem.window.acceptAbove < HUGE_VAL;
-    if (!onExponents || !listCandidates<true>(problem, order))
+    const std::size_t costedFrom = onExponents ? listCandidates<true>(problem, order, 0) : 0;
+    if (costedFrom < problem.trackCount)
     {
-        listCandidates<false>(problem, order);
+        listCandidates<false>(problem, order, costedFrom);
     }
 
     // A candidate first in order among both its track's and its peak's is

@@ -78,7 +78,8 @@ class WindowedMatcher
     static bool costedBefore(const Candidate& a, const Candidate& b) noexcept;
     static bool before(const Candidate& a, const Candidate& b, bool decideOnExponent) noexcept;
     template <bool OnExponents>
-    bool listCandidates(const MatchProblem& problem, const FrameOrder& order);
+    std::size_t listCandidates(const MatchProblem& problem, const FrameOrder& order,
+                               std::size_t fromTrack);
 
     void take(std::uint64_t trackAndPeak, ScratchVector<MatchPair>& accepted)
     {
