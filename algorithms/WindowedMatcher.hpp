@@ -9,7 +9,10 @@
 // A candidate's cost is computed (one exp) only when something needs it:
 // an acceptance test the exponent leaves open, a comparison that two
 // exponents close together leave open, or the sort of the candidates left
-// after the first pass. In a steady stream most candidates need none.
+// after the first pass. In a steady stream most candidates need none, and
+// most frames are listed on the exponents alone, by a walk with no call in
+// it; the first track that needs a cost hands the rest of the frame to a
+// walk that computes them.
 
 #include "algorithms/MatchTypes.hpp"
 #include "core/FallbackAllocator.hpp"
