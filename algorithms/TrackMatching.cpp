@@ -158,8 +158,9 @@ TrackMatching::Kind TrackMatching::chooseMatcher(const MatchProblem& problem, bo
     // random: the first kWalkSteps steps are taken from independent loads
     // without a branch (sorted, each holds only if the one before does), a
     // loop takes the rarely needed rest, and the bounds move apart from
-    // each other so that neither waits on the other. The NaNs at the end stop every step
-    // (the frequencies are finite, so f <= highHz is !(highHz < f)).
+    // each other so that neither waits on the other. The NaNs at the end
+    // stop every step (the frequencies are finite, so f <= highHz is
+    // !(highHz < f)).
     std::size_t low = 0;
     std::size_t high = 0;
     for (const std::size_t t : mOrder.tracksByFreq)

@@ -115,6 +115,14 @@ std::size_t WindowedMatcher::listCandidates(const MatchProblem& problem, const F
     candidates[kPlaceholder].trackAndPeak = ~std::uint64_t{0};
     std::size_t count = mCandidateCount;
     std::size_t tracksWithCandidates = mTrackBestCount;
+    // Leaves the lists as they stood before track t, whose candidates start
+    // at trackFirst.
+    const auto giveUpAt = [this, &tracksWithCandidates](std::size_t t, std::size_t trackFirst)
+    {
+        mCandidateCount = trackFirst;
+        mTrackBestCount = tracksWithCandidates;
+        return t;
+    };
     const VariancePair variances = variancePair(problem.freqVariance, problem.magVariance);
     for (std::size_t t = fromTrack; t < problem.trackCount; ++t)
     {
@@ -157,9 +165,7 @@ std::size_t WindowedMatcher::listCandidates(const MatchProblem& problem, const F
             {
                 if constexpr (OnExponents)
                 {
-                    mCandidateCount = trackFirst;
-                    mTrackBestCount = tracksWithCandidates;
-                    return t;
+                    return giveUpAt(t, trackFirst);
                 }
                 if (!acceptsMatch(doubleOf(costBitsOf(exponent)), matchProb))
                 {
@@ -180,9 +186,7 @@ std::size_t WindowedMatcher::listCandidates(const MatchProblem& problem, const F
                 const double peakGap = exponent - candidates[peakFirst].exponent;
                 if (!(std::fabs(trackGap) > kDecidingGap && std::fabs(peakGap) > kDecidingGap))
                 {
-                    mCandidateCount = trackFirst;
-                    mTrackBestCount = tracksWithCandidates;
-                    return t;
+                    return giveUpAt(t, trackFirst);
                 }
                 best = trackGap > 0.0 ? index : best;
                 // Decided, so the larger exponent is the first's: the track's
