@@ -3,7 +3,8 @@
 // The constraints that keep a parameter's value inside its bounds. Each is a
 // small value type whose `clamp` moves a value to the nearest allowed one
 // and, when given a Result, sets it to a warning and appends a fixed
-// sentence quoting the value before and after the step. A step that changes
+// sentence quoting the value before and after the step, as a line of its
+// own. A step that changes
 // nothing leaves the Result alone, so the Results of an untouched parameter
 // stay ok and empty.
 //
@@ -38,6 +39,7 @@ template <typename... Args> constexpr void reportStep(Result* report, const Args
     if (report)
     {
         report->status(Result::kWarning);
+        report->startLine();
         report->append(pieces...);
     }
 }

@@ -5,16 +5,20 @@
 // Result instead of throwing, and the caller decides what reaches the user.
 //
 // The text is a plain string rather than a stream, so that copies are cheap
-// and independent. Numbers are formatted the way a default output stream
-// formats them under the classic "C" locale (doubles as with %g: six
+// and independent. A Result that gathers several reports (two constraint
+// steps of one value, say) keeps them as lines: message() reads them as one
+// text, forEachLine one by one, so that a console shows each on its own. Numbers are formatted the
+// way a default output stream formats them under the classic "C" locale (doubles as with %g: six
 // significant digits), whatever locale the host process has installed: a
 // warning must read the same in every patch, not follow a decimal comma.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace tarno::client
 {
@@ -54,9 +58,11 @@ class Result
 
     // The source is left ok and empty, ready to be reused or destroyed.
     Result(Result&& other) noexcept
-        : mStatus(std::exchange(other.mStatus, kOk)), mText(std::move(other.mText))
+        : mStatus(std::exchange(other.mStatus, kOk)), mText(std::move(other.mText)),
+          mLineStarts(std::move(other.mLineStarts))
     {
         other.mText.clear();
+        other.mLineStarts.clear();
     }
 
     Result& operator=(Result&& other) noexcept
@@ -65,7 +71,9 @@ class Result
         {
             mStatus = std::exchange(other.mStatus, kOk);
             mText = std::move(other.mText);
+            mLineStarts = std::move(other.mLineStarts);
             other.mText.clear();
+            other.mLineStarts.clear();
         }
         return *this;
     }
@@ -81,10 +89,32 @@ class Result
 
     std::string message() const { return mText; }
 
+    // What is appended from here on is a report of its own: a new line,
+    // unless nothing came before it.
+    void startLine()
+    {
+        if (!mText.empty())
+            mLineStarts.push_back(mText.size());
+    }
+
+    // Calls f(std::string_view) for every line, in order: the whole text
+    // (empty, perhaps) when no report started a line of its own.
+    template <typename F> void forEachLine(F&& f) const
+    {
+        std::size_t begin = 0;
+        for (const std::size_t end : mLineStarts)
+        {
+            f(std::string_view(mText).substr(begin, end - begin));
+            begin = end;
+        }
+        f(std::string_view(mText).substr(begin));
+    }
+
     void reset() noexcept
     {
         mStatus = kOk;
         mText.clear();
+        mLineStarts.clear();
     }
 
   private:
@@ -110,6 +140,7 @@ class Result
 
     Status mStatus = kOk;
     std::string mText;
+    std::vector<std::size_t> mLineStarts; // where each line after the first begins
 };
 
 // What a client message returns: a Result, plus the value the message

@@ -9,14 +9,17 @@
 #include "hosts/common/HostNames.hpp"
 #include "maxapi/maxapi.h"
 
+#include <string>
+#include <string_view>
+
 namespace tarno::client
 {
 
-// Shows a Result on the console, attributed to the object: errors always,
-// warnings only when force is set or the object's warnings switch is on, a
-// cancelled job as "Job cancelled", nothing for ok. Every Result the
-// binding shows goes through here: attribute setting, creation and client
-// messages.
+// Shows a Result on the console, attributed to the object, one line per
+// report it holds: errors always, warnings only when force is set or the
+// object's warnings switch is on, a cancelled job as "Job cancelled",
+// nothing for ok. Every Result the binding shows goes through here:
+// attribute setting, creation and client messages.
 // returns: whether what follows the Result (a message's own output) should
 // go on: true for ok and warnings, false for errors and cancelled jobs.
 inline bool printResult(t_object* object, const Result& result, bool force, long warnings)
@@ -24,14 +27,16 @@ inline bool printResult(t_object* object, const Result& result, bool force, long
     const Result::Status status = result.status();
     if (object != nullptr)
     {
+        const auto each = [&result](auto post)
+        { result.forEachLine([&](std::string_view line) { post(std::string(line).c_str()); }); };
         switch (status)
         {
         case Result::kError:
-            object_error(object, "%s", result.message().c_str());
+            each([object](const char* line) { object_error(object, "%s", line); });
             break;
         case Result::kWarning:
             if (force || warnings != 0)
-                object_warn(object, "%s", result.message().c_str());
+                each([object](const char* line) { object_warn(object, "%s", line); });
             break;
         case Result::kCancelled:
             object_post(object, "%s", "Job cancelled");

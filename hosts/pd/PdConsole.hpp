@@ -11,6 +11,7 @@
 
 #include <m_pd.h>
 #include <string>
+#include <string_view>
 
 namespace tarno::pd
 {
@@ -30,19 +31,25 @@ inline void postLine(const void* object, const char* className, const char* text
     logpost(object, PD_NORMAL, "%s: %s", className, text);
 }
 
-// Shows a Result: errors always, warnings when force is set or the object's
-// warnings switch is on, anything else never.
+// Shows a Result, one line per report it holds: errors always, warnings
+// when force is set or the object's warnings switch is on, a cancelled job
+// as "Job cancelled", nothing for ok.
 inline void printResult(const void* object, const char* className, const client::Result& result,
                         bool force, long warnings)
 {
+    const auto each = [&](auto post)
+    { result.forEachLine([&](std::string_view line) { post(std::string(line).c_str()); }); };
     switch (result.status())
     {
     case client::Result::kError:
-        postError(object, className, result.message().c_str());
+        each([&](const char* line) { postError(object, className, line); });
         break;
     case client::Result::kWarning:
         if (force || warnings != 0)
-            postWarning(object, className, result.message().c_str());
+            each([&](const char* line) { postWarning(object, className, line); });
+        break;
+    case client::Result::kCancelled:
+        postLine(object, className, "Job cancelled");
         break;
     default:
         break;

@@ -33,8 +33,8 @@ TEST_F(Lifecycle, CreationArgumentsAndTheirConsoleLines)
          1,
          1,
          {"numVoices value, 0, below absolute minimum 1",
-          "numVoices value, 1, above user defined maximum 0numVoices value, 0, below absolute "
-          "minimum 1"}},
+          "numVoices value, 1, above user defined maximum 0",
+          "numVoices value, 0, below absolute minimum 1"}},
         {"@numvoices 4 16", 4, 16, {}},
         {"@numvoices 4", 4, 4, {}},
         {"@maxnumvoices 16", 1, 16, {}},
@@ -46,8 +46,8 @@ TEST_F(Lifecycle, CreationArgumentsAndTheirConsoleLines)
          1,
          1,
          {"numVoices value, 0, below absolute minimum 1",
-          "numVoices value, 1, above user defined maximum 0numVoices value, 0, below absolute "
-          "minimum 1"}},
+          "numVoices value, 1, above user defined maximum 0",
+          "numVoices value, 0, below absolute minimum 1"}},
         {"40000",
          32767,
          32767,

@@ -98,7 +98,9 @@ TEST(PdRobustness, BadArgumentsAndMessagesGetClearLinesAndTheObjectsWorkOn)
         {"error: tarno.voiceallocator: creation argument @nosuch: no such parameter; ignored", 1},
         {"error: tarno.voiceallocator: trackprob: 'abc' is not a number; ignored", 2},
         {"tarno.voiceallocator: warning: trackProb value (7) above absolute maximum (1)", 1},
-        {"tarno.voiceallocator: warning: numVoices value, -3, below absolute minimum 1", 1},
+        // Each constraint step on a line of its own.
+        {"tarno.voiceallocator: warning: numVoices value, -3, below absolute minimum 1", 2},
+        {"tarno.voiceallocator: warning: numVoices value, 1, above user defined maximum -3", 1},
         {"tarno.voiceallocator: warning: numVoices maximum, 100000, above the longest list an "
          "outlet can send; using 32767",
          1},

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tarno::client
 {
@@ -150,6 +152,22 @@ TEST_F(VoiceAllocatorConstraints, StepsAppendAfterEarlierTextAndClampSilentlyWit
 
     EXPECT_EQ(mView.constrainImpl<kTrackMagRange>(500.0, nullptr), 200.0);
     EXPECT_EQ(mView.constrainImpl<kNumVoices>(LongRuntimeMaxParam(12, 8), nullptr).value, 8);
+}
+
+// The text reads as before; the lines let a console show each step alone.
+TEST_F(VoiceAllocatorConstraints, EachStepIsALineOfItsOwn)
+{
+    Result r;
+    // A box with the voice count -3, once its first step has raised it to 1.
+    LongRuntimeMaxParam voices(-3, -3);
+    voices.value = 1;
+    mView.constrainImpl<kNumVoices>(voices, &r);
+    EXPECT_EQ(r.message(), "numVoices value, 1, above user defined maximum -3"
+                           "numVoices value, -3, below absolute minimum 1");
+    std::vector<std::string> lines;
+    r.forEachLine([&](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_EQ(lines, (std::vector<std::string>{"numVoices value, 1, above user defined maximum -3",
+                                               "numVoices value, -3, below absolute minimum 1"}));
 }
 
 TEST_F(VoiceAllocatorConstraints, EnumIndexIsClampedToItsOptionsWithoutAWord)
