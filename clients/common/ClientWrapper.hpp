@@ -59,6 +59,13 @@ template <typename Client> class ClientWrapper
             mClient->setParams(params);
     }
 
+    // Exchanges the two holders' clients and views, in constant time.
+    void swap(ClientWrapper& other) noexcept
+    {
+        mClient.swap(other.mClient);
+        std::swap(mParams, other.mParams);
+    }
+
     bool hasClient() const noexcept { return mClient.has_value(); }
     Client& client() noexcept { return *mClient; }
     const Client& client() const noexcept { return *mClient; }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Small pieces every host-facing handler uses: registering a typed C++
-// handler under the host's untyped method pointer, and keeping exceptions
-// from crossing back into the host.
+// handler under the host's untyped method pointer, the object's critical
+// region, and keeping exceptions from crossing back into the host.
 
 #include "hosts/common/RunContained.hpp"
 #include "maxapi/maxapi.h"
@@ -20,12 +20,14 @@ template <typename Function> method asMethod(Function function) noexcept
     return reinterpret_cast<method>(reinterpret_cast<void (*)()>(function));
 }
 
-// Holds the object's critical region for as long as it lives. The host
-// calls an object from its main thread and its scheduler thread at once and
-// gives it no lock of its own; every entry point takes this one, so the
-// handlers of one object never run at the same time. Regions are recursive:
-// a message that comes back round the object's own outlets on the same
-// thread gets in again (and meets the feedback guard).
+// Holds the object's critical region until it is left or the scope ends.
+// The host calls an object from its main thread and its scheduler thread at
+// once and gives it no lock of its own; every entry point takes this one
+// for the work on the object's state, so that no two run it at the same
+// time, and leaves it before it calls anything that can run other code (an
+// outlet, an attribute touch, a console line): another object reached that
+// way may be waiting for its own region on this thread while a second
+// thread holds that one and waits for this. Regions are recursive.
 class CriticalScope
 {
   public:
@@ -33,22 +35,38 @@ class CriticalScope
     {
         critical_enter(mRegion);
     }
-    ~CriticalScope() { critical_exit(mRegion); }
+    ~CriticalScope() { leave(); }
     CriticalScope(const CriticalScope&) = delete;
     CriticalScope& operator=(const CriticalScope&) = delete;
 
+    void leave() noexcept
+    {
+        if (mHeld)
+            critical_exit(mRegion);
+        mHeld = false;
+    }
+
   private:
     t_critical mRegion;
+    bool mHeld = true;
 };
+
+// An error line attributed to the object: what was being done, and what
+// failed.
+inline void reportFailure(t_object* object, const char* doing, const char* failure) noexcept
+{
+    object_error(object, "%s: %s", doing, failure);
+}
 
 // Runs body; an exception (out of memory, a length limit) becomes an error
 // line attributed to the object, naming what was being done. Returns false
-// when body threw. The report itself allocates nothing.
+// when body threw. The report itself allocates nothing. Not for work under
+// the region: there, record a Failure and report it once the region is left.
 template <typename Body>
 bool containExceptions(t_object* object, const char* doing, Body&& body) noexcept
 {
-    return runContained(std::forward<Body>(body), [&](const char* failure)
-                        { object_error(object, "%s: %s", doing, failure); });
+    return runContained(std::forward<Body>(body),
+                        [&](const char* failure) { reportFailure(object, doing, failure); });
 }
 
 } // namespace tarno::client::impl

@@ -2,18 +2,22 @@
 
 // RealTime makes the object a signal-processing object of the host: it
 // answers "dsp64", gives the assistance texts and supplies the read-only
-// "latency" attribute. This client takes its frames as lists and has no
-// signal inlets or outlets, so an audio start adds nothing to the host's
-// signal chain; its one effect is to rebuild the client, which discards all
-// tracks and slot assignments so that a performance starts clean.
+// "latency" attribute. The voice clients take their frames as lists and
+// have no signal inlets or outlets, so an audio start adds nothing to the
+// host's signal chain; its one effect is to rebuild the client, which
+// discards all tracks and slot assignments so that a performance starts
+// clean. The new client is built off the object's region, swapped in under
+// it, and the old one is freed after the region is left: a frame on another
+// thread waits for the swap alone.
 
-#include "clients/common/ClientWrapper.hpp"
 #include "core/FallbackAllocator.hpp"
 #include "core/TarnoContext.hpp"
 #include "hosts/max/HostCall.hpp"
 #include "maxapi/maxapi.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace tarno::client::impl
 {
@@ -40,7 +44,6 @@ template <typename Wrapper> class RealTime
     static void callDSP(Wrapper* x, t_object* dspChain, short* count, double sampleRate,
                         long maxVectorSize, long flags)
     {
-        CriticalScope lock(x->critical());
         containExceptions(
             x->hostObject(), "dsp64",
             [&] { x->realTime().dsp(*x, dspChain, count, sampleRate, maxVectorSize, flags); });
@@ -51,43 +54,58 @@ template <typename Wrapper> class RealTime
     // matter to a list-driven client.
     void dsp(Wrapper& x, t_object*, short*, double, long, long)
     {
+        using Core = typename Wrapper::Core;
+        typename Core::ValueTuple values;
+        {
+            CriticalScope lock(x.critical());
+            values = x.core().values();
+        }
         TarnoContext context(&TarnoDefaultAllocator());
-        x.rebuildClient(context);
+        std::unique_ptr<typename Core::FreshClient> fresh = Core::prepareClient(values, context);
+        {
+            CriticalScope lock(x.critical());
+            x.core().swapIn(*fresh);
+        }
+        // fresh now holds the old client, freed here, off the region.
     }
 
     static void assist(Wrapper* x, void*, long kind, long index, char* text)
     {
-        CriticalScope lock(x->critical());
-        if (text == nullptr || !x->clientWrapper().hasClient())
+        if (text == nullptr)
             return;
-        const auto& client = x->clientWrapper().client();
-        if (kind == 1)
+        const char* label = nullptr;
         {
-            const auto& labels = client.inputLabels();
-            if (index >= 0 && static_cast<std::size_t>(index) < labels.size())
-                snprintf_zero(text, kAssistTextSize, "(list) %s",
-                              labels[static_cast<std::size_t>(index)]);
+            // The labels are the client's static texts; only the look-up
+            // needs the region.
+            CriticalScope lock(x->critical());
+            const auto& client = x->core().client();
+            if (kind == 1)
+                label = labelAt(client.inputLabels(), index, client.controlChannelsIn());
+            else if (kind == 2)
+                label = labelAt(client.outputLabels(), index, client.controlChannelsOut());
         }
+        if (label != nullptr)
+            snprintf_zero(text, kAssistTextSize, "(list) %s", label);
         else if (kind == 2)
-        {
-            const auto& labels = client.outputLabels();
-            if (index >= 0 && index < client.controlChannelsOut() &&
-                static_cast<std::size_t>(index) < labels.size())
-                snprintf_zero(text, kAssistTextSize, "(list) %s",
-                              labels[static_cast<std::size_t>(index)]);
-            else
-                strncpy_zero(text, "(list) dumpout", kAssistTextSize);
-        }
+            strncpy_zero(text, "(list) dumpout", kAssistTextSize);
     }
 
-    static t_max_err getLatency(Wrapper* x, t_object*, long* count, t_atom** values)
+    static t_max_err getLatency(Wrapper*, t_object*, long* count, t_atom** values)
     {
-        CriticalScope lock(x->critical());
         char allocated = 0;
         if (atom_alloc(count, values, &allocated) != MAX_ERR_NONE || *values == nullptr)
             return MAX_ERR_GENERIC;
         atom_setlong(*values, 0);
         return MAX_ERR_NONE;
+    }
+
+  private:
+    template <typename Labels>
+    static const char* labelAt(const Labels& labels, long index, std::int64_t count) noexcept
+    {
+        if (index < 0 || index >= count || static_cast<std::size_t>(index) >= labels.size())
+            return nullptr;
+        return labels[static_cast<std::size_t>(index)];
     }
 };
 

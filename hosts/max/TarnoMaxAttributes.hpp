@@ -2,7 +2,11 @@
 
 // Attributes of TarnoMaxWrapper: one per client parameter, under its
 // lower-cased name, with a getter and a setter that clamp and report as the
-// parameter's kind says; count parameters add a creation-only "max<name>".
+// parameter's kind says (the rules are the core's); count parameters add a
+// creation-only "max<name>". A getter copies the value under the region
+// and makes the host's atoms outside it; a setter stores under the region,
+// and shows what the constraints said and tells the attribute's observers
+// outside it.
 // Part of TarnoMaxWrapper.hpp, which includes it at its end.
 
 #include "hosts/max/TarnoMaxWrapper.hpp"
@@ -10,24 +14,43 @@
 namespace tarno::client
 {
 
+namespace impl
+{
+
+// Hands a getter's one value to the host: in the storage the host supplied,
+// or in storage allocated here.
+template <typename Write> t_max_err answerAttribute(long* count, t_atom** values, Write&& write)
+{
+    char allocated = 0;
+    if (atom_alloc_array(1, count, values, &allocated) != MAX_ERR_NONE || *values == nullptr)
+        return MAX_ERR_GENERIC;
+    write(*values);
+    return MAX_ERR_NONE;
+}
+
+} // namespace impl
+
 template <typename ClientWrapperT>
 template <typename Kind, std::size_t I>
 struct TarnoMaxWrapper<ClientWrapperT>::Getter
 {
     static t_max_err get(Self* x, t_object*, long* count, t_atom** values)
     {
-        impl::CriticalScope lock(x->critical());
-        char allocated = 0;
-        if (atom_alloc_array(1, count, values, &allocated) != MAX_ERR_NONE || *values == nullptr)
-            return MAX_ERR_GENERIC;
-        const auto& value = x->mParams.view().template get<I>();
-        if constexpr (std::is_same_v<Kind, LongRuntimeMaxT>)
-            atom_setlong(*values, value.value);
-        else if constexpr (std::is_same_v<Kind, FloatT>)
-            atom_setfloat(*values, value);
-        else
-            atom_setlong(*values, value);
-        return MAX_ERR_NONE;
+        typename Core::template ValueOf<I> value;
+        {
+            impl::CriticalScope lock(x->critical());
+            value = x->mCore.template value<I>();
+        }
+        return impl::answerAttribute(count, values,
+                                     [&](t_atom* atom)
+                                     {
+                                         if constexpr (std::is_same_v<Kind, LongRuntimeMaxT>)
+                                             atom_setlong(atom, value.value);
+                                         else if constexpr (std::is_same_v<Kind, FloatT>)
+                                             atom_setfloat(atom, value);
+                                         else
+                                             atom_setlong(atom, value);
+                                     });
     }
 };
 
@@ -37,40 +60,82 @@ struct TarnoMaxWrapper<ClientWrapperT>::Setter
 {
     static t_max_err set(Self* x, t_object*, long count, t_atom* values)
     {
-        impl::CriticalScope lock(x->critical());
-        impl::containExceptions(x->hostObject(), "attribute",
-                                [&]
-                                {
-                                    if constexpr (std::is_same_v<Kind, LongRuntimeMaxT>)
-                                        x->template setRuntimeMax<I>(count, values);
-                                    else
-                                        x->template setPlain<Kind, I>(count, values);
-                                });
+        // A count with no value changes nothing and touches nothing.
+        if (std::is_same_v<Kind, LongRuntimeMaxT> && count == 0)
+            return MAX_ERR_NONE;
+        impl::Failure failure;
+        Result result;
+        {
+            impl::CriticalScope lock(x->critical());
+            impl::runContained([&] { result = x->template setParameter<Kind, I>(count, values); },
+                               failure);
+        }
+        if (failure)
+            impl::reportFailure(x->hostObject(), "attribute", failure.text());
+        x->printResult(result, false);
+        object_attr_touch(x->hostObject(), gensym("latency"));
         return MAX_ERR_NONE;
     }
 };
 
 template <typename ClientWrapperT>
+template <typename Kind, std::size_t I>
+Result TarnoMaxWrapper<ClientWrapperT>::setParameter(long count, t_atom* values)
+{
+    if constexpr (std::is_same_v<Kind, LongRuntimeMaxT>)
+    {
+        const std::int64_t v = atom_getlong(values);
+        const std::int64_t requestedMax =
+            mCore.creating() && count >= 2 ? atom_getlong(values + 1) : v;
+        return mCore.template setCount<I>(v, requestedMax);
+    }
+    else
+    {
+        typename Core::template ValueOf<I> v = Core::template valueWhenEmpty<I>();
+        if (count >= 1)
+        {
+            if constexpr (std::is_same_v<Kind, FloatT>)
+                v = atom_getfloat(values);
+            else
+                v = atom_getlong(values);
+        }
+        return mCore.template setPlain<I>(v);
+    }
+}
+
+template <typename ClientWrapperT>
 template <std::size_t I>
 t_max_err TarnoMaxWrapper<ClientWrapperT>::getMax(Self* x, t_object*, long* count, t_atom** values)
 {
-    impl::CriticalScope lock(x->critical());
-    char allocated = 0;
-    if (atom_alloc_array(1, count, values, &allocated) != MAX_ERR_NONE || *values == nullptr)
-        return MAX_ERR_GENERIC;
+    std::int64_t maximum = 0;
+    {
+        impl::CriticalScope lock(x->critical());
+        maximum = x->mCore.template value<I>().max();
+    }
     // Written whoever supplied the storage: a host that hands in its own
     // atom must not read back whatever it held before.
-    atom_setlong(*values, x->mParams.view().template get<I>().max());
-    return MAX_ERR_NONE;
+    return impl::answerAttribute(count, values, [&](t_atom* atom) { atom_setlong(atom, maximum); });
 }
 
 template <typename ClientWrapperT>
 template <std::size_t I>
 t_max_err TarnoMaxWrapper<ClientWrapperT>::setMax(Self* x, t_object*, long count, t_atom* values)
 {
-    impl::CriticalScope lock(x->critical());
-    impl::containExceptions(x->hostObject(), "attribute",
-                            [&] { x->template setMaxImpl<I>(count, values); });
+    impl::Failure failure;
+    Result result;
+    {
+        impl::CriticalScope lock(x->critical());
+        impl::runContained(
+            [&]
+            {
+                result = x->mCore.template setCountMaximum<I>(
+                    count >= 1 ? std::optional<std::int64_t>(atom_getlong(values)) : std::nullopt);
+            },
+            failure);
+    }
+    if (failure)
+        impl::reportFailure(x->hostObject(), "attribute", failure.text());
+    x->printResult(result, false);
     return MAX_ERR_NONE;
 }
 
@@ -126,68 +191,5 @@ struct TarnoMaxWrapper<ClientWrapperT>::SetupAttribute
         }
     }
 };
-
-template <typename ClientWrapperT>
-template <typename Kind, std::size_t I>
-void TarnoMaxWrapper<ClientWrapperT>::setPlain(long count, t_atom* values)
-{
-    using Value = typename ParamDescType::template ValueType<I>;
-    ParamSetViewType& view = mParams.view();
-    const auto& entry = ClientWrapperT::descript.template entry<I>();
-
-    mResultSlot.reset();
-    Value v;
-    if constexpr (std::is_same_v<Kind, FloatT>)
-        v = count >= 1 ? atom_getfloat(values) : entry.defaultValue;
-    else if constexpr (std::is_same_v<Kind, EnumT>)
-        v = count >= 1 ? atom_getlong(values) : 0;
-    else
-        v = count >= 1 ? atom_getlong(values) : entry.defaultValue;
-
-    view.template set<I>(v, reportTarget());
-    printResult(this->hostObject(), mResultSlot, false);
-    object_attr_touch(this->hostObject(), gensym("latency"));
-}
-
-template <typename ClientWrapperT>
-template <std::size_t I>
-void TarnoMaxWrapper<ClientWrapperT>::setRuntimeMax(long count, t_atom* values)
-{
-    if (count == 0)
-        return;
-    mResultSlot.reset();
-    const std::int64_t v = atom_getlong(values);
-    const std::int64_t requestedMax =
-        !mCreationComplete && count >= 2 ? atom_getlong(values + 1) : v;
-    storeCount<I>(
-        impl::countAfterSet(mParams.view().template get<I>(), v, requestedMax, !mCreationComplete));
-    object_attr_touch(this->hostObject(), gensym("latency"));
-}
-
-template <typename ClientWrapperT>
-template <std::size_t I>
-void TarnoMaxWrapper<ClientWrapperT>::setMaxImpl(long count, t_atom* values)
-{
-    const auto& entry = ClientWrapperT::descript.template entry<I>();
-    const std::string name = "max" + lowerCase(entry.name);
-    if (count == 0 || mCreationComplete)
-    {
-        const Result refused(Result::kWarning, name,
-                             " attribute can only be set at object instantiation");
-        printResult(this->hostObject(), refused, false);
-        return;
-    }
-    if (const auto next =
-            impl::countAfterMaximumSet(mParams.view().template get<I>(), atom_getlong(values)))
-        storeCount<I>(*next);
-}
-
-template <typename ClientWrapperT>
-template <std::size_t I>
-void TarnoMaxWrapper<ClientWrapperT>::storeCount(LongRuntimeMaxParam next)
-{
-    mParams.view().template set<I>(next, reportTarget());
-    printResult(this->hostObject(), mResultSlot, false);
-}
 
 } // namespace tarno::client

@@ -3,8 +3,12 @@
 // List input and output of TarnoMaxWrapper: a list (or a single number) on
 // an inlet is copied into its row of the input matrix; on the leftmost inlet
 // it then runs one frame of the client and sends the three output lists,
-// rightmost outlet first, on the same call. The feedback guard lives here
-// too, since only sending can bring a message back round.
+// rightmost outlet first, on the same call. The frame runs inside the
+// object's region and its lists are copied there for the sending thread;
+// they are sent after the region is left, so that what the outlets reach
+// can take its own region, on this thread or another, without a deadlock.
+// The feedback guard lives here too, since only sending can bring a message
+// back round.
 // Part of TarnoMaxWrapper.hpp, which includes it at its end.
 
 #include "hosts/max/TarnoMaxWrapper.hpp"
@@ -15,19 +19,28 @@ namespace tarno::client
 template <typename ClientWrapperT>
 void TarnoMaxWrapper<ClientWrapperT>::handleList(Self* x, t_symbol*, long ac, t_atom* av)
 {
-    impl::CriticalScope lock(x->critical());
-    // Refused before anything is stored, so the rows keep their lengths.
-    if (x->mSending && proxy_getinlet(x->hostObject()) == 0)
+    // The host's per-object record of the inlet, read once and first: a
+    // message on another inlet from another thread may overwrite it.
+    const long inlet = proxy_getinlet(x->hostObject());
+    impl::Failure failure;
+    typename Core::Outgoing* outgoing = nullptr;
     {
-        x->refuseFeedback("list");
-        return;
+        impl::CriticalScope lock(x->critical());
+        // Refused before anything is stored, so the rows keep their lengths.
+        if (inlet == 0 && x->mCore.sendingHere())
+        {
+            lock.leave();
+            x->refuseFeedback("list");
+            return;
+        }
+        outgoing = x->storeListAndProcess(inlet, ac, av, failure);
     }
-    impl::containExceptions(x->hostObject(), "list",
-                            [&]
-                            {
-                                x->resizeListHandlers(ac);
-                                x->mListInput(x, ac, av);
-                            });
+    if (failure)
+        impl::reportFailure(x->hostObject(), "list", failure.text());
+    if (outgoing == nullptr)
+        return;
+    x->sendOutputs(*outgoing);
+    x->endSending();
 }
 
 template <typename ClientWrapperT>
@@ -46,63 +59,47 @@ void TarnoMaxWrapper<ClientWrapperT>::handleFloat(Self* x, double value)
     handleList(x, nullptr, 1, &atom);
 }
 
-template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::resizeListHandlers(long n)
+template <typename ClientWrapperT>
+typename TarnoMaxWrapper<ClientWrapperT>::Core::Outgoing*
+TarnoMaxWrapper<ClientWrapperT>::storeListAndProcess(long inlet, long ac, t_atom* av,
+                                                     impl::Failure& failure)
 {
-    const std::int64_t length = std::max<std::int64_t>(n, 0);
-    if (length == mListSize)
-        return;
-    impl::resizeRowsKeepingValues(mInputs, mInputViews, length);
-    mListSize = length;
+    typename Core::Outgoing* outgoing = nullptr;
+    impl::runContained(
+        [&]
+        {
+            double* row = mCore.rowForList(inlet, ac);
+            if (row == nullptr)
+                return;
+            const long k = static_cast<long>(std::min<std::int64_t>(mCore.listSize(), ac));
+            if (k > 0)
+                atom_getdouble_array(k, av, k, row);
+            if (inlet != 0)
+                return;
+            mCore.runFrame();
+            outgoing = &mCore.beginSendingFrame(
+                [](double* values, std::size_t n, t_atom* atoms) {
+                    atom_setdouble_array(static_cast<long>(n), atoms, static_cast<long>(n), values);
+                });
+        },
+        failure);
+    return outgoing;
 }
 
 template <typename ClientWrapperT>
-void TarnoMaxWrapper<ClientWrapperT>::storeListAndProcess(long ac, t_atom* av)
+void TarnoMaxWrapper<ClientWrapperT>::sendOutputs(typename Core::Outgoing& outgoing)
 {
-    const long inlet = proxy_getinlet(this->hostObject());
-    if (inlet < 0 || inlet >= mInputs.extents()[0])
-        return;
-    const long k = static_cast<long>(std::min<std::int64_t>(mListSize, ac));
-    if (k > 0)
-        atom_getdouble_array(k, av, k, mInputs.rowData(inlet));
-    if (inlet != 0 || mSending)
-        return;
-    if (!mClient.hasClient())
-        return;
-    TarnoContext context;
-    const bool processed = impl::containExceptions(
-        this->hostObject(), "list",
-        [&] { mClient.client().process(mInputViews, mOutputViews, context); });
-    if (!processed)
-    {
-        // The tracker may be half way through a frame; start clean.
-        impl::containExceptions(this->hostObject(), "list", [&] { rebuildClient(context); });
-        return;
-    }
-    sendOutputs();
-}
-
-template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::sendOutputs()
-{
-    const std::int64_t size = mClient.client().controlChannelsOutSize();
-    const std::int64_t n =
-        std::clamp<std::int64_t>(size, 0, static_cast<std::int64_t>(mOutputAtoms.size()));
-    const std::int64_t rows = std::min<std::int64_t>(
-        static_cast<std::int64_t>(mControlOutlets.size()), mOutputs.extents()[0]);
-    impl::SendingScope sending(mSending);
-    for (std::int64_t i = static_cast<std::int64_t>(mControlOutlets.size()) - 1; i >= 0; --i)
-    {
-        if (i < rows && n > 0)
-            atom_setdouble_array(static_cast<long>(n), mOutputAtoms.data(), static_cast<long>(n),
-                                 mOutputs.rowData(i));
-        outlet_list(mControlOutlets[static_cast<std::size_t>(i)], nullptr,
-                    static_cast<short>(i < rows ? n : 0), mOutputAtoms.data());
-    }
+    const auto n = static_cast<short>(outgoing.count());
+    const std::size_t rows = outgoing.rows();
+    for (std::size_t i = mControlOutlets.size(); i-- > 0;)
+        outlet_list(mControlOutlets[i], nullptr, i < rows ? n : 0,
+                    i < rows ? outgoing.row(i) : nullptr);
 }
 
 template <typename ClientWrapperT>
 void TarnoMaxWrapper<ClientWrapperT>::refuseFeedback(const char* what)
 {
-    object_error(this->hostObject(),
+    object_error(hostObject(),
                  "%s: arrived while the object was still sending its output (a feedback "
                  "connection?); ignored",
                  what);

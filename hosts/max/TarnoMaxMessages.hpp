@@ -2,6 +2,8 @@
 
 // Messages of TarnoMaxWrapper: the client's own messages (each echoed from
 // the leftmost outlet when it succeeds), "reset", "version" and "notify".
+// Each does its work on the object inside the region and leaves it before
+// the console, the echo or the attribute touches, which can run other code.
 // Part of TarnoMaxWrapper.hpp, which includes it at its end.
 
 #include "hosts/max/TarnoMaxWrapper.hpp"
@@ -9,63 +11,74 @@
 namespace tarno::client
 {
 
+// The message's arguments are not used: the clients' messages take none.
 template <typename ClientWrapperT>
 template <std::size_t N>
-void TarnoMaxWrapper<ClientWrapperT>::invokeMessage(Self* x, t_symbol* selector, long argc,
-                                                    t_atom* argv)
+void TarnoMaxWrapper<ClientWrapperT>::invokeMessage(Self* x, t_symbol* selector, long, t_atom*)
 {
-    impl::CriticalScope lock(x->critical());
-    impl::containExceptions(x->hostObject(), selector ? selector->s_name : "message",
-                            [&] { x->template invokeMessageImpl<N>(selector, argc, argv); });
-}
-
-template <typename ClientWrapperT>
-template <std::size_t N>
-void TarnoMaxWrapper<ClientWrapperT>::invokeMessageImpl(t_symbol* selector, long, t_atom*)
-{
-    if (mSending)
+    const char* name = selector ? selector->s_name : "message";
+    impl::Failure failure;
+    Result result;
+    bool echo = false;
     {
-        refuseFeedback(selector ? selector->s_name : "message");
-        return;
+        impl::CriticalScope lock(x->critical());
+        if (x->mCore.sendingHere())
+        {
+            lock.leave();
+            x->refuseFeedback(name);
+            return;
+        }
+        impl::runContained(
+            [&]
+            {
+                result = x->mCore.template invoke<N>();
+                if (Core::goesOn(result) && !x->mControlOutlets.empty())
+                {
+                    x->mCore.beginSending();
+                    echo = true;
+                }
+            },
+            failure);
     }
-    if (!mClient.hasClient())
-        return;
-    mClient.setParams(mParams.view());
-    const auto message = std::get<N>(Client::getMessageDescriptors());
-    auto result = message.invoke(mClient.client());
+    if (failure)
+        impl::reportFailure(x->hostObject(), name, failure.text());
     // A message's warnings are shown whatever the warnings attribute.
-    if (printResult(this->hostObject(), result, true) && !mControlOutlets.empty())
-    {
-        impl::SendingScope sending(mSending);
-        outlet_anything(mControlOutlets.front(), selector, 0, nullptr);
-    }
+    x->printResult(result, true);
+    if (!echo)
+        return;
+    outlet_anything(x->mControlOutlets.front(), selector, 0, nullptr);
+    x->endSending();
 }
 
 template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::doReset(Self* x)
 {
-    impl::CriticalScope lock(x->critical());
-    impl::containExceptions(
-        x->hostObject(), "reset",
-        [&]
-        {
-            x->mParams.view().values() = x->mParamSnapshot;
-            x->mParams.view().forEachParamImpl(
-                [x](const auto& entry, auto)
-                { object_attr_touch(x->hostObject(), gensym(lowerCase(entry.name).c_str())); });
-            object_attr_touch(x->hostObject(), gensym("latency"));
-        });
+    {
+        impl::CriticalScope lock(x->critical());
+        x->mCore.reset();
+    }
+    impl::containExceptions(x->hostObject(), "reset",
+                            [&]
+                            {
+                                Core::forEachParameterName(
+                                    [x](const std::string& name, auto, auto maximum)
+                                    {
+                                        if constexpr (!decltype(maximum)::value)
+                                            object_attr_touch(x->hostObject(),
+                                                              gensym(name.c_str()));
+                                    });
+                                object_attr_touch(x->hostObject(), gensym("latency"));
+                            });
 }
 
+// The version is the build's and needs nothing of the object's state.
 template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::doVersion(Self* x)
 {
-    impl::CriticalScope lock(x->critical());
     object_post(x->hostObject(), "Tarnokit, version %s", tarnoVersion());
 }
 
 template <typename ClientWrapperT>
-t_max_err TarnoMaxWrapper<ClientWrapperT>::doNotify(Self* x, t_symbol*, t_symbol*, void*, void*)
+t_max_err TarnoMaxWrapper<ClientWrapperT>::doNotify(Self*, t_symbol*, t_symbol*, void*, void*)
 {
-    impl::CriticalScope lock(x->critical());
     return MAX_ERR_NONE;
 }
 

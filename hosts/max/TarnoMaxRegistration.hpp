@@ -37,15 +37,17 @@ template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::makeCla
     class_addmethod(c, impl::asMethod(&Self::doNotify), "notify", A_CANT, 0);
     class_addmethod(c, impl::asMethod(&object_obex_dumpout), "dumpout", A_CANT, 0);
     class_addmethod(c, impl::asMethod(&Self::doReset), "reset", 0);
-    setupMessages(
-        c,
-        std::make_index_sequence<std::tuple_size_v<decltype(Client::getMessageDescriptors())>>{});
+    Core::forEachMessage(
+        [c](const std::string& message, auto index)
+        {
+            class_addmethod(c,
+                            impl::asMethod(&Self::template invokeMessage<decltype(index)::value>),
+                            message.c_str(), A_GIMME, 0);
+        });
     class_addmethod(c, impl::asMethod(&Self::doVersion), "version", 0);
 
     // The host writes an offset attribute with the size its type names:
     // "long" is the target's long, which is what the member is.
-    static_assert(sizeof(Self::mWarnings) == sizeof(long),
-                  "the warnings member must be exactly as wide as its type \"long\"");
     t_object* warnings =
         attr_offset_new("warnings", gensym("long"), 0, nullptr, nullptr, warningsOffset());
     class_addattr(c, warnings);
@@ -67,29 +69,10 @@ template <typename ClientWrapperT> long TarnoMaxWrapper<ClientWrapperT>::warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #endif
-    return static_cast<long>(offsetof(Self, mWarnings));
+    return static_cast<long>(offsetof(Self, mCore) + Core::warningsOffset());
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
 }
-
-template <typename ClientWrapperT>
-template <std::size_t... N>
-void TarnoMaxWrapper<ClientWrapperT>::setupMessages(t_class* c, std::index_sequence<N...>)
-{
-    const auto messages = Client::getMessageDescriptors();
-    (SetupMessage<N>{}(c, std::get<N>(messages)), ...);
-}
-
-template <typename ClientWrapperT>
-template <std::size_t N>
-struct TarnoMaxWrapper<ClientWrapperT>::SetupMessage
-{
-    template <typename Message> void operator()(t_class* c, const Message& message) const
-    {
-        class_addmethod(c, impl::asMethod(&Self::template invokeMessage<N>),
-                        lowerCase(message.name).c_str(), A_GIMME, 0);
-    }
-};
 
 } // namespace tarno::client

@@ -10,6 +10,8 @@
 #include "hosts/max/TarnoMaxWrapper.hpp"
 #include "maxapi/maxapi.h"
 
+#include <cstdint>
+
 namespace
 {
 
@@ -18,15 +20,19 @@ using VoiceKeeperObject =
     tarno::client::TarnoMaxWrapper<tarno::client::ClientWrapper<VoiceKeeperClient>>;
 
 // Read from the parameters, so that it is right before the first frame and
-// right after any change of minTrackLen; inside the object's critical
-// region, like every other entry point.
+// right after any change of minTrackLen; read inside the object's critical
+// region, like every other value, and handed to the host outside it.
 t_max_err getDelay(VoiceKeeperObject* x, t_object*, long* count, t_atom** values)
 {
-    tarno::client::impl::CriticalScope lock(x->critical());
+    std::int64_t delay = 0;
+    {
+        tarno::client::impl::CriticalScope lock(x->critical());
+        delay = VoiceKeeperClient::delayFrames(x->core().params());
+    }
     char allocated = 0;
     if (atom_alloc(count, values, &allocated) != MAX_ERR_NONE || *values == nullptr)
         return MAX_ERR_GENERIC;
-    atom_setlong(*values, static_cast<t_atom_long>(VoiceKeeperClient::delayFrames(x->params())));
+    atom_setlong(*values, static_cast<t_atom_long>(delay));
     return MAX_ERR_NONE;
 }
 

@@ -17,72 +17,41 @@ namespace tarno::pd
 template <typename ClientWrapperT>
 void TarnoPdWrapper<ClientWrapperT>::handleList(long inlet, int argc, const t_atom* argv)
 {
-    if (mSending && inlet == 0)
+    if (inlet == 0 && mCore.sendingHere())
     {
         refuseFeedback("list");
         return;
     }
+    typename Core::Outgoing* outgoing = nullptr;
     containExceptions(mOwner, "list",
                       [&]
                       {
-                          resizeListHandlers(argc);
-                          storeListAndProcess(inlet, argc, argv);
+                          double* row = mCore.rowForList(inlet, argc);
+                          if (row == nullptr)
+                              return;
+                          const std::int64_t k = std::min<std::int64_t>(mCore.listSize(), argc);
+                          for (std::int64_t j = 0; j < k; ++j)
+                              row[j] = numberOf(argv[j]);
+                          if (inlet != 0)
+                              return;
+                          mCore.runFrame();
+                          outgoing = &mCore.beginSendingFrame(
+                              [](const double* values, std::size_t n, t_atom* atoms)
+                              {
+                                  for (std::size_t j = 0; j < n; ++j)
+                                      SETFLOAT(&atoms[j], static_cast<t_float>(values[j]));
+                              });
                       });
-}
-
-template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::resizeListHandlers(int n)
-{
-    const std::int64_t length = std::max<std::int64_t>(n, 0);
-    if (length == mListSize)
+    if (outgoing == nullptr)
         return;
-    client::impl::resizeRowsKeepingValues(mInputs, mInputViews, length);
-    mListSize = length;
-}
-
-template <typename ClientWrapperT>
-void TarnoPdWrapper<ClientWrapperT>::storeListAndProcess(long inlet, int argc, const t_atom* argv)
-{
-    if (inlet < 0 || inlet >= mInputs.extents()[0])
-        return;
-    const std::int64_t k = std::min<std::int64_t>(mListSize, argc);
-    double* row = mInputs.rowData(inlet);
-    for (std::int64_t j = 0; j < k; ++j)
-        row[j] = numberOf(argv[j]);
-    if (inlet != 0 || !mClient.hasClient())
-        return;
-    client::TarnoContext context;
-    const bool processed = containExceptions(
-        mOwner, "list", [&] { mClient.client().process(mInputViews, mOutputViews, context); });
-    if (!processed)
+    const auto n = static_cast<int>(outgoing->count());
+    for (std::size_t i = mControlOutlets.size(); i-- > 0;)
     {
-        // The tracker may be half way through a frame; start clean.
-        containExceptions(mOwner, "list", [&] { rebuildClient(context); });
-        return;
+        const bool filled = i < outgoing->rows();
+        outlet_list(mControlOutlets[i], &s_list, filled ? n : 0,
+                    filled ? outgoing->row(i) : nullptr);
     }
-    sendOutputs();
-}
-
-template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::sendOutputs()
-{
-    const std::int64_t size = mClient.client().controlChannelsOutSize();
-    const std::int64_t n =
-        std::clamp<std::int64_t>(size, 0, static_cast<std::int64_t>(mOutputAtoms.size()));
-    const std::int64_t rows = std::min<std::int64_t>(
-        static_cast<std::int64_t>(mControlOutlets.size()), mOutputs.extents()[0]);
-    SendingScope sending(mSending);
-    for (std::int64_t i = static_cast<std::int64_t>(mControlOutlets.size()) - 1; i >= 0; --i)
-    {
-        const std::int64_t count = i < rows ? n : 0;
-        const double* values = count > 0 ? mOutputs.rowData(i) : nullptr;
-        for (std::int64_t j = 0; j < count; ++j)
-        {
-            t_atom& atom = mOutputAtoms[static_cast<std::size_t>(j)];
-            atom.a_type = A_FLOAT;
-            atom.a_w.w_float = static_cast<t_float>(values[j]);
-        }
-        outlet_list(mControlOutlets[static_cast<std::size_t>(i)], &s_list, static_cast<int>(count),
-                    mOutputAtoms.data());
-    }
+    mCore.endSending();
 }
 
 // ---- The inlets --------------------------------------------------------------
@@ -98,8 +67,7 @@ template <typename ClientWrapperT>
 void TarnoPdWrapper<ClientWrapperT>::doFloat(Object* object, t_float f)
 {
     t_atom atom;
-    atom.a_type = A_FLOAT;
-    atom.a_w.w_float = f;
+    SETFLOAT(&atom, f);
     if (object->self)
         object->self->handleList(0, 1, &atom);
 }
@@ -114,16 +82,17 @@ template <typename ClientWrapperT>
 void TarnoPdWrapper<ClientWrapperT>::proxyFloat(InletProxy* proxy, t_float f)
 {
     t_atom atom;
-    atom.a_type = A_FLOAT;
-    atom.a_w.w_float = f;
+    SETFLOAT(&atom, f);
     proxy->owner->handleList(proxy->inlet, 1, &atom);
 }
 
 template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::proxyBang(InletProxy* proxy)
 {
-    proxy->owner->handleList(proxy->inlet, 0, nullptr);
+    proxyList(proxy, &s_list, 0, nullptr);
 }
 
+// Anything but a list or a number is a message, as if it came in on the
+// leftmost inlet.
 template <typename ClientWrapperT>
 void TarnoPdWrapper<ClientWrapperT>::proxyAnything(InletProxy* proxy, t_symbol* s, int argc,
                                                    t_atom* argv)

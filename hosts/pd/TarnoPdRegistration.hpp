@@ -2,7 +2,7 @@
 
 // Registration of TarnoPdWrapper's class: the object's class with every
 // method it answers to (lists and numbers, "dsp", the messages, one message
-// per parameter), and the class of its proxy inlets.
+// per parameter), and the class of its proxy inlets; and the "dsp" method.
 // Part of TarnoPdWrapper.hpp, which includes it at its end.
 
 #include "hosts/pd/TarnoPdWrapper.hpp"
@@ -28,12 +28,16 @@ template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::setup(co
     class_addfloat(sClass, asMethod(&Self::doFloat));
     class_addmethod(sClass, asMethod(&Self::doDsp), gensym("dsp"), A_CANT, A_NULL);
     class_addmethod(sClass, asMethod(&Self::doReset), gensym("reset"), A_NULL);
-    setupMessages(
-        std::make_index_sequence<std::tuple_size_v<decltype(Client::getMessageDescriptors())>>{});
+    Core::forEachMessage(
+        [](const std::string& message, auto index)
+        {
+            class_addmethod(sClass, asMethod(&Self::template doMessage<decltype(index)::value>),
+                            gensym(message.c_str()), A_GIMME, A_NULL);
+        });
     class_addmethod(sClass, asMethod(&Self::doVersion), gensym("version"), A_NULL);
     class_addmethod(sClass, asMethod(&Self::doGet), gensym("get"), A_GIMME, A_NULL);
     class_addmethod(sClass, asMethod(&Self::doWarnings), gensym("warnings"), A_GIMME, A_NULL);
-    forEachParameterName(
+    Core::forEachParameterName(
         [](const std::string& name, auto index, auto maximum)
         {
             constexpr std::size_t I = decltype(index)::value;
@@ -52,14 +56,18 @@ template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::setup(co
 }
 
 template <typename ClientWrapperT>
-template <std::size_t... N>
-void TarnoPdWrapper<ClientWrapperT>::setupMessages(std::index_sequence<N...>)
+void TarnoPdWrapper<ClientWrapperT>::doDsp(Object* object, t_signal**)
 {
-    [[maybe_unused]] const auto messages = Client::getMessageDescriptors();
-    (class_addmethod(sClass, asMethod(&Self::template doMessage<N>),
-                     gensym(client::lowerCase(std::get<N>(messages).name).c_str()), A_GIMME,
-                     A_NULL),
-     ...);
+    Self* x = object->self;
+    if (x == nullptr)
+        return;
+    containExceptions(object, "dsp",
+                      [&]
+                      {
+                          client::TarnoContext context(&TarnoDefaultAllocator());
+                          auto fresh = Core::prepareClient(x->mCore.values(), context);
+                          x->mCore.swapIn(*fresh);
+                      });
 }
 
 } // namespace tarno::pd

@@ -1,36 +1,36 @@
 #pragma once
 
 // TarnoPdWrapper turns a client into a Pd object class. One instance per
-// box: it owns the client (inside a ClientWrapper), the parameter values,
-// the matrices through which lists reach and leave the client, and the
-// object's inlets and outlets. It behaves as the Max binding of the same
-// client does, so that patches port between the two hosts: the same
-// creation arguments (the voice count, then "@name value" pairs), the same
-// parameter names, clamping and warning texts, the same order of output
-// (the rightmost list first) and the same results, frame for frame.
+// box: it holds the object core (hosts/common/ObjectCore.hpp: the
+// parameters, the client, the list rows, the sending threads) and the
+// object's inlets and outlets. The core makes it behave as the Max binding
+// of the same client does, so that patches port between the two hosts: the
+// same creation arguments (the voice count, then "@name value" pairs), the
+// same parameter names, clamping and warning texts, the same order of
+// output (the rightmost list first) and the same results, frame for frame.
 //
-// What differs is Pd's idiom. Parameters are set by messages named after
-// them ("trackprob 0.7") and read back with "get NAME", which replies
-// "NAME value" on the rightmost outlet (the info outlet); "clear" is
-// acknowledged there too, where Max echoes it from the leftmost outlet, so
-// that the list outlets carry nothing but lists. A value that is not a
-// number (a symbol where a number belongs) is refused with an error instead
-// of being read as 0, and so is an unknown "@name" in the box.
+// What differs is Pd's idiom, each difference one visible place here
+// (docs/pd.md lists them):
+//   - parameters are set by messages named after them ("trackprob 0.7") and
+//     read back with "get NAME", which replies "NAME value" on the rightmost
+//     outlet (the info outlet); "clear" is acknowledged there too, where Max
+//     echoes it from the leftmost outlet, so that the list outlets carry
+//     nothing but lists;
+//   - a value that is not a number (a symbol where a number belongs) is
+//     refused with an error instead of being read as 0, and so is an
+//     unknown "@name" in the box.
 //
 // This file holds the record and its life cycle (creation, construction,
 // destruction, the rebuild when audio starts), and the class lists every
 // member grouped by concern. The member definitions of the other concerns
 // follow in their own files, included at the end: list input and output
 // (TarnoPdListIO.hpp), messages and parameters (TarnoPdMessages.hpp) and
-// registration (TarnoPdRegistration.hpp). What does not depend on the host
-// (host names, the rules for writing parameters, the list rows, the
-// feedback flag, the words a failure is reported in) is shared with the Max
-// binding, in hosts/common/.
+// registration (TarnoPdRegistration.hpp).
 //
 // Threads: Pd calls every method of every object from its one scheduler
 // thread, holding its global lock. The binding relies on that: it takes no
-// lock of its own and starts no thread, clock or queue, and a list is
-// handled, and its outputs sent, within the call that brought it.
+// lock of its own, and a list is handled, and its outputs sent, within the
+// call that brought it.
 //
 // Pd allocates the record (Object) itself and knows only the C header at
 // its start; the C++ instance lives behind one pointer in it, so that Pd's
@@ -40,28 +40,18 @@
 // safe to use and to free.
 
 #include "clients/common/ClientWrapper.hpp"
-#include "clients/common/ParameterSet.hpp"
-#include "clients/common/ParameterTypes.hpp"
 #include "clients/common/Result.hpp"
 #include "clients/common/TarnoVersion.hpp"
 #include "core/FallbackAllocator.hpp"
 #include "core/TarnoContext.hpp"
-#include "core/TarnoTensor.hpp"
-#include "core/TarnoTensorView.hpp"
-#include "hosts/common/HostNames.hpp"
-#include "hosts/common/ListRows.hpp"
-#include "hosts/common/ParameterWrites.hpp"
+#include "hosts/common/ObjectCore.hpp"
 #include "hosts/common/RunContained.hpp"
-#include "hosts/common/SendingScope.hpp"
 #include "hosts/pd/PdAtoms.hpp"
 #include "hosts/pd/PdConsole.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <deque>
 #include <m_pd.h>
 #include <memory>
 #include <optional>
@@ -87,16 +77,9 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     using Self = TarnoPdWrapper<ClientWrapperT>;
 
   public:
-    using Client = typename ClientWrapperT::ClientType;
-    using ParamDescType = typename ClientWrapperT::ParamDescType;
-    using ParamSetType = client::ParameterSet<ParamDescType>;
-    using ParamSetViewType = typename ParamSetType::View;
-    using ValueTuple = typename ParamSetType::ValueTuple;
-
-    static constexpr std::int64_t kInitialListSize = 32;
-    // The voice-count ceiling is held where the Max binding holds it, so
-    // that the same box text makes the same object in both hosts.
-    static constexpr std::int64_t kMaxListLength = 32767;
+    using Core = client::impl::ObjectCore<ClientWrapperT, t_atom>;
+    using Client = typename Core::Client;
+    using ParamDescType = typename Core::ParamDescType;
 
     // The record Pd allocates, zero-filled; the header must come first.
     struct Object
@@ -134,14 +117,7 @@ template <typename ClientWrapperT> class TarnoPdWrapper
             pd_free(&object->header.ob_pd);
             return nullptr;
         }
-        const int positional = positionalCount(argc, argv);
-        if (positional > static_cast<int>(ParamDescType::numPrimary))
-        {
-            char text[MAXPDSTRING];
-            std::snprintf(text, sizeof text, "Too many arguments. Got %d, expect at most %d", argc,
-                          static_cast<int>(ParamDescType::numPrimary));
-            postWarning(object, sClassName, text);
-        }
+        object->self->printResult(Core::tooManyArguments(positionalCount(argc, argv), argc), true);
         return object;
     }
 
@@ -151,19 +127,13 @@ template <typename ClientWrapperT> class TarnoPdWrapper
         object->self = nullptr;
     }
 
-    TarnoPdWrapper(Object* owner, int argc, t_atom* argv)
-        : mOwner(owner), mParams(ClientWrapperT::descript)
+    TarnoPdWrapper(Object* owner, int argc, t_atom* argv) : mOwner(owner)
     {
-        ParamSetViewType& view = initParamsFromArgs(argc, argv);
+        initParamsFromArgs(argc, argv);
+        mCore.buildClient();
 
-        client::TarnoContext context;
-        mClient = ClientWrapperT(view, context);
-        Client& c = mClient.client();
-
-        const std::int64_t inputs = c.controlChannelsIn();
-        client::impl::shapeRows(mInputs, mInputViews, inputs, mListSize);
         // Pd places inlets left to right in the order they are made.
-        for (std::int64_t i = 1; i < inputs; ++i)
+        for (std::int64_t i = 1; i < mCore.inletCount(); ++i)
         {
             auto* proxy = reinterpret_cast<InletProxy*>(pd_new(sProxyClass));
             proxy->owner = this;
@@ -172,26 +142,13 @@ template <typename ClientWrapperT> class TarnoPdWrapper
             inlet_new(&mOwner->header, &proxy->pd, nullptr, nullptr);
         }
 
-        while (!mResultQueue.empty())
-        {
-            printResult(mResultQueue.front(), true);
-            mResultQueue.pop_front();
-        }
+        for (const client::Result& result : mCore.takeQueuedResults())
+            printResult(result, true);
 
-        mParamSnapshot = view.values();
-
-        for (std::int64_t i = 0; i < c.controlChannelsOut(); ++i)
+        for (std::int64_t i = 0; i < mCore.outletCount(); ++i)
             mControlOutlets.push_back(outlet_new(&mOwner->header, &s_list));
         mInfoOutlet = outlet_new(&mOwner->header, nullptr);
-
-        const std::int64_t outputs = c.controlChannelsOut();
-        const std::int64_t maxSize = c.maxControlChannelsOutSize();
-        if (maxSize > 0)
-        {
-            client::impl::shapeRows(mOutputs, mOutputViews, outputs, maxSize);
-            mOutputAtoms.resize(static_cast<std::size_t>(maxSize));
-        }
-        mCreationComplete = true;
+        mCore.completeCreation();
     }
 
     // The inlets and outlets themselves belong to the record; Pd frees them
@@ -226,87 +183,43 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     // The positional arguments fill the Primary parameters; then the
     // "@name value..." groups are applied through the same setters the
     // messages use, unconstrained; then everything is constrained at once.
-    // The results wait in the queue.
-    ParamSetViewType& initParamsFromArgs(int argc, const t_atom* argv)
+    // The results wait in the core's queue.
+    void initParamsFromArgs(int argc, const t_atom* argv)
     {
-        ParamSetViewType& view = mParams.view();
-        const int positional = positionalCount(argc, argv);
-        if (positional != 0)
-        {
-            int next = 0;
-            auto results =
-                view.setPrimaryParameterValues(true,
-                                               [&]() -> std::optional<std::int64_t>
-                                               {
-                                                   if (next >= positional)
-                                                       return std::nullopt;
-                                                   const t_atom& atom = argv[next++];
-                                                   if (!isNumber(atom))
-                                                   {
-                                                       const std::string text =
-                                                           "creation argument '" + atomText(atom) +
-                                                           "' is not a number; the default is used";
-                                                       postError(mOwner, sClassName, text.c_str());
-                                                       return std::nullopt;
-                                                   }
-                                                   return truncateToLong(numberOf(atom));
-                                               });
-            for (client::Result& r : results)
-                mResultQueue.push_back(std::move(r));
-        }
-
-        int i = positional;
-        while (i < argc)
+        mCore.applyPositional(positionalCount(argc, argv),
+                              [&](long i) -> std::optional<std::int64_t>
+                              {
+                                  const t_atom& atom = argv[i];
+                                  if (isNumber(atom))
+                                      return truncateToLong(numberOf(atom));
+                                  error("creation argument '" + atomText(atom) +
+                                        "' is not a number; the default is used");
+                                  return std::nullopt;
+                              });
+        for (int i = positionalCount(argc, argv); i < argc;)
         {
             const char* name = argv[i].a_w.w_symbol->s_name + 1;
             int end = i + 1;
             while (end < argc && !isAttributeName(argv[end]))
                 ++end;
             if (!setByName(name, end - i - 1, argv + i + 1))
-            {
-                const std::string text =
-                    std::string("creation argument @") + name + ": no such parameter; ignored";
-                postError(mOwner, sClassName, text.c_str());
-            }
+                error(std::string("creation argument @") + name + ": no such parameter; ignored");
             i = end;
         }
-
-        auto results = view.keepConstrained(true);
-        for (client::Result& r : results)
-            mResultQueue.push_back(std::move(r));
-        // A count's ceiling is at most what the Max binding allows, so that
-        // both hosts make the same object.
-        client::impl::settleRuntimeMaxima(view, mResultQueue, kMaxListLength);
-        return view;
+        mCore.finishArguments();
     }
 
     // Starting audio rebuilds the client: tracks and slots start afresh. The
     // object has no signal inlets or outlets and adds nothing to the chain.
-    static void doDsp(Object* object, t_signal**)
-    {
-        Self* x = object->self;
-        if (x == nullptr)
-            return;
-        containExceptions(object, "dsp",
-                          [&]
-                          {
-                              x->mContext = client::TarnoContext(&TarnoDefaultAllocator());
-                              client::TarnoContext context = x->mContext;
-                              x->rebuildClient(context);
-                          });
-    }
-
-    // Replaces the client by a fresh one over the current parameter values.
-    void rebuildClient(client::TarnoContext& context)
-    {
-        ClientWrapperT fresh(mParams.view(), context);
-        mClient = std::move(fresh);
-    }
+    static void doDsp(Object* object, t_signal**);
 
     void printResult(const client::Result& result, bool force) const
     {
-        pd::printResult(mOwner, sClassName, result, force, mWarnings);
+        pd::printResult(mOwner, sClassName, result, force, mCore.warnings());
     }
+
+    void error(const std::string& text) const { postError(mOwner, sClassName, text.c_str()); }
+    void note(const std::string& text) const { postLine(mOwner, sClassName, text.c_str()); }
 
     // Runs body; an exception becomes an error line attributed to the
     // object, naming what was being done. Returns false when body threw.
@@ -320,17 +233,6 @@ template <typename ClientWrapperT> class TarnoPdWrapper
 
     // ---- List input and output (TarnoPdListIO.hpp)
 
-    // Every input row becomes n long; rows keep their values at their own
-    // indices, cut or zero-extended, so that a frame whose lists changed
-    // length still pairs each magnitude with its frequency.
-    void resizeListHandlers(int n);
-
-    void storeListAndProcess(long inlet, int argc, const t_atom* argv);
-
-    // Sends every output row as a list of floats, the rightmost outlet
-    // first, from the one shared atom buffer. Allocates nothing.
-    void sendOutputs();
-
     static void doList(Object* object, t_symbol*, int argc, t_atom* argv);
     static void doFloat(Object* object, t_float f);
     static void proxyList(InletProxy* proxy, t_symbol*, int argc, t_atom* argv);
@@ -338,11 +240,9 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     static void proxyBang(InletProxy* proxy);
     static void proxyAnything(InletProxy* proxy, t_symbol* s, int argc, t_atom* argv);
 
-    using SendingScope = client::impl::SendingScope;
-
-    // A frame or message that reaches the object while it is still sending
-    // can only have come round a connection from its own outlets. Running it
-    // would overwrite the lists still being sent, so it is refused.
+    // What reaches the object while it is still sending can only have come
+    // round a connection from its own outlets. Running it would overwrite
+    // the lists still being sent, so it is refused.
     void refuseFeedback(const char* what);
 
     // ---- Messages and parameters (TarnoPdMessages.hpp)
@@ -352,38 +252,12 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     // that is reported and nothing changes.
     template <std::size_t I> bool setParameter(int argc, const t_atom* argv, bool maximum);
 
-    template <std::size_t I> bool checkNumber(const t_atom& atom, bool maximum);
-
-    template <typename Kind, std::size_t I> void setPlain(int argc, const t_atom* argv);
-
-    template <std::size_t I> void setRuntimeMax(int argc, const t_atom* argv);
-
-    template <std::size_t I> void setMaxImpl(int argc, const t_atom* argv);
-
-    // The result slot, cleared, when warnings are wanted; otherwise there is
-    // no report target and constraints clamp silently.
-    client::Result* reportTarget() noexcept
-    {
-        return client::impl::reportTarget(mWarnings, mResultSlot);
-    }
-
-    template <std::size_t I> void storeCount(client::LongRuntimeMaxParam next);
-
     // "warnings 0|1": held to 0 or 1, as the Max attribute's clip filter does.
     bool setWarnings(int argc, const t_atom* argv);
-
-    // Calls f(name, index, maximum) for every name a parameter answers to,
-    // in entry order: its own lower-cased name (maximum is std::false_type)
-    // and, for a count, "max<name>" (std::true_type); index is the entry's
-    // std::integral_constant.
-    template <typename F> static void forEachParameterName(F&& f);
 
     // Applies "name value..." to whichever setting the name is; false when
     // no setting has that name.
     bool setByName(const char* name, int argc, const t_atom* argv);
-
-    // The value of a setting as one atom, or nothing for an unknown name.
-    std::optional<t_atom> valueByName(const std::string& name) const;
 
     // Every name "get" answers to, in the order "get" with no name replies.
     static std::vector<std::string> settingNames();
@@ -408,17 +282,10 @@ template <typename ClientWrapperT> class TarnoPdWrapper
 
     static void doVersion(Object* object);
 
-    // A client message; its arguments are not used, this client's messages
+    // A client message; its arguments are not used, the clients' messages
     // take none. Acknowledged with its name on the info outlet.
     template <std::size_t N>
     static void doMessage(Object* object, t_symbol* selector, int, t_atom*);
-
-    // Shows a message's result; returns whether its acknowledgement follows.
-    bool checkResult(const client::Result& result);
-
-    // ---- Registration (TarnoPdRegistration.hpp)
-
-    template <std::size_t... N> static void setupMessages(std::index_sequence<N...>);
 
     // ---- The record
 
@@ -427,24 +294,10 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     static inline const char* sClassName = "tarno";
 
     Object* mOwner;
-    std::int64_t mListSize = kInitialListSize;
-    std::deque<client::Result> mResultQueue;
-    client::Result mResultSlot;
-    long mWarnings = 0;
-    ParamSetType mParams;
-    ValueTuple mParamSnapshot;
-    ClientWrapperT mClient;
-    client::TarnoContext mContext;
+    mutable Core mCore;
     std::vector<InletProxy*> mProxies;
     std::vector<t_outlet*> mControlOutlets;
     t_outlet* mInfoOutlet = nullptr;
-    TarnoTensor<double, 2> mInputs;
-    TarnoTensorViewList mInputViews;
-    TarnoTensor<double, 2> mOutputs;
-    TarnoTensorViewList mOutputViews;
-    std::vector<t_atom> mOutputAtoms;
-    bool mCreationComplete = false;
-    bool mSending = false;
 };
 
 } // namespace tarno::pd

@@ -32,7 +32,7 @@ const char* kPatch = R"(#N canvas 0 50 900 500 10;
 #X obj 10 300 tarno.voiceallocator 2;
 #X obj 10 200 loadbang;
 #X obj 10 220 t b b b;
-#X msg 300 240 nosuch 1 \, trackprob abc \, get nosuch \, warnings \, maxnumvoices 4 \, warnings 1 \, numvoices 1e+30 \, maxnumvoices 4 \, trackprob \, get numvoices trackprob \, list foo 440 \, clear;
+#X msg 300 240 nosuch 1 \, trackprob abc \, get nosuch \, warnings \, maxnumvoices 4 \, warnings 1 \, numvoices 1e+30 \, maxnumvoices 4 \, trackprob 1e+400 \, trackprob \, get numvoices trackprob \, list foo 440 \, clear;
 #X msg 200 260 hello there \, 0.25 \, bang \, 0.5 0.25;
 #X msg 10 260 440 880;
 #X obj 10 340 list prepend 0;
@@ -116,6 +116,8 @@ TEST(PdRobustness, BadArgumentsAndMessagesGetClearLinesAndTheObjectsWorkOn)
         {"tarno.voiceallocator: warning: numVoices value, 9223372036854775807, above user "
          "defined maximum 2",
          1},
+        // A value that is no finite number is clamped as in Max, not refused.
+        {"tarno.voiceallocator: warning: trackProb value (inf) above absolute maximum (1)", 1},
         {"error: tarno.voiceallocator: no method for 'hello'", 1},
         {"error: tarno.voiceallocator: list: arrived while the object was still sending its "
          "output (a feedback connection?); ignored",

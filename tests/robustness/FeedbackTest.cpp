@@ -3,6 +3,7 @@
 
 #include "ModuleFixture.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -26,32 +27,43 @@ TEST_F(Feedback, AFrameFedBackIntoItsOwnInletsIsRefused)
 }
 
 // Only a message on the sending thread can have come round the object's own
-// outlets. One from another thread waits for the frame to finish and then
-// runs; it is no feedback.
+// outlets. One from another thread is no feedback: it runs at once, while
+// the first thread is still sending, and the frame's lists still go out
+// complete and in order.
 TEST_F(Feedback, AMessageFromAnotherThreadWhileSendingIsNotRefused)
 {
     const int object = make("2");
     std::thread other;
+    std::atomic<bool> echoed{false};
+    bool echoedMidFrame = false;
     host.setListener(
         [&](const hostsim::HostEvent& event)
         {
             const auto* sent = std::get_if<OutletEvent>(&event);
-            if (sent == nullptr || sent->outlet != 2 || other.joinable())
+            if (sent == nullptr)
+                return;
+            if (sent->selector == "clear")
+                echoed.store(true);
+            if (sent->outlet != 2 || other.joinable())
                 return;
             other = std::thread([&] { host.send(object, 0, "clear", {}); });
-            // Long enough for the other thread to reach the object mid-send.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The other thread's message must not wait for this frame.
+            for (int i = 0; i < 2000 && !echoed.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            echoedMidFrame = echoed.load();
         });
     frame(object, {440, 880}, {0.5, 0.25});
     ASSERT_TRUE(other.joinable());
     other.join();
     host.setListener(nullptr);
 
+    EXPECT_TRUE(echoedMidFrame);
     EXPECT_TRUE(consoleTexts(ConsoleLevel::error).empty());
-    std::vector<std::string> selectors;
+    std::vector<int> listOutlets;
     for (const auto& e : outlets())
-        selectors.push_back(e.selector);
-    EXPECT_EQ(selectors, (std::vector<std::string>{"list", "list", "list", "clear"}));
+        if (e.selector == "list")
+            listOutlets.push_back(e.outlet);
+    EXPECT_EQ(listOutlets, (std::vector<int>{2, 1, 0}));
 }
 
 } // namespace
