@@ -22,6 +22,14 @@ void TarnoPdWrapper<ClientWrapperT>::handleList(long inlet, int argc, const t_at
         refuseFeedback("list");
         return;
     }
+    // Max reads a symbol in a list as 0 without a word; so does Pd, with one.
+    for (int j = 0; j < argc; ++j)
+        if (!isNumber(argv[j]))
+        {
+            error("inlet " + std::to_string(inlet) + ": '" + atomText(argv[j]) +
+                  "' is not a number; read as 0");
+            break;
+        }
     typename Core::Outgoing* outgoing = nullptr;
     containExceptions(mOwner, "list",
                       [&]
@@ -72,9 +80,14 @@ void TarnoPdWrapper<ClientWrapperT>::doFloat(Object* object, t_float f)
         object->self->handleList(0, 1, &atom);
 }
 
+// An empty list empties the stored magnitudes: said, since a patch that
+// sends one by mistake loses every peak of the next frame.
 template <typename ClientWrapperT>
 void TarnoPdWrapper<ClientWrapperT>::proxyList(InletProxy* proxy, t_symbol*, int argc, t_atom* argv)
 {
+    if (argc == 0)
+        proxy->owner->note("an empty list on inlet " + std::to_string(proxy->inlet) +
+                           ": the next frame has no peaks");
     proxy->owner->handleList(proxy->inlet, argc, argv);
 }
 
@@ -92,7 +105,7 @@ template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::proxyBan
 }
 
 // Anything but a list or a number is a message, as if it came in on the
-// leftmost inlet.
+// leftmost inlet. (Pd hands a symbol to the list method, as a list of one.)
 template <typename ClientWrapperT>
 void TarnoPdWrapper<ClientWrapperT>::proxyAnything(InletProxy* proxy, t_symbol* s, int argc,
                                                    t_atom* argv)

@@ -45,6 +45,8 @@ bool TarnoPdWrapper<ClientWrapperT>::setParameter(int argc, const t_atom* argv, 
         }
         else if (argc == 0)
         {
+            // Max ignores such a set without a word.
+            note(name + ": needs a value; nothing changed");
             return true;
         }
         else
@@ -65,6 +67,8 @@ bool TarnoPdWrapper<ClientWrapperT>::setParameter(int argc, const t_atom* argv, 
                 v = truncateToLong(numberOf(argv[0]));
         }
         result = mCore.template setPlain<I>(v);
+        if constexpr (std::is_same_v<Kind, client::EnumT>)
+            noteClampedOption<I>(v);
     }
     printResult(result, false);
     return true;

@@ -18,7 +18,10 @@
 //     nothing but lists;
 //   - a value that is not a number (a symbol where a number belongs) is
 //     refused with an error instead of being read as 0, and so is an
-//     unknown "@name" in the box.
+//     unknown "@name" in the box;
+//   - what Max takes without a word is said on the console: a set with no
+//     value, an option index out of range, a symbol or an empty list on the
+//     magnitudes inlet.
 //
 // This file holds the record and its life cycle (creation, construction,
 // destruction, the rebuild when audio starts), and the class lists every
@@ -206,7 +209,35 @@ template <typename ClientWrapperT> class TarnoPdWrapper
                 error(std::string("creation argument @") + name + ": no such parameter; ignored");
             i = end;
         }
+        const auto given = mCore.values();
         mCore.finishArguments();
+        noteClampedOptions(given);
+    }
+
+    // Max clamps an option index without a word; Pd says what it did.
+    template <std::size_t I> void noteClampedOption(std::int64_t given)
+    {
+        if constexpr (std::is_same_v<typename Core::template KindOf<I>, client::EnumT>)
+        {
+            const std::int64_t kept = mCore.template value<I>();
+            if (kept != given)
+                note(client::lowerCase(ClientWrapperT::descript.template entry<I>().name) + ": " +
+                     std::to_string(given) + " is no option (0 to " +
+                     std::to_string(ClientWrapperT::descript.template entry<I>().numOptions - 1) +
+                     "); set to " + std::to_string(kept));
+        }
+    }
+
+    void noteClampedOptions(const typename Core::ValueTuple& given)
+    {
+        client::impl::forEachIndex(
+            [&](auto index)
+            {
+                constexpr std::size_t I = decltype(index)::value;
+                if constexpr (std::is_same_v<typename Core::template KindOf<I>, client::EnumT>)
+                    noteClampedOption<I>(std::get<I>(given));
+            },
+            std::make_index_sequence<ParamDescType::size>{});
     }
 
     // Starting audio rebuilds the client: tracks and slots start afresh. The

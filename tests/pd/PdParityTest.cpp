@@ -239,11 +239,18 @@ Observed runPd(const PdSession& session, const Play& play, const ObjectClass& ob
     for (const std::string& line : linesWith(run.output, warningMark))
         seen.warnings.push_back(line.substr(line.find(warningMark) + warningMark.size()));
     // Anything else Pd printed (an error, a failed connection in the
-    // player) counts against the run.
+    // player) counts against the run, but the lines in which Pd says what
+    // Max does without a word.
+    const std::string noteMark = objectClass.name + ": ";
+    const auto isPdNote = [&](const std::string& text)
+    {
+        const std::size_t at = text.find(noteMark);
+        return at != std::string::npos && text.find(" is no option (", at) != std::string::npos;
+    };
     std::istringstream lines(run.output);
     std::string line;
     while (std::getline(lines, line))
-        if (!line.empty() && line.find(warningMark) == std::string::npos)
+        if (!line.empty() && line.find(warningMark) == std::string::npos && !isPdNote(line))
             seen.errors.push_back(line);
     return seen;
 }

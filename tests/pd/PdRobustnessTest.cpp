@@ -32,8 +32,8 @@ const char* kPatch = R"(#N canvas 0 50 900 500 10;
 #X obj 10 300 tarno.voiceallocator 2;
 #X obj 10 200 loadbang;
 #X obj 10 220 t b b b;
-#X msg 300 240 nosuch 1 \, trackprob abc \, get nosuch \, warnings \, maxnumvoices 4 \, warnings 1 \, numvoices 1e+30 \, maxnumvoices 4 \, trackprob 1e+400 \, trackprob \, get numvoices trackprob \, list foo 440 \, clear;
-#X msg 200 260 hello there \, 0.25 \, bang \, 0.5 0.25;
+#X msg 300 240 nosuch 1 \, trackprob abc \, get nosuch \, warnings \, maxnumvoices 4 \, warnings 1 \, numvoices 1e+30 \, maxnumvoices 4 \, trackprob 1e+400 \, trackprob \, get numvoices trackprob \, list foo 440 \, numvoices \, prioritisedvoices 9 \, clear;
+#X msg 200 260 hello there \, 0.25 \, bang \, symbol foo \, 0.5 0.25;
 #X msg 10 260 440 880;
 #X obj 10 340 list prepend 0;
 #X obj 110 340 list prepend 1;
@@ -50,6 +50,7 @@ const char* kPatch = R"(#N canvas 0 50 900 500 10;
 #N canvas 0 50 300 200 scratch 0;
 #X restore 600 10 pd scratch;
 #X msg 600 30 \; pd-scratch obj 10 10 tarno.voiceallocator 3 \; pd-scratch obj 10 40 tarno.voicekeeper 2 @hold 2 \; pd-scratch clear;
+#X obj 10 190 tarno.voiceallocator 2 @prioritisedvoices 9;
 #X connect 11 2 28 0;
 #X connect 26 0 25 0;
 #X connect 25 2 25 0;
@@ -119,6 +120,12 @@ TEST(PdRobustness, BadArgumentsAndMessagesGetClearLinesAndTheObjectsWorkOn)
         // A value that is no finite number is clamped as in Max, not refused.
         {"tarno.voiceallocator: warning: trackProb value (inf) above absolute maximum (1)", 1},
         {"error: tarno.voiceallocator: no method for 'hello'", 1},
+        // What Max takes without a word, Pd says.
+        {"tarno.voiceallocator: numvoices: needs a value; nothing changed", 2},
+        {"tarno.voiceallocator: prioritisedvoices: 9 is no option (0 to 1); set to 1", 2},
+        {"tarno.voiceallocator: an empty list on inlet 1: the next frame has no peaks", 1},
+        {"error: tarno.voiceallocator: inlet 1: 'foo' is not a number; read as 0", 1},
+        {"error: tarno.voiceallocator: inlet 0: 'foo' is not a number; read as 0", 1},
         {"error: tarno.voiceallocator: list: arrived while the object was still sending its "
          "output (a feedback connection?); ignored",
          1},
@@ -128,7 +135,7 @@ TEST(PdRobustness, BadArgumentsAndMessagesGetClearLinesAndTheObjectsWorkOn)
             << "expected " << e.count << " of: " << e.line << "\nin:\n"
             << run.output;
     // Nothing else went wrong: every error line is one of those above.
-    EXPECT_EQ(linesWith(run.output, "error").size(), 9u) << run.output;
+    EXPECT_EQ(linesWith(run.output, "error").size(), 11u) << run.output;
 
     // The replies, then the good frame's three lists, states first.
     const auto messages = messagesOf(session.read("out.txt"));
