@@ -387,7 +387,9 @@ template <typename ClientWrapperT, typename HostAtom> class ObjectCore
     // Marks the calling thread as sending the frame just run, and copies
     // the frame's output rows into that thread's storage: convert(values,
     // n, atoms) writes n host atoms. Every row holds the client's current
-    // output size, never more than the storage has room for.
+    // output size, never more than the storage has room for. The thread
+    // sends from that storage, then calls finished() on it, off the region
+    // if it likes.
     // requires: !sendingHere() (feedback is refused before a frame runs).
     // throws: std::bad_alloc the first time a thread sends; nothing is
     //         marked then.
@@ -405,16 +407,11 @@ template <typename ClientWrapperT, typename HostAtom> class ObjectCore
     }
 
     // Marks the calling thread as sending something else (a message's
-    // echo). throws: std::bad_alloc the first time a thread sends.
-    void beginSending()
+    // echo) until it calls finished() on what this returns.
+    // throws: std::bad_alloc the first time a thread sends.
+    Outgoing& beginSending()
     {
-        mSenders.enter(false);
-    }
-
-    // The calling thread has sent what it began to.
-    void endSending() noexcept
-    {
-        mSenders.leave();
+        return mSenders.enter(false);
     }
 
   private:

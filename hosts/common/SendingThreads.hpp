@@ -17,11 +17,14 @@
 // ordinary message and runs.
 //
 // Every call is made under the object's region (a host with one thread
-// needs none). A thread's storage is made the first time that thread sends
-// a frame and is kept for its next frames, so steady sending asks nothing of
-// the heap; an idle entry is handed to the next new thread, so the table
-// stays as small as the number of threads that send at once.
+// needs none), but one: a thread ends its send with Outgoing::finished, off
+// the region, so that a frame takes the region no more often than it would
+// if it sent inside it. A thread's storage is made the first time that
+// thread sends a frame and is kept for its next frames, so steady sending
+// asks nothing of the heap; an idle entry is handed to the next new thread,
+// so the table stays as small as the number of threads that send at once.
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <thread>
@@ -33,7 +36,7 @@ namespace tarno::client::impl
 template <typename HostAtom> class SendingThreads
 {
   public:
-    // The lists one thread sends: `rows` rows of atoms, each with room for
+    // What one thread sends: `rows` rows of atoms, each with room for
     // `columns` values, and how many of them the current frame fills.
     class Outgoing
     {
@@ -46,12 +49,17 @@ template <typename HostAtom> class SendingThreads
         std::size_t count() const noexcept { return mCount; }
         void setCount(std::size_t count) noexcept { mCount = count < mColumns ? count : mColumns; }
 
+        // The thread has sent what it entered for; callable off the region.
+        // The storage is not touched again until the thread enters anew.
+        void finished() noexcept { mDepth->fetch_sub(1, std::memory_order_release); }
+
       private:
         friend class SendingThreads;
         std::vector<HostAtom> mAtoms;
         std::size_t mRows = 0;
         std::size_t mColumns = 0;
         std::size_t mCount = 0;
+        std::atomic<int>* mDepth = nullptr;
     };
 
     SendingThreads() = default;
@@ -69,42 +77,40 @@ template <typename HostAtom> class SendingThreads
     bool sendingHere() const noexcept
     {
         const Sender* sender = find(std::this_thread::get_id());
-        return sender != nullptr && sender->depth > 0;
+        return sender != nullptr && sender->depth.load(std::memory_order_acquire) > 0;
     }
 
-    // effects: the calling thread is sending (once more, when it already
-    //          was).
-    // returns: its storage, shaped for a frame when withFrame is set.
-    // throws:  std::bad_alloc the first time a thread needs room; nothing
-    //          is marked then.
+    // effects:  the calling thread is sending, until it calls finished() on
+    //           what this returns.
+    // returns:  its storage, shaped for a frame when withFrame is set.
+    // requires: !sendingHere() when withFrame is set (feedback is refused
+    //           before a frame runs, so a sending thread never runs another).
+    // throws:   std::bad_alloc the first time a thread needs room; nothing
+    //           is marked then.
     Outgoing& enter(bool withFrame)
     {
         Sender& sender = claim();
         Outgoing& out = sender.out;
-        if (withFrame && out.mAtoms.size() != mRows * mColumns)
+        if (withFrame)
         {
-            out.mAtoms.resize(mRows * mColumns);
-            out.mRows = mRows;
-            out.mColumns = mColumns;
+            if (out.mAtoms.size() != mRows * mColumns)
+            {
+                out.mAtoms.resize(mRows * mColumns);
+                out.mRows = mRows;
+                out.mColumns = mColumns;
+            }
+            out.mCount = 0;
         }
-        out.mCount = 0;
-        ++sender.depth;
+        out.mDepth = &sender.depth;
+        sender.depth.fetch_add(1, std::memory_order_relaxed);
         return out;
-    }
-
-    // The calling thread has finished one send it entered.
-    void leave() noexcept
-    {
-        if (Sender* sender = find(std::this_thread::get_id());
-            sender != nullptr && sender->depth > 0)
-            --sender->depth;
     }
 
   private:
     struct Sender
     {
-        std::thread::id thread;
-        int depth = 0;
+        std::thread::id thread; // written and read under the region only
+        std::atomic<int> depth{0};
         Outgoing out;
     };
 
@@ -121,8 +127,10 @@ template <typename HostAtom> class SendingThreads
         const std::thread::id self = std::this_thread::get_id();
         if (Sender* own = find(self))
             return *own;
+        // An idle entry's last owner is done with its storage: its
+        // finished() happened before this sees the count at 0.
         for (auto& sender : mSenders)
-            if (sender->depth == 0)
+            if (sender->depth.load(std::memory_order_acquire) == 0)
             {
                 sender->thread = self;
                 return *sender;

@@ -40,7 +40,7 @@ void TarnoMaxWrapper<ClientWrapperT>::handleList(Self* x, t_symbol*, long ac, t_
     if (outgoing == nullptr)
         return;
     x->sendOutputs(*outgoing);
-    x->endSending();
+    outgoing->finished();
 }
 
 template <typename ClientWrapperT>

@@ -19,7 +19,7 @@ void TarnoMaxWrapper<ClientWrapperT>::invokeMessage(Self* x, t_symbol* selector,
     const char* name = selector ? selector->s_name : "message";
     impl::Failure failure;
     Result result;
-    bool echo = false;
+    typename Core::Outgoing* echo = nullptr;
     {
         impl::CriticalScope lock(x->critical());
         if (x->mCore.sendingHere())
@@ -33,10 +33,7 @@ void TarnoMaxWrapper<ClientWrapperT>::invokeMessage(Self* x, t_symbol* selector,
             {
                 result = x->mCore.template invoke<N>();
                 if (Core::goesOn(result) && !x->mControlOutlets.empty())
-                {
-                    x->mCore.beginSending();
-                    echo = true;
-                }
+                    echo = &x->mCore.beginSending();
             },
             failure);
     }
@@ -44,10 +41,10 @@ void TarnoMaxWrapper<ClientWrapperT>::invokeMessage(Self* x, t_symbol* selector,
         impl::reportFailure(x->hostObject(), name, failure.text());
     // A message's warnings are shown whatever the warnings attribute.
     x->printResult(result, true);
-    if (!echo)
+    if (echo == nullptr)
         return;
     outlet_anything(x->mControlOutlets.front(), selector, 0, nullptr);
-    x->endSending();
+    echo->finished();
 }
 
 template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::doReset(Self* x)

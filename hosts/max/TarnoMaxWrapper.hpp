@@ -303,13 +303,6 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>>
     // message is no feedback and runs.
     void refuseFeedback(const char* what);
 
-    // Ends a send made outside the region, under the region.
-    void endSending() noexcept
-    {
-        impl::CriticalScope lock(critical());
-        mCore.endSending();
-    }
-
     // ---- Attributes (TarnoMaxAttributes.hpp)
 
     // Stores the value the atoms give parameter I; returns what the

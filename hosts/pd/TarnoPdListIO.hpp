@@ -59,7 +59,7 @@ void TarnoPdWrapper<ClientWrapperT>::handleList(long inlet, int argc, const t_at
         outlet_list(mControlOutlets[i], &s_list, filled ? n : 0,
                     filled ? outgoing->row(i) : nullptr);
     }
-    mCore.endSending();
+    outgoing->finished();
 }
 
 // ---- The inlets --------------------------------------------------------------

@@ -230,9 +230,9 @@ void TarnoPdWrapper<ClientWrapperT>::doMessage(Object* object, t_symbol* selecto
                           x->printResult(result, true);
                           if (!Core::goesOn(result))
                               return;
-                          x->mCore.beginSending();
+                          auto& echo = x->mCore.beginSending();
                           outlet_anything(x->mInfoOutlet, selector, 0, nullptr);
-                          x->mCore.endSending();
+                          echo.finished();
                       });
 }
 
