@@ -5,6 +5,7 @@
 
 #include "hostsim/Host.hpp"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -25,6 +26,15 @@ using hostsim::ConsoleLevel;
 using hostsim::Host;
 using hostsim::OutletEvent;
 using hostsim::TouchEvent;
+
+// How long a test that drives objects from several threads runs:
+// TARNO_THREAD_TEST_SECONDS when set, else its own fallback.
+inline double threadTestSeconds(double fallback)
+{
+    const char* text = std::getenv("TARNO_THREAD_TEST_SECONDS");
+    const double seconds = text ? std::atof(text) : 0.0;
+    return seconds > 0.0 ? seconds : fallback;
+}
 
 class ModuleTest : public ::testing::Test
 {

@@ -17,13 +17,6 @@ namespace tarno::hosttest
 namespace
 {
 
-double testSeconds()
-{
-    const char* text = std::getenv("TARNO_THREAD_TEST_SECONDS");
-    const double seconds = text ? std::atof(text) : 0.0;
-    return seconds > 0.0 ? seconds : 3.0;
-}
-
 TEST_F(ModuleTest, FramesAndUserInterfaceMessagesFromTwoThreadsAtOnce)
 {
     constexpr std::int64_t kMaxVoices = 8;
@@ -164,7 +157,7 @@ TEST_F(ModuleTest, FramesAndUserInterfaceMessagesFromTwoThreadsAtOnce)
             }
         });
 
-    std::this_thread::sleep_for(std::chrono::duration<double>(testSeconds()));
+    std::this_thread::sleep_for(std::chrono::duration<double>(threadTestSeconds(3.0)));
     stop.store(true);
     frames.join();
     userInterface.join();

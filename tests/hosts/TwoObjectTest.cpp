@@ -27,13 +27,6 @@ namespace tarno::hosttest
 namespace
 {
 
-double testSeconds()
-{
-    const char* text = std::getenv("TARNO_THREAD_TEST_SECONDS");
-    const double seconds = text ? std::atof(text) : 0.0;
-    return seconds > 0.0 ? seconds : 1.0;
-}
-
 struct ObjectModule
 {
     const char* className;
@@ -207,7 +200,7 @@ TEST_P(TwoObjects, DriveEachOtherFromTwoThreadsWithoutADeadlock)
     std::int64_t framesIntoA = 0;
     std::int64_t framesIntoB = 0;
     {
-        Watchdog watchdog(testSeconds() + 30.0);
+        Watchdog watchdog(threadTestSeconds(1.0) + 30.0);
         std::thread scheduler(
             [&]
             {
@@ -251,7 +244,7 @@ TEST_P(TwoObjects, DriveEachOtherFromTwoThreadsWithoutADeadlock)
                     }
                 }
             });
-        std::this_thread::sleep_for(std::chrono::duration<double>(testSeconds()));
+        std::this_thread::sleep_for(std::chrono::duration<double>(threadTestSeconds(1.0)));
         stop.store(true);
         scheduler.join();
         main.join();
