@@ -59,6 +59,11 @@ void TarnoMaxWrapper<ClientWrapperT>::handleFloat(Self* x, double value)
     handleList(x, nullptr, 1, &atom);
 }
 
+template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::handleBang(Self* x)
+{
+    handleList(x, nullptr, 0, nullptr);
+}
+
 template <typename ClientWrapperT>
 typename TarnoMaxWrapper<ClientWrapperT>::Core::Outgoing*
 TarnoMaxWrapper<ClientWrapperT>::storeListAndProcess(long inlet, long ac, t_atom* av,

@@ -34,6 +34,7 @@ template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::makeCla
     class_addmethod(c, impl::asMethod(&Self::handleList), "list", A_GIMME, 0);
     class_addmethod(c, impl::asMethod(&Self::handleInt), "int", A_LONG, 0);
     class_addmethod(c, impl::asMethod(&Self::handleFloat), "float", A_FLOAT, 0);
+    class_addmethod(c, impl::asMethod(&Self::handleBang), "bang", 0);
     class_addmethod(c, impl::asMethod(&Self::doNotify), "notify", A_CANT, 0);
     class_addmethod(c, impl::asMethod(&object_obex_dumpout), "dumpout", A_CANT, 0);
     class_addmethod(c, impl::asMethod(&Self::doReset), "reset", 0);

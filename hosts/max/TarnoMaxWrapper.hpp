@@ -240,6 +240,10 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>>
 
     static void handleFloat(Self* x, double value);
 
+    // The host may deliver an empty list as "bang" (an analyser's frame in
+    // silence): it acts as an empty list on the inlet it arrives at.
+    static void handleBang(Self* x);
+
     // ---- Messages (TarnoMaxMessages.hpp) ----------------------------------
 
     template <std::size_t N>

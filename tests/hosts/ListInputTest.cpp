@@ -153,15 +153,22 @@ TEST_F(ListInput, OneNumberFramesEqualOneElementLists)
     }
 }
 
-TEST_F(ListInput, EmptyLeftListStillSendsThreeLists)
+// An empty list may reach an object as "bang" (an analyser's frame in
+// silence): on the left inlet it is an empty frame, and the voices release.
+TEST_F(ListInput, EmptyLeftListOrBangStillSendsThreeLists)
 {
-    const int object = make("3");
-    frame(object, {440}, {0.5});
-    host.clearEvents();
-    host.send(object, 0, "list", Atoms{});
-    const Sent s = lastFrame();
-    EXPECT_EQ(outlets().size(), 3u);
-    EXPECT_EQ(s.states, (std::vector<double>{3, 0, 0}));
+    for (const char* selector : {"list", "bang"})
+    {
+        SCOPED_TRACE(selector);
+        const int object = make("3");
+        frame(object, {440}, {0.5});
+        host.clearEvents();
+        host.send(object, 0, selector, Atoms{});
+        const Sent s = lastFrame();
+        EXPECT_EQ(outlets().size(), 3u);
+        EXPECT_EQ(s.states, (std::vector<double>{3, 0, 0}));
+        EXPECT_TRUE(console().empty());
+    }
 }
 
 TEST_F(ListInput, NonNumericAtomsAreReadAsZero)

@@ -27,7 +27,7 @@ TEST_F(Registration, MethodsInRegistrationOrder)
     for (const auto& m : info.methods)
         names.push_back(m.name);
     EXPECT_EQ(names,
-              (std::vector<std::string>{"assist", "dsp64", "list", "int", "float", "notify",
+              (std::vector<std::string>{"assist", "dsp64", "list", "int", "float", "bang", "notify",
                                         "dumpout", "reset", "clear", "version", "inletinfo"}));
     struct Case
     {
@@ -36,9 +36,9 @@ TEST_F(Registration, MethodsInRegistrationOrder)
     };
     for (const Case& c :
          {Case{"assist", {A_CANT}}, Case{"dsp64", {A_CANT}}, Case{"list", {A_GIMME}},
-          Case{"int", {A_LONG}}, Case{"float", {A_FLOAT}}, Case{"notify", {A_CANT}},
-          Case{"dumpout", {A_CANT}}, Case{"reset", {}}, Case{"clear", {A_GIMME}},
-          Case{"version", {}}, Case{"inletinfo", {A_CANT}}})
+          Case{"int", {A_LONG}}, Case{"float", {A_FLOAT}}, Case{"bang", {}},
+          Case{"notify", {A_CANT}}, Case{"dumpout", {A_CANT}}, Case{"reset", {}},
+          Case{"clear", {A_GIMME}}, Case{"version", {}}, Case{"inletinfo", {A_CANT}}})
     {
         const auto* m = info.method(c.name);
         ASSERT_NE(m, nullptr) << c.name;
