@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <random>
 #include <thread>
 #include <tuple>
@@ -45,6 +46,16 @@ struct Wiring
     const char* name;
     std::vector<Cord> cords;
 };
+
+void PrintTo(const ObjectModule& module, std::ostream* out)
+{
+    *out << module.className;
+}
+
+void PrintTo(const Wiring& wiring, std::ostream* out)
+{
+    *out << wiring.name;
+}
 
 const ObjectModule kModules[] = {{"tarno.voiceallocator", TARNO_MODULE_PATH},
                                  {"tarno.voicekeeper", TARNO_KEEPER_MODULE_PATH}};
