@@ -1,20 +1,23 @@
 #pragma once
 
-// The host's own records behind the C interface and the facade; not part of
-// the facade. Two lifetimes meet here:
-//   - Registry: symbols, classes, attributes and loaded modules, kept for the
-//     life of the process (modules are never unloaded, so nothing a module
-//     registered may go away; the registry is never destroyed, so module
-//     destructors that run at exit still find their symbols);
-//   - HostState: the objects of the live Host with their proxies, outlets and
-//     connections, and the event log.
+// The live Host behind the C interface and the facade; not part of the
+// facade. It holds the objects of the live Host with their proxies, outlets
+// and connections (Records.hpp), and the event log; what outlives it is in
+// the Registry. Its work is kept in one file per concern:
+//   - HostState.cpp: its life, and the order in which it is torn down;
+//   - Records.cpp: objects, proxies, outlets and connections;
+//   - Routing.cpp: messages into objects and out of outlets, per thread;
+//   - AttributeStorage.cpp: attribute reads and writes, offset members;
+//   - Events.cpp: the console, the event log and the faults it reports.
 // The C functions find the live HostState through HostState::current() and
 // objects through their record address; a pointer the host did not hand out
 // is never dereferenced.
 
 #include "hostsim/Atom.hpp"
-#include "hostsim/ClassInfo.hpp"
+#include "hostsim/HostAtoms.hpp"
 #include "hostsim/HostEvent.hpp"
+#include "hostsim/Records.hpp"
+#include "hostsim/Registry.hpp"
 #include "maxapi/maxapi.h"
 
 #include <exception>
@@ -28,166 +31,6 @@
 
 namespace tarno::hostsim
 {
-
-// Host methods are registered through the variadic `method` type and called
-// with their real signature; the detour through void(*)() is the portable
-// way to say so without a cast-function-type warning.
-template <class F> F callAs(method m) noexcept
-{
-    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(m));
-}
-
-struct AttrRecord
-{
-    t_object header{}; // what the class and the module see: &header
-    std::string name;
-    std::string type;
-    long flags = 0;
-    method get = nullptr;
-    method set = nullptr;
-    long offset = -1;
-    bool hasClip = false;
-    ClipFilter clip;
-    std::map<std::string, std::string> properties;
-
-    bool readable() const noexcept { return get != nullptr || offset >= 0; }
-    bool writable() const noexcept { return set != nullptr || offset >= 0; }
-};
-
-struct MethodRecord
-{
-    std::string name;
-    method fn = nullptr;
-    std::vector<int> types;
-
-    bool isPrivate() const noexcept { return types.size() == 1 && types[0] == A_CANT; }
-    bool takesNothing() const noexcept { return types.empty(); }
-    bool isGimme() const noexcept { return types.size() == 1 && types[0] == A_GIMME; }
-    bool takesLong() const noexcept { return types.size() == 1 && types[0] == A_LONG; }
-    bool takesFloat() const noexcept { return types.size() == 1 && types[0] == A_FLOAT; }
-};
-
-} // namespace tarno::hostsim
-
-// The C interface names the class record only by this tag.
-struct maxclass
-{
-    std::string name;
-    method create = nullptr;
-    method destroy = nullptr;
-    long size = 0;
-    bool dspInit = false;
-    bool dumpoutWrap = false;
-    std::vector<tarno::hostsim::MethodRecord> methods;
-    std::vector<tarno::hostsim::AttrRecord*> attributes;
-
-    const tarno::hostsim::MethodRecord* findMethod(const std::string& methodName) const;
-    tarno::hostsim::AttrRecord* findAttribute(const std::string& attrName) const;
-};
-
-namespace tarno::hostsim
-{
-
-class Registry
-{
-  public:
-    static Registry& instance();
-
-    t_symbol* intern(const char* text);
-
-    t_class* newClass();
-    bool isClass(const t_class* c) const;
-    AttrRecord* newAttribute();
-    AttrRecord* attribute(const t_object* attr) const;
-
-    void registerClass(const std::string& nameSpace, t_class* c);
-    t_class* findClass(const std::string& nameSpace, const std::string& name) const;
-    std::vector<std::string> classNames(const std::string& nameSpace) const;
-
-    // returns: true when the file was loaded before (its ext_main has run).
-    bool moduleLoaded(const std::string& canonicalPath) const;
-    void addModule(const std::string& canonicalPath, void* handle);
-
-    t_common_symbols_table* commonSymbols();
-
-  private:
-    Registry() = default;
-
-    std::mutex mSymbolMutex;
-    std::unordered_map<std::string, std::unique_ptr<t_symbol>> mSymbols;
-    std::vector<std::unique_ptr<char[]>> mSymbolText;
-
-    std::vector<std::unique_ptr<t_class>> mClasses;
-    std::unordered_map<const t_object*, std::unique_ptr<AttrRecord>> mAttributes;
-    std::map<std::string, std::map<std::string, t_class*>> mNamespaces;
-    std::map<std::string, void*> mModules;
-    t_common_symbols_table* mCommonSymbols = nullptr;
-};
-
-struct Instance;
-
-struct ProxyRecord
-{
-    t_object header{};
-    Instance* owner = nullptr; // null once the owner is gone
-    long id = 0;
-    long* inletLocation = nullptr;
-};
-
-struct Connection
-{
-    int object = 0;
-    int inlet = 0;
-};
-
-struct OutletRecord
-{
-    Instance* owner = nullptr;
-    std::string type; // "" for a message outlet
-    std::vector<Connection> connections;
-};
-
-struct Instance
-{
-    int number = 0;
-    t_class* cls = nullptr;
-    t_object* record = nullptr;
-    bool freeing = false;
-    bool dspSetUp = false;   // z_dsp_setup was called
-    bool dspFreed = false;   // z_dsp_free was called
-    bool inDspChain = false; // reached by dsp64 and not yet z_dsp_free'd
-    std::vector<ProxyRecord*> proxies;
-    std::vector<std::unique_ptr<OutletRecord>> outlets; // index 0 is the leftmost
-    OutletRecord* dumpout = nullptr;
-    std::map<std::string, void*> obex;
-
-    int outletIndex(const OutletRecord* o) const;
-    int signalOutlets() const;
-    int inletCount() const { return 1 + static_cast<int>(proxies.size()); }
-};
-
-// The host atoms of one facade call, in storage the calling thread reuses:
-// once warmed up, sending a message asks nothing of the heap. Nested calls
-// (a listener that sends while a delivery is under way) get their own.
-class ScratchAtoms
-{
-  public:
-    explicit ScratchAtoms(const Atoms& atoms);
-    ~ScratchAtoms();
-    ScratchAtoms(const ScratchAtoms&) = delete;
-    ScratchAtoms& operator=(const ScratchAtoms&) = delete;
-
-    long size() const noexcept { return static_cast<long>(mAtoms->size()); }
-    t_atom* data() noexcept { return mAtoms->empty() ? nullptr : mAtoms->data(); }
-
-  private:
-    std::vector<t_atom>* mAtoms;
-};
-
-Atom toAtom(const t_atom& a);
-t_atom toHostAtom(const Atom& a);
-std::vector<t_atom> toHostAtoms(const Atoms& atoms);
-Atoms toAtoms(long ac, const t_atom* av);
 
 class HostState
 {
@@ -247,6 +90,8 @@ class HostState
     // call on the thread that caused it.
     void holdException(std::exception_ptr e) noexcept;
     void rethrowHeld();
+    // Forgets what the calling thread still holds from an earlier Host.
+    static void discardHeld() noexcept;
     std::vector<HostEvent> takeEvents();
     void clearEvents() noexcept;
 
