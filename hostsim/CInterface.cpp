@@ -100,6 +100,19 @@ t_class* checkedClass(t_class* c)
     return Registry::instance().isClass(c) ? c : nullptr;
 }
 
+// Every outlet call of the module: the message leaves outlet o (a pointer
+// outlet_new handed out) and reaches what is connected to it.
+void sendOut(void* o, t_symbol* selector, long ac, t_atom* av) noexcept
+{
+    guardedVoid(
+        [&]
+        {
+            HostState* host = HostState::current();
+            if (OutletRecord* outlet = host ? host->outletOf(o) : nullptr)
+                host->deliver(*outlet, selector, ac, av);
+        });
+}
+
 } // namespace
 
 // A critical region: a recursive mutex. The null region is the process's
@@ -459,25 +472,35 @@ extern "C"
 
     void* outlet_list(void* o, t_symbol* /*s*/, short ac, t_atom* av)
     {
-        guardedVoid(
-            [&]
-            {
-                HostState* host = HostState::current();
-                if (OutletRecord* outlet = host ? host->outletOf(o) : nullptr)
-                    host->deliver(*outlet, nullptr, ac, av);
-            });
+        sendOut(o, nullptr, ac, av);
         return nullptr;
     }
 
     void* outlet_anything(void* o, t_symbol* s, short ac, t_atom* av)
     {
-        guardedVoid(
-            [&]
-            {
-                HostState* host = HostState::current();
-                if (OutletRecord* outlet = host ? host->outletOf(o) : nullptr)
-                    host->deliver(*outlet, s, ac, av);
-            });
+        sendOut(o, s, ac, av);
+        return nullptr;
+    }
+
+    void* outlet_bang(void* o)
+    {
+        sendOut(o, Registry::instance().intern("bang"), 0, nullptr);
+        return nullptr;
+    }
+
+    void* outlet_int(void* o, t_atom_long n)
+    {
+        t_atom a{};
+        atom_setlong(&a, n);
+        sendOut(o, Registry::instance().intern("int"), 1, &a);
+        return nullptr;
+    }
+
+    void* outlet_float(void* o, double f)
+    {
+        t_atom a{};
+        atom_setfloat(&a, f);
+        sendOut(o, Registry::instance().intern("float"), 1, &a);
         return nullptr;
     }
 
@@ -503,8 +526,22 @@ extern "C"
             {
                 Instance* inst = instanceOf(x);
                 if (inst != nullptr && inst->dumpout != nullptr)
-                    HostState::current()->deliver(*inst->dumpout, s, argc, argv);
+                    sendOut(inst->dumpout, s, argc, argv);
             });
+    }
+
+    t_max_err object_notify(void* x, t_symbol* s, void* /*data*/)
+    {
+        // Nothing can attach to an object here, so a notification reaches
+        // nobody; only its sender is checked.
+        return guarded<t_max_err>(MAX_ERR_GENERIC,
+                                  [&]
+                                  {
+                                      Instance* inst = instanceOf(x);
+                                      return inst != nullptr && s != nullptr
+                                                 ? t_max_err{MAX_ERR_NONE}
+                                                 : t_max_err{MAX_ERR_GENERIC};
+                                  });
     }
 
     void stdinletinfo(t_object* /*s*/, void* /*b*/, long a, char* t)

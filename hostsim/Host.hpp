@@ -47,9 +47,10 @@
 //   - attribute arguments (`@name v...`, values up to the next `@name`) go
 //     through the same setters and filters; an unknown name gives
 //     `<class>: no attribute named "foo"`;
-//   - outlet_list and outlet_anything record an OutletEvent first, then
-//     deliver to every connected inlet; a delivery loop deeper than 256
-//     calls stops with `<class>: stack overflow: message loop stopped`;
+//   - every outlet call records an OutletEvent first, then delivers to
+//     every connected inlet (outlet_bang, outlet_int and outlet_float send
+//     "bang", "int" and "float"); a delivery loop deeper than 256 calls
+//     stops with `<class>: stack overflow: message loop stopped`;
 //   - object_attr_touch records a TouchEvent only for an attribute the
 //     object's class has (otherwise it returns an error and records nothing);
 //   - console lines are formatted with vsnprintf, at any length, and are

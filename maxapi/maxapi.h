@@ -167,6 +167,8 @@ extern "C"
     TARNO_HOSTSIM_API long attr_args_offset(short ac, t_atom* av);
     TARNO_HOSTSIM_API void attr_args_process(void* x, short ac, t_atom* av);
     TARNO_HOSTSIM_API t_max_err object_attr_touch(t_object* x, t_symbol* attrname);
+    /* Tells the objects attached to x of message s. */
+    TARNO_HOSTSIM_API t_max_err object_notify(void* x, t_symbol* s, void* data);
 
     /* Symbols */
     TARNO_HOSTSIM_API t_symbol* gensym(const char* s);
@@ -180,6 +182,9 @@ extern "C"
     TARNO_HOSTSIM_API void* outlet_new(void* x, const char* s);
     TARNO_HOSTSIM_API void* outlet_list(void* o, t_symbol* s, short ac, t_atom* av);
     TARNO_HOSTSIM_API void* outlet_anything(void* o, t_symbol* s, short ac, t_atom* av);
+    TARNO_HOSTSIM_API void* outlet_bang(void* o);
+    TARNO_HOSTSIM_API void* outlet_int(void* o, t_atom_long n);
+    TARNO_HOSTSIM_API void* outlet_float(void* o, double f);
     TARNO_HOSTSIM_API t_max_err object_obex_store(void* x, t_symbol* key, t_object* val);
     TARNO_HOSTSIM_API void object_obex_dumpout(void* x, t_symbol* s, long argc, t_atom* argv);
     TARNO_HOSTSIM_API void stdinletinfo(t_object* s, void* b, long a, char* t);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -282,6 +283,27 @@ TEST_F(HostTest, ConnectionsDeliverInOrderAndRestoreTheInlet)
     EXPECT_EQ(host.eventsOf<OutletEvent>().size(), 2u);
 }
 
+// outlet_bang, outlet_int and outlet_float send the messages of those
+// names, which a connected object gets as if they had been typed in.
+TEST_F(HostTest, NumberOutletsSendBangIntAndFloat)
+{
+    const int a = host.create("test.echo");
+    const int b = host.create("test.echo");
+    host.connect(a, 0, b, 0);
+    host.sendText(a, 0, "numbers");
+    std::vector<std::tuple<int, std::string, Atoms>> sent;
+    for (const auto& e : host.eventsOf<OutletEvent>())
+        sent.emplace_back(e.object, e.selector, e.atoms);
+    EXPECT_EQ(sent, (std::vector<std::tuple<int, std::string, Atoms>>{
+                        {a, "bang", {}},
+                        {b, "bang", {}},
+                        {a, "int", {L(7)}},
+                        {b, "list", {L(7)}},
+                        {a, "float", {F(0.5)}},
+                        {b, "list", {F(0.5)}},
+                    }));
+}
+
 TEST_F(HostTest, ConnectRefusesMissingEnds)
 {
     const int a = host.create("test.echo");
@@ -458,6 +480,7 @@ TEST_F(HostTest, TouchesReachObserversOnlyForRealAttributes)
     host.sendText(a, 0, "ratio 2");
     host.sendText(a, 0, "touch gain");
     host.sendText(a, 0, "touch nothing");
+    host.sendText(a, 0, "tell attr_modified");
     const auto touches = host.eventsOf<TouchEvent>();
     ASSERT_EQ(touches.size(), 2u);
     EXPECT_EQ(touches[0].object, a);
