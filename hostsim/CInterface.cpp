@@ -113,6 +113,22 @@ void sendOut(void* o, t_symbol* selector, long ac, t_atom* av) noexcept
         });
 }
 
+// clock_delay and clock_fdelay: lock-free and without a heap request on
+// the way that succeeds, since the audio thread calls them.
+void setClock(const char* call, t_clock* x, double delayMs) noexcept
+{
+    HostState* host = HostState::current();
+    tarno::hostsim::ClockRecord* clock = host ? host->clocks().find(x) : nullptr;
+    if (clock == nullptr)
+        return;
+    if (!host->clocks().set(*clock, delayMs))
+        guardedVoid(
+            [&] {
+                host->faultOf(host->ownerOf(clock->argument),
+                              std::string(call) + " on a freed clock");
+            });
+}
+
 } // namespace
 
 // A critical region: a recursive mutex. The null region is the process's
@@ -538,9 +554,9 @@ extern "C"
                                   [&]
                                   {
                                       Instance* inst = instanceOf(x);
-                                      return inst != nullptr && s != nullptr
-                                                 ? t_max_err{MAX_ERR_NONE}
-                                                 : t_max_err{MAX_ERR_GENERIC};
+                                      if (inst == nullptr || s == nullptr)
+                                          return t_max_err{MAX_ERR_GENERIC};
+                                      return t_max_err{MAX_ERR_NONE};
                                   });
     }
 
@@ -704,6 +720,61 @@ extern "C"
                 if (HostState* host = HostState::current())
                     host->dspFree(x);
             });
+    }
+
+    void dsp_add64(t_object* chain, t_object* x, t_perfroutine64 f, long flags, void* userparam)
+    {
+        guardedVoid(
+            [&]
+            {
+                if (HostState* host = HostState::current())
+                    host->addPerform(chain, x, f, flags, userparam);
+            });
+    }
+
+    // --- clocks ------------------------------------------------------------------
+
+    t_clock* clock_new(void* obj, method fn)
+    {
+        return guarded<t_clock*>(
+            nullptr,
+            [&]() -> t_clock*
+            {
+                HostState* host = HostState::current();
+                if (host == nullptr || fn == nullptr)
+                    return nullptr;
+                tarno::hostsim::ClockRecord* clock = host->clocks().create(obj, fn);
+                if (clock == nullptr)
+                {
+                    host->faultOf(host->ownerOf(obj), "clock_new: no room for another clock");
+                    return nullptr;
+                }
+                return &clock->header;
+            });
+    }
+
+    void clock_delay(t_clock* x, long n)
+    {
+        setClock("clock_delay", x, static_cast<double>(n));
+    }
+
+    void clock_fdelay(t_clock* x, double f)
+    {
+        setClock("clock_fdelay", x, f);
+    }
+
+    void clock_unset(t_clock* x)
+    {
+        HostState* host = HostState::current();
+        tarno::hostsim::ClockRecord* clock = host ? host->clocks().find(x) : nullptr;
+        if (clock == nullptr)
+            return;
+        if (!clock->freed.load())
+            host->clocks().unset(*clock);
+        else
+            guardedVoid(
+                [&]
+                { host->faultOf(host->ownerOf(clock->argument), "clock_unset on a freed clock"); });
     }
 
     // --- console -----------------------------------------------------------------

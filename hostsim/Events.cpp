@@ -1,6 +1,8 @@
 #include "hostsim/HostError.hpp"
 #include "hostsim/HostState.hpp"
 
+#include <utility>
+
 namespace tarno::hostsim
 {
 
@@ -17,15 +19,26 @@ std::exception_ptr& heldOnThisThread() noexcept
 
 } // namespace
 
-void HostState::errorFor(Instance& obj, const std::string& text)
+void HostState::errorFor(const Instance& obj, const std::string& text)
 {
     console(obj.record, ConsoleLevel::error, obj.cls->name + ": " + text);
 }
 
-void HostState::fault(Instance& obj, const std::string& text)
+void HostState::fault(const Instance& obj, const std::string& text)
 {
     errorFor(obj, text);
     holdException(std::make_exception_ptr(HostError(obj.cls->name + ": " + text)));
+}
+
+void HostState::faultOf(const Instance* obj, const std::string& text)
+{
+    if (obj != nullptr)
+    {
+        fault(*obj, text);
+        return;
+    }
+    console(nullptr, ConsoleLevel::error, text);
+    holdException(std::make_exception_ptr(HostError(text)));
 }
 
 void HostState::console(const void* x, ConsoleLevel level, std::string text)
@@ -84,6 +97,11 @@ void HostState::rethrowHeld()
         held = nullptr;
         std::rethrow_exception(e);
     }
+}
+
+std::exception_ptr HostState::takeHeld() noexcept
+{
+    return std::exchange(heldOnThisThread(), nullptr);
 }
 
 void HostState::discardHeld() noexcept

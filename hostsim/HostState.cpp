@@ -16,6 +16,9 @@ HostState::~HostState()
     // The listener's captures may be gone already (it often lives on the
     // stack of whoever owns the Host); tear-down lines are only recorded.
     listener = nullptr;
+    // The host's threads go first: no perform or clock routine may run
+    // while the objects are freed.
+    mAudio.stop();
     try
     {
         for (;;)

@@ -8,18 +8,26 @@
 //   - Records.cpp: objects, proxies, outlets and connections;
 //   - Routing.cpp: messages into objects and out of outlets, per thread;
 //   - AttributeStorage.cpp: attribute reads and writes, offset members;
-//   - Events.cpp: the console, the event log and the faults it reports.
+//   - Events.cpp: the console, the event log and the faults it reports;
+//   - Audio.cpp: the DSP chain's building, audio on and off, playing, and
+//     what the audio thread may not do (DspChain, Clocks and AudioThreads
+//     hold the chain, the clocks and the host's two threads).
 // The C functions find the live HostState through HostState::current() and
 // objects through their record address; a pointer the host did not hand out
 // is never dereferenced.
 
 #include "hostsim/Atom.hpp"
+#include "hostsim/AudioMode.hpp"
+#include "hostsim/AudioThreads.hpp"
+#include "hostsim/Clocks.hpp"
+#include "hostsim/DspChain.hpp"
 #include "hostsim/HostAtoms.hpp"
 #include "hostsim/HostEvent.hpp"
 #include "hostsim/Records.hpp"
 #include "hostsim/Registry.hpp"
 #include "maxapi/maxapi.h"
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <map>
@@ -58,10 +66,25 @@ class HostState
     int liveProxies() const noexcept;
     void connect(OutletRecord& outlet, int object, int inlet);
     std::vector<int> objectNumbers() const;
-    t_object* dspChain() noexcept { return &mDspChain; }
     // z_dsp_setup and z_dsp_free of a record this host handed out.
     void dspSetup(t_pxobject* x, long nsignals);
     void dspFree(t_pxobject* x);
+    // Takes the object's perform routines out of the chain; returns once
+    // none of them runs.
+    void leaveChain(const Instance& obj);
+
+    // --- audio ---
+    // The facade's calls of the same names; one thread at a time.
+    void startAudio(double sampleRate, long vectorSize, AudioMode mode);
+    void stopAudio();
+    bool audioOn() const noexcept;
+    long vectorsPlayed() const noexcept;
+    void play(const Instance& obj, long inlet, const std::vector<double>& samples);
+    void playLooped(const Instance& obj, long inlet, std::vector<double> samples);
+    // dsp_add64 from an object's dsp64.
+    void addPerform(t_object* chain, t_object* x, t_perfroutine64 perform, long flags,
+                    void* userparam);
+    Clocks& clocks() noexcept { return mClocks; }
 
     // --- messages ---
     void dispatch(Instance& obj, long inlet, t_symbol* selector, long ac, t_atom* av);
@@ -90,6 +113,9 @@ class HostState
     // call on the thread that caused it.
     void holdException(std::exception_ptr e) noexcept;
     void rethrowHeld();
+    // Hands over what the calling thread holds (the host's own threads pass
+    // it on to the facade call that drives them).
+    static std::exception_ptr takeHeld() noexcept;
     // Forgets what the calling thread still holds from an earlier Host.
     static void discardHeld() noexcept;
     std::vector<HostEvent> takeEvents();
@@ -101,10 +127,15 @@ class HostState
 
     // A fault of the module that would corrupt the real host: an error line
     // attributed to the object, and a HostError out of the facade call.
-    void fault(Instance& obj, const std::string& text);
+    void fault(const Instance& obj, const std::string& text);
+    // The same for an object that may be unknown (null): then the line is
+    // attributed to no object.
+    void faultOf(const Instance* obj, const std::string& text);
 
   private:
-    void errorFor(Instance& obj, const std::string& text);
+    void errorFor(const Instance& obj, const std::string& text);
+    // The audio's faults: what no check stopped is checked here.
+    void requireAudio(const Instance& obj, long inlet, AudioMode mode) const;
 
     static HostState* sCurrent;
     // Guards the maps below, every Instance's proxies, outlets and
@@ -117,7 +148,13 @@ class HostState
     std::unordered_map<const void*, Instance*> mByRecord;
     std::unordered_map<const void*, std::unique_ptr<ProxyRecord>> mProxies;
     std::unordered_map<const void*, OutletRecord*> mOutlets;
-    t_object mDspChain{};
+
+    Clocks mClocks;
+    std::mutex mAudioControl;       // one of startAudio, stopAudio, play at a time
+    mutable std::mutex mChainMutex; // guards mChain
+    std::unique_ptr<DspChain> mChain;
+    std::atomic<DspChain*> mBuilding{nullptr}; // the chain dsp64 adds to, during startAudio
+    AudioThreads mAudio{mClocks};
 };
 
 } // namespace tarno::hostsim

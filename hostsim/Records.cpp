@@ -52,6 +52,13 @@ bool HostState::freeObject(void* x)
 {
     if (x == nullptr)
         return false;
+    if (ClockRecord* clock = mClocks.find(x))
+    {
+        if (clock->freed.load())
+            faultOf(ownerOf(clock->argument), "freed a clock that was freed before");
+        mClocks.release(*clock);
+        return true;
+    }
     std::unique_lock<std::recursive_mutex> lock(mRecords);
     if (auto it = mProxies.find(x); it != mProxies.end())
     {
@@ -78,7 +85,16 @@ bool HostState::freeObject(void* x)
     if (inst->cls->destroy != nullptr)
         callAs<void (*)(void*)>(inst->cls->destroy)(inst->record);
     if (inst->inDspChain)
+    {
         fault(*inst, "freed without z_dsp_free: the DSP chain would point at freed memory");
+        leaveChain(*inst);
+    }
+    // A clock the object left behind is freed here; one still set would
+    // have run its routine on freed memory.
+    const size_t recordSize = static_cast<size_t>(std::max(inst->cls->size, 0L));
+    if (mClocks.releaseClocksOf(inst->record, std::max(recordSize, sizeof(t_object))))
+        fault(*inst, "freed while a clock it made was still set: its routine would run on "
+                     "freed memory");
     lock.lock();
 
     // Proxies the object kept stay alive and countable: the host cannot know
@@ -123,6 +139,7 @@ void HostState::dspSetup(t_pxobject* x, long nsignals)
     x->z_count = 0;
     x->z_misc = 0;
     inst->dspSetUp = true;
+    inst->signalInlets = std::max(nsignals, 0L);
 }
 
 void HostState::dspFree(t_pxobject* x)
@@ -132,6 +149,14 @@ void HostState::dspFree(t_pxobject* x)
         return;
     inst->dspFreed = true;
     inst->inDspChain = false;
+    leaveChain(*inst);
+}
+
+void HostState::leaveChain(const Instance& obj)
+{
+    std::lock_guard<std::mutex> lock(mChainMutex);
+    if (mChain != nullptr)
+        mChain->remove(obj);
 }
 
 Instance* HostState::instanceOf(const void* x) const

@@ -45,6 +45,7 @@ struct Instance
     t_object* record = nullptr;
     bool freeing = false;
     bool dspSetUp = false;   // z_dsp_setup was called
+    long signalInlets = 0;   // as z_dsp_setup was told
     bool dspFreed = false;   // z_dsp_free was called
     bool inDspChain = false; // reached by dsp64 and not yet z_dsp_free'd
     std::vector<ProxyRecord*> proxies;

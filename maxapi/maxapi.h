@@ -221,6 +221,28 @@ extern "C"
     TARNO_HOSTSIM_API void z_dsp_setup(t_pxobject* x, long nsignals);
     TARNO_HOSTSIM_API void z_dsp_free(t_pxobject* x);
 
+    /* A 64-bit perform routine, which the host calls on its audio thread
+     * once per vector: ins and outs hold numins and numouts buffers of
+     * sampleframes samples; dsp64, flags and userparam are what dsp_add64
+     * was given. */
+    typedef void (*t_perfroutine64)(t_object* x, t_object* dsp64, double** ins, long numins,
+                                    double** outs, long numouts, long sampleframes, long flags,
+                                    void* userparam);
+    /* Called from an object's dsp64 method: adds the routine to the chain
+     * dsp64 was given. */
+    TARNO_HOSTSIM_API void dsp_add64(t_object* chain, t_object* x, t_perfroutine64 f, long flags,
+                                     void* userparam);
+
+    /* Clocks: clock_new in the constructor (fn is called with obj), freed
+     * with object_free. clock_delay and clock_fdelay set the clock to go off
+     * that many milliseconds of logical time from now, clock_unset cancels
+     * it; the routine runs on the scheduler thread. */
+    typedef void t_clock;
+    TARNO_HOSTSIM_API t_clock* clock_new(void* obj, method fn);
+    TARNO_HOSTSIM_API void clock_delay(t_clock* x, long n);
+    TARNO_HOSTSIM_API void clock_fdelay(t_clock* x, double f);
+    TARNO_HOSTSIM_API void clock_unset(t_clock* x);
+
     /* Critical regions: recursive on one thread; one thread at a time
      * inside a region. */
     TARNO_HOSTSIM_API void critical_new(t_critical* x);

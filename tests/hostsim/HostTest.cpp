@@ -5,6 +5,7 @@
 
 #include "TestEcho.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -90,7 +91,11 @@ TEST(HostLoading, OneHostAtATime)
 TEST_F(HostTest, ClassTableHoldsMethodsAndAttributesAsRegistered)
 {
     host.loadModule(TARNO_TEST_ECHO_MODULE); // a second load changes nothing
-    EXPECT_EQ(host.classNames(), (std::vector<std::string>{"test.echo", "test.quiet"}));
+    // Sorted, each once; classes of other test modules may be there too.
+    const std::vector<std::string> classes = host.classNames();
+    EXPECT_TRUE(std::is_sorted(classes.begin(), classes.end()));
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), "test.echo"), 1);
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), "test.quiet"), 1);
 
     const ClassInfo info = host.classInfo("test.echo");
     EXPECT_EQ(info.size, static_cast<long>(sizeof(t_echo)));
