@@ -1,5 +1,6 @@
 #include "hostsim/HostError.hpp"
 #include "hostsim/HostState.hpp"
+#include "hostsim/ThreadRole.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,18 @@ void HostState::addPerform(t_object* chain, t_object* x, t_perfroutine64 perform
     else
         building->add(*inst, x, inst->signalInlets, inst->signalOutlets(), perform, flags,
                       userparam);
+}
+
+bool HostState::misusedOnAudioThread(const Instance* obj, const char* call, const std::string& said)
+{
+    if (threadRole() != ThreadRole::audio)
+        return false;
+    std::string text =
+        std::string(call) + " on the audio thread, which must not lock, allocate, post or send";
+    if (!said.empty())
+        text += ": \"" + said + "\"";
+    faultOf(obj != nullptr ? obj : performingObject(), text);
+    return true;
 }
 
 } // namespace tarno::hostsim

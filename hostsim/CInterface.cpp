@@ -68,7 +68,8 @@ std::string vformat(const char* format, va_list args)
     return text;
 }
 
-void consoleLine(t_object* x, ConsoleLevel level, const char* format, va_list args)
+void consoleLine(const char* call, t_object* x, ConsoleLevel level, const char* format,
+                 va_list args)
 {
     guardedVoid(
         [&]
@@ -76,7 +77,8 @@ void consoleLine(t_object* x, ConsoleLevel level, const char* format, va_list ar
             std::string text = vformat(format, args);
             if (HostState* host = HostState::current())
             {
-                host->console(x, level, std::move(text));
+                if (!host->misusedOnAudioThread(host->ownerOf(x), call, text))
+                    host->console(x, level, std::move(text));
             }
             else
             {
@@ -102,14 +104,27 @@ t_class* checkedClass(t_class* c)
 
 // Every outlet call of the module: the message leaves outlet o (a pointer
 // outlet_new handed out) and reaches what is connected to it.
-void sendOut(void* o, t_symbol* selector, long ac, t_atom* av) noexcept
+void sendOut(const char* call, void* o, t_symbol* selector, long ac, t_atom* av) noexcept
 {
     guardedVoid(
         [&]
         {
             HostState* host = HostState::current();
-            if (OutletRecord* outlet = host ? host->outletOf(o) : nullptr)
+            OutletRecord* outlet = host ? host->outletOf(o) : nullptr;
+            if (outlet != nullptr && !host->misusedOnAudioThread(outlet->owner, call))
                 host->deliver(*outlet, selector, ac, av);
+        });
+}
+
+// A host call the audio thread may not make (a heap request, a region):
+// recorded as a misuse there, and carried out all the same.
+void notOnAudioThread(const char* call) noexcept
+{
+    guardedVoid(
+        [&]
+        {
+            if (HostState* host = HostState::current())
+                host->misusedOnAudioThread(nullptr, call);
         });
 }
 
@@ -404,7 +419,8 @@ extern "C"
                 // Touching a name the class does not have is a fault worth seeing:
                 // no observer is told.
                 if (inst == nullptr || attrname == nullptr ||
-                    inst->cls->findAttribute(attrname->s_name) == nullptr)
+                    inst->cls->findAttribute(attrname->s_name) == nullptr ||
+                    host->misusedOnAudioThread(inst, "object_attr_touch"))
                     return t_max_err{MAX_ERR_GENERIC};
                 host->emit(tarno::hostsim::TouchEvent{inst->number, attrname->s_name});
                 return t_max_err{MAX_ERR_NONE};
@@ -433,6 +449,7 @@ extern "C"
                                   HostState* host = HostState::current();
                                   if (host == nullptr || checkedClass(c) == nullptr)
                                       return nullptr;
+                                  host->misusedOnAudioThread(nullptr, "object_alloc");
                                   return host->newInstance(c)->record;
                               });
     }
@@ -445,6 +462,7 @@ extern "C"
                                       HostState* host = HostState::current();
                                       if (host == nullptr || x == nullptr)
                                           return t_max_err{MAX_ERR_GENERIC};
+                                      host->misusedOnAudioThread(nullptr, "object_free");
                                       return host->freeObject(x) ? t_max_err{MAX_ERR_NONE}
                                                                  : t_max_err{MAX_ERR_GENERIC};
                                   });
@@ -488,19 +506,19 @@ extern "C"
 
     void* outlet_list(void* o, t_symbol* /*s*/, short ac, t_atom* av)
     {
-        sendOut(o, nullptr, ac, av);
+        sendOut("outlet_list", o, nullptr, ac, av);
         return nullptr;
     }
 
     void* outlet_anything(void* o, t_symbol* s, short ac, t_atom* av)
     {
-        sendOut(o, s, ac, av);
+        sendOut("outlet_anything", o, s, ac, av);
         return nullptr;
     }
 
     void* outlet_bang(void* o)
     {
-        sendOut(o, Registry::instance().intern("bang"), 0, nullptr);
+        sendOut("outlet_bang", o, Registry::instance().intern("bang"), 0, nullptr);
         return nullptr;
     }
 
@@ -508,7 +526,7 @@ extern "C"
     {
         t_atom a{};
         atom_setlong(&a, n);
-        sendOut(o, Registry::instance().intern("int"), 1, &a);
+        sendOut("outlet_int", o, Registry::instance().intern("int"), 1, &a);
         return nullptr;
     }
 
@@ -516,7 +534,7 @@ extern "C"
     {
         t_atom a{};
         atom_setfloat(&a, f);
-        sendOut(o, Registry::instance().intern("float"), 1, &a);
+        sendOut("outlet_float", o, Registry::instance().intern("float"), 1, &a);
         return nullptr;
     }
 
@@ -542,7 +560,7 @@ extern "C"
             {
                 Instance* inst = instanceOf(x);
                 if (inst != nullptr && inst->dumpout != nullptr)
-                    sendOut(inst->dumpout, s, argc, argv);
+                    sendOut("object_obex_dumpout", inst->dumpout, s, argc, argv);
             });
     }
 
@@ -550,14 +568,16 @@ extern "C"
     {
         // Nothing can attach to an object here, so a notification reaches
         // nobody; only its sender is checked.
-        return guarded<t_max_err>(MAX_ERR_GENERIC,
-                                  [&]
-                                  {
-                                      Instance* inst = instanceOf(x);
-                                      if (inst == nullptr || s == nullptr)
-                                          return t_max_err{MAX_ERR_GENERIC};
-                                      return t_max_err{MAX_ERR_NONE};
-                                  });
+        return guarded<t_max_err>(
+            MAX_ERR_GENERIC,
+            [&]
+            {
+                Instance* inst = instanceOf(x);
+                if (inst == nullptr || s == nullptr ||
+                    HostState::current()->misusedOnAudioThread(inst, "object_notify"))
+                    return t_max_err{MAX_ERR_GENERIC};
+                return t_max_err{MAX_ERR_NONE};
+            });
     }
 
     void stdinletinfo(t_object* /*s*/, void* /*b*/, long a, char* t)
@@ -687,6 +707,7 @@ extern "C"
 
     void critical_enter(t_critical x)
     {
+        notOnAudioThread("critical_enter");
         region(x).mutex.lock();
     }
 
@@ -743,6 +764,7 @@ extern "C"
                 HostState* host = HostState::current();
                 if (host == nullptr || fn == nullptr)
                     return nullptr;
+                host->misusedOnAudioThread(host->ownerOf(obj), "clock_new");
                 tarno::hostsim::ClockRecord* clock = host->clocks().create(obj, fn);
                 if (clock == nullptr)
                 {
@@ -783,7 +805,7 @@ extern "C"
     {
         va_list args;
         va_start(args, s);
-        consoleLine(x, ConsoleLevel::post, s, args);
+        consoleLine("object_post", x, ConsoleLevel::post, s, args);
         va_end(args);
     }
 
@@ -791,7 +813,7 @@ extern "C"
     {
         va_list args;
         va_start(args, s);
-        consoleLine(x, ConsoleLevel::warning, s, args);
+        consoleLine("object_warn", x, ConsoleLevel::warning, s, args);
         va_end(args);
     }
 
@@ -799,7 +821,7 @@ extern "C"
     {
         va_list args;
         va_start(args, s);
-        consoleLine(x, ConsoleLevel::error, s, args);
+        consoleLine("object_error", x, ConsoleLevel::error, s, args);
         va_end(args);
     }
 
@@ -836,12 +858,14 @@ extern "C"
 
     t_ptr sysmem_newptr(t_ptr_size size)
     {
+        notOnAudioThread("sysmem_newptr");
         // Zero-filled, so an atom nobody wrote reads as A_NOTHING.
         return static_cast<t_ptr>(std::calloc(std::max<t_ptr_size>(size, 1), 1));
     }
 
     void sysmem_freeptr(void* ptr)
     {
+        notOnAudioThread("sysmem_freeptr");
         std::free(ptr);
     }
 

@@ -76,6 +76,15 @@
 //     facade call (startAudio, play, destroy); an object freed without
 //     z_dsp_free is still taken out, so the audio thread never reaches
 //     freed memory;
+//   - the audio thread may not lock, allocate, post or send: an outlet
+//     call (every outlet_ function and object_obex_dumpout),
+//     object_attr_touch, object_notify, a console line, a heap request
+//     through the host (sysmem_newptr, sysmem_freeptr, and so atom_alloc;
+//     object_alloc, object_free, clock_new) or critical_enter made there is
+//     such a fault, attributed to the object (or to the one whose perform
+//     routine runs), and fails play or stopAudio. Sends, touches,
+//     notifications and console lines from there are dropped; the rest is
+//     carried out;
 //   - clocks: clock_delay, clock_fdelay and clock_unset take no lock and
 //     make no heap request, from any thread; a clock's routine runs on the
 //     scheduler thread and never after the clock was freed (object_free of

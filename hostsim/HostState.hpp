@@ -85,6 +85,12 @@ class HostState
     void addPerform(t_object* chain, t_object* x, t_perfroutine64 perform, long flags,
                     void* userparam);
     Clocks& clocks() noexcept { return mClocks; }
+    // On the audio thread, where nothing may lock, allocate, post or send:
+    // records `call` as a fault of obj (null: of the object whose perform
+    // routine runs), quoting what it `said` (a console line), and returns
+    // true. Elsewhere returns false.
+    bool misusedOnAudioThread(const Instance* obj, const char* call,
+                              const std::string& said = std::string());
 
     // --- messages ---
     void dispatch(Instance& obj, long inlet, t_symbol* selector, long ac, t_atom* av);

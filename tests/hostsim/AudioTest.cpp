@@ -183,6 +183,45 @@ TEST_F(AudioTest, PlayRefusesWhatCannotBePlayed)
     EXPECT_EQ(host.vectorsPlayed(), 0);
 }
 
+// Nothing on the audio thread may call an outlet, post, ask the host for
+// memory or enter a region: each is an error line attributed to the object
+// and fails the play. An outlet call or a post from there is dropped; the
+// clock's routine, on the scheduler thread, still sends.
+TEST_F(AudioTest, TheAudioThreadMayNotSendPostAllocateOrLock)
+{
+    struct Case
+    {
+        int misuse;
+        const char* call;
+    };
+    const Case cases[] = {
+        {1, "outlet_bang"}, {2, "object_post"}, {3, "sysmem_newptr"}, {4, "critical_enter"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        const int tap = host.create("test.tap~ @misuse " + std::to_string(c.misuse));
+        host.startAudio();
+        host.clearEvents();
+        const std::string failure = failureOf([&] { host.play(tap, ramp(64)); });
+        const std::string expected = std::string(c.call) + " on the audio thread";
+        EXPECT_NE(failure.find(expected), std::string::npos) << failure;
+
+        const auto lines = host.eventsOf<ConsoleEvent>();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].text.find(expected), std::string::npos) << lines[0].text;
+        for (const auto& line : lines)
+        {
+            EXPECT_EQ(line.object, tap);
+            EXPECT_EQ(line.level, ConsoleLevel::error);
+            EXPECT_NE(line.text.find("on the audio thread"), std::string::npos) << line.text;
+        }
+        const auto sent = host.eventsOf<OutletEvent>();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].selector, "list");
+        host.destroy(tap);
+    }
+}
+
 // Freeing a clock unsets it; a clock its object leaves behind is freed by
 // the host, and when it was still set that is a fault (its routine would
 // run on freed memory). Either way the routine never runs.
@@ -282,6 +321,16 @@ TEST_F(AudioTest, FreeRunningAudioKeepsItsVectorsInOrder)
         EXPECT_EQ(s.last, looped[(at + 63) % looped.size()]);
     }
     EXPECT_GE(start, 0);
+}
+
+TEST_F(AudioTest, FaultsOfFreeRunningAudioComeOutOfStopAudio)
+{
+    host.create("test.tap~ @misuse 2");
+    host.startAudio(44100, 64, AudioMode::freeRunning);
+    waitForVectors(3);
+    EXPECT_NE(failureOf([&] { host.stopAudio(); }).find("object_post on the audio thread"),
+              std::string::npos);
+    EXPECT_NO_THROW(host.stopAudio());
 }
 
 } // namespace

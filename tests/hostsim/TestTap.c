@@ -14,8 +14,10 @@
  * "reuse" frees the clock, then sets, unsets and frees it again, as a
  * plug-in with a stale pointer would.
  *
- * Attributes: delay (offset float64, ms); keepclock (offset long: when set,
- * the free function leaves the clock alive). */
+ * Attributes: delay (offset float64, ms); misuse (offset long: 1 calls an
+ * outlet, 2 posts, 3 asks the host for memory, 4 enters a critical region,
+ * all from perform); keepclock (offset long: when set, the free function
+ * leaves the clock alive). */
 #include "maxapi/maxapi.h"
 
 #include <stdatomic.h>
@@ -35,7 +37,9 @@ typedef struct tap
     t_pxobject ob;
     void* outlet;
     t_clock* clock;
+    t_critical region;
     double delay;
+    long misuse;
     long keepclock;
     t_summary queue[TAP_QUEUE];
     atomic_long head; /* next to write, the audio thread's */
@@ -100,6 +104,25 @@ static void tap_perform64(t_tap* x, t_object* dsp64, double** ins, long numins, 
         atomic_fetch_add(&x->dropped, 1);
     }
 
+    switch (x->misuse)
+    {
+    case 1:
+        outlet_bang(x->outlet);
+        break;
+    case 2:
+        object_post(&x->ob.z_ob, "vector %ld", index);
+        break;
+    case 3:
+        sysmem_freeptr(sysmem_newptr(16));
+        break;
+    case 4:
+        critical_enter(x->region);
+        critical_exit(x->region);
+        break;
+    default:
+        break;
+    }
+
     if (atomic_exchange(&x->pending, 1) == 0)
         clock_fdelay(x->clock, x->delay);
 }
@@ -132,6 +155,7 @@ static void* tap_new(t_symbol* s, long argc, t_atom* argv)
     z_dsp_setup(&x->ob, 1);
     x->outlet = outlet_new(x, NULL);
     x->clock = clock_new(x, (method)tap_tick);
+    critical_new(&x->region);
     atomic_init(&x->head, 0);
     atomic_init(&x->tail, 0);
     atomic_init(&x->vectors, 0);
@@ -155,6 +179,7 @@ static void tap_free(t_tap* x)
     z_dsp_free(&x->ob);
     if (!x->keepclock)
         object_free(x->clock);
+    critical_free(x->region);
 }
 
 TARNO_MAXAPI_EXPORT void ext_main(void* r)
@@ -169,6 +194,8 @@ TARNO_MAXAPI_EXPORT void ext_main(void* r)
     class_dspinit(c);
     class_addattr(c, attr_offset_new("delay", gensym("float64"), 0, (method)NULL, (method)NULL,
                                      (long)offsetof(t_tap, delay)));
+    class_addattr(c, attr_offset_new("misuse", gensym("long"), 0, (method)NULL, (method)NULL,
+                                     (long)offsetof(t_tap, misuse)));
     class_addattr(c, attr_offset_new("keepclock", gensym("long"), 0, (method)NULL, (method)NULL,
                                      (long)offsetof(t_tap, keepclock)));
     class_addattr(c,
