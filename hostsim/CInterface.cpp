@@ -5,6 +5,7 @@
 // before use, so a stray pointer is ignored instead of dereferenced.
 
 #include "hostsim/HostState.hpp"
+#include "hostsim/Regions.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -111,8 +112,9 @@ void sendOut(const char* call, void* o, t_symbol* selector, long ac, t_atom* av)
         {
             HostState* host = HostState::current();
             OutletRecord* outlet = host ? host->outletOf(o) : nullptr;
-            if (outlet != nullptr && !host->misusedOnAudioThread(outlet->owner, call))
-                host->deliver(*outlet, selector, ac, av);
+            if (outlet == nullptr || host->misusedOnAudioThread(outlet->owner, call))
+                return;
+            host->deliver(*outlet, selector, ac, av);
         });
 }
 
@@ -142,24 +144,6 @@ void setClock(const char* call, t_clock* x, double delayMs) noexcept
                 host->faultOf(host->ownerOf(clock->argument),
                               std::string(call) + " on a freed clock");
             });
-}
-
-} // namespace
-
-// A critical region: a recursive mutex. The null region is the process's
-// global one.
-struct _critical
-{
-    std::recursive_mutex mutex;
-};
-
-namespace
-{
-
-_critical& region(t_critical x) noexcept
-{
-    static _critical* global = new _critical();
-    return x != nullptr ? *x : *global;
 }
 
 } // namespace
@@ -701,24 +685,26 @@ extern "C"
             [&]
             {
                 if (x != nullptr)
-                    *x = new _critical();
+                    *x = tarno::hostsim::regions::create(x);
             });
     }
 
     void critical_enter(t_critical x)
     {
         notOnAudioThread("critical_enter");
-        region(x).mutex.lock();
+        guardedVoid(
+            [&] { tarno::hostsim::regions::enter(x ? *x : tarno::hostsim::regions::global()); });
     }
 
     void critical_exit(t_critical x)
     {
-        region(x).mutex.unlock();
+        guardedVoid([&]
+                    { tarno::hostsim::regions::exit(x ? *x : tarno::hostsim::regions::global()); });
     }
 
     void critical_free(t_critical x)
     {
-        delete x;
+        tarno::hostsim::regions::destroy(x);
     }
 
     // --- audio set-up ------------------------------------------------------------

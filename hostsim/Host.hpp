@@ -92,8 +92,15 @@
 //     A clock an object leaves behind is freed with the object, and a
 //     fault when it was still set; setting, unsetting or freeing a clock
 //     that was freed is a fault;
-//   - critical regions are recursive mutexes; the null region is one
-//     process-wide region.
+//   - critical regions: one thread at a time is inside, and may enter
+//     again. A region whose field (the address critical_new is given) lies
+//     in an object's record belongs to that object; any other, the null
+//     region (one for the process) among them, belongs to nobody. A region
+//     held longer than 500 ms is a fault of its object when it is left (Max
+//     lets a waiting thread in after that time, unsafely); a thread that
+//     has waited that long reports it too, also on standard error since it
+//     may be deadlocked, and goes on waiting. Leaving a region the thread
+//     does not hold is a fault.
 //
 // Where it knowingly differs from the real host:
 //   - no main thread or scheduler of its own outside audio: messages run on
@@ -113,6 +120,8 @@
 //     nowhere, inlet and outlet buffers are never shared, and an object may
 //     add several perform routines without a warning;
 //   - free-running audio is paced by a timer, not a sound card;
+//   - no region ever lets a second thread in: one held too long is
+//     reported, not broken open;
 //   - a freed clock's record is kept until the Host goes;
 //   - typed methods are limited to none, A_GIMME, one A_LONG and one
 //     A_FLOAT; other argument lists are refused with an error line, and a

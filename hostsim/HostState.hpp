@@ -66,6 +66,8 @@ class HostState
     int liveProxies() const noexcept;
     void connect(OutletRecord& outlet, int object, int inlet);
     std::vector<int> objectNumbers() const;
+    // The number of the object whose record holds the address, or 0.
+    int numberOfRecordHolding(const void* address) const;
     // z_dsp_setup and z_dsp_free of a record this host handed out.
     void dspSetup(t_pxobject* x, long nsignals);
     void dspFree(t_pxobject* x);

@@ -241,6 +241,22 @@ void HostState::connect(OutletRecord& outlet, int object, int inlet)
     outlet.connections.push_back({object, inlet});
 }
 
+int HostState::numberOfRecordHolding(const void* address) const
+{
+    const auto* at = static_cast<const char*>(address);
+    std::lock_guard<std::recursive_mutex> lock(mRecords);
+    for (const auto& entry : mInstances)
+    {
+        const Instance& inst = *entry.second;
+        const auto* record = reinterpret_cast<const char*>(inst.record);
+        const size_t size =
+            std::max(static_cast<size_t>(std::max(inst.cls->size, 0L)), sizeof(t_object));
+        if (at >= record && at < record + size)
+            return inst.number;
+    }
+    return 0;
+}
+
 std::vector<int> HostState::objectNumbers() const
 {
     std::vector<int> numbers;
