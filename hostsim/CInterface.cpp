@@ -103,6 +103,18 @@ t_class* checkedClass(t_class* c)
     return Registry::instance().isClass(c) ? c : nullptr;
 }
 
+// A call that runs other objects' code (an outlet call, a touch, a
+// notification), made while the calling thread holds the sender's region,
+// is a fault; it is carried out all the same.
+void checkRegionLeft(HostState& host, const Instance& sender, const char* call)
+{
+    if (tarno::hostsim::regions::holdsRegionOf(host, sender.number))
+        host.fault(sender, std::string(call) +
+                               " while this thread holds the object's critical region: the code "
+                               "it reaches runs under the region, and objects wired into each "
+                               "other on two threads deadlock");
+}
+
 // Every outlet call of the module: the message leaves outlet o (a pointer
 // outlet_new handed out) and reaches what is connected to it.
 void sendOut(const char* call, void* o, t_symbol* selector, long ac, t_atom* av) noexcept
@@ -114,6 +126,7 @@ void sendOut(const char* call, void* o, t_symbol* selector, long ac, t_atom* av)
             OutletRecord* outlet = host ? host->outletOf(o) : nullptr;
             if (outlet == nullptr || host->misusedOnAudioThread(outlet->owner, call))
                 return;
+            checkRegionLeft(*host, *outlet->owner, call);
             host->deliver(*outlet, selector, ac, av);
         });
 }
@@ -406,6 +419,7 @@ extern "C"
                     inst->cls->findAttribute(attrname->s_name) == nullptr ||
                     host->misusedOnAudioThread(inst, "object_attr_touch"))
                     return t_max_err{MAX_ERR_GENERIC};
+                checkRegionLeft(*host, *inst, "object_attr_touch");
                 host->emit(tarno::hostsim::TouchEvent{inst->number, attrname->s_name});
                 return t_max_err{MAX_ERR_NONE};
             });
@@ -560,6 +574,7 @@ extern "C"
                 if (inst == nullptr || s == nullptr ||
                     HostState::current()->misusedOnAudioThread(inst, "object_notify"))
                     return t_max_err{MAX_ERR_GENERIC};
+                checkRegionLeft(*HostState::current(), *inst, "object_notify");
                 return t_max_err{MAX_ERR_NONE};
             });
     }

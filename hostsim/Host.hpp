@@ -100,7 +100,12 @@
 //     lets a waiting thread in after that time, unsafely); a thread that
 //     has waited that long reports it too, also on standard error since it
 //     may be deadlocked, and goes on waiting. Leaving a region the thread
-//     does not hold is a fault.
+//     does not hold is a fault;
+//   - an outlet call (every outlet_ function and object_obex_dumpout),
+//     object_attr_touch or object_notify made by a thread that holds the
+//     sending object's region is a fault of the object, and is carried out
+//     all the same: the code it reaches would run under the region, and two
+//     objects wired into each other on two threads deadlock.
 //
 // Where it knowingly differs from the real host:
 //   - no main thread or scheduler of its own outside audio: messages run on

@@ -151,4 +151,12 @@ void destroy(_critical* region) noexcept
     delete region;
 }
 
+bool holdsRegionOf(const HostState& host, int object) noexcept
+{
+    for (const _critical* region : heldHere())
+        if (region->host == &host && region->object == object)
+            return true;
+    return false;
+}
+
 } // namespace tarno::hostsim::regions

@@ -6,11 +6,15 @@
 // address of the region's field: a field inside an object's record ties
 // the region to that object; any other region, the null one among them
 // (one for the whole process), belongs to nobody. What the host checks
-// with it: a region held longer than kLongestHold is a fault of its object
-// when it is left, since Max's own regions let a waiting thread in after
-// that time, unsafely. A thread that has waited that long reports it too,
-// on the console and on standard error (it may be deadlocked), and goes on
-// waiting: this host never lets two threads in.
+// with it:
+//   - a region held longer than kLongestHold is a fault of its object when
+//     it is left: Max's own regions let a waiting thread in after that
+//     time, unsafely. A thread that has waited that long reports it too,
+//     on the console and on standard error (it may be deadlocked), and
+//     goes on waiting: this host never lets two threads in;
+//   - a thread holding an object's region may not call that object's
+//     outlets, touch its attributes or send a notification: code of other
+//     objects would run under the region (holdsRegionOf).
 
 #include <atomic>
 #include <chrono>
@@ -54,5 +58,7 @@ _critical& global() noexcept;
 void enter(_critical& region);
 void exit(_critical& region);
 void destroy(_critical* region) noexcept;
+// Whether the calling thread holds a region of the live host's object.
+bool holdsRegionOf(const HostState& host, int object) noexcept;
 
 } // namespace tarno::hostsim::regions

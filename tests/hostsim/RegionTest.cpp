@@ -1,5 +1,6 @@
 // The host's checks of critical regions, shown with the deliberately wrong
-// external of TestLocked.c: a region held too long.
+// external of TestLocked.c: a region held too long, and calls that run
+// other objects' code made while the caller holds the object's region.
 
 #include "hostsim/Host.hpp"
 
@@ -72,6 +73,49 @@ TEST_F(RegionTest, AThreadThatWaitsThatLongReportsIt)
     EXPECT_NE(waiterFailure.find("waited 500 ms for its critical region"), std::string::npos)
         << waiterFailure;
     EXPECT_NE(holderFailure.find("held its critical region"), std::string::npos) << holderFailure;
+}
+
+// Code the outlet, touch or notification reaches would run under the
+// region, and two objects wired into each other on two threads deadlock:
+// each such call made while the caller holds the sending object's region
+// is a fault of the object (still carried out). Made after leaving the
+// region, or while holding only the process-wide null region, which
+// belongs to nobody, it is none.
+TEST_F(RegionTest, SendingWhileHoldingTheObjectsRegionIsAFault)
+{
+    struct Case
+    {
+        const char* message;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"list", "outlet_list"},        {"anything", "outlet_anything"},
+        {"bang", "outlet_bang"},        {"int", "outlet_int"},
+        {"float", "outlet_float"},      {"dumpout", "object_obex_dumpout"},
+        {"touch", "object_attr_touch"}, {"notify", "object_notify"},
+    };
+    const int object = host.create("test.locked");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        host.clearEvents();
+        const std::string failure = failureOf(host, object, std::string("locked ") + c.message);
+        EXPECT_NE(failure.find(std::string(c.call) + " while this thread holds"), std::string::npos)
+            << failure;
+        const auto lines = host.eventsOf<ConsoleEvent>();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].object, object);
+        const size_t delivered =
+            host.eventsOf<OutletEvent>().size() + host.eventsOf<TouchEvent>().size();
+        EXPECT_EQ(delivered, std::string(c.message) == "notify" ? 0u : 1u);
+
+        for (const char* sound : {"unlocked ", "global "})
+        {
+            host.clearEvents();
+            EXPECT_EQ(failureOf(host, object, sound + std::string(c.message)), "") << sound;
+            EXPECT_TRUE(host.eventsOf<ConsoleEvent>().empty()) << sound;
+        }
+    }
 }
 
 } // namespace
