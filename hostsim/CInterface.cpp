@@ -5,6 +5,7 @@
 // before use, so a stray pointer is ignored instead of dereferenced.
 
 #include "hostsim/HostState.hpp"
+#include "hostsim/Regions.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,8 @@ std::string vformat(const char* format, va_list args)
     return text;
 }
 
-void consoleLine(t_object* x, ConsoleLevel level, const char* format, va_list args)
+void consoleLine(const char* call, t_object* x, ConsoleLevel level, const char* format,
+                 va_list args)
 {
     guardedVoid(
         [&]
@@ -76,7 +78,8 @@ void consoleLine(t_object* x, ConsoleLevel level, const char* format, va_list ar
             std::string text = vformat(format, args);
             if (HostState* host = HostState::current())
             {
-                host->console(x, level, std::move(text));
+                if (!host->misusedOnAudioThread(host->ownerOf(x), call, text))
+                    host->console(x, level, std::move(text));
             }
             else
             {
@@ -100,22 +103,60 @@ t_class* checkedClass(t_class* c)
     return Registry::instance().isClass(c) ? c : nullptr;
 }
 
-} // namespace
-
-// A critical region: a recursive mutex. The null region is the process's
-// global one.
-struct _critical
+// A call that runs other objects' code (an outlet call, a touch, a
+// notification), made while the calling thread holds the sender's region,
+// is a fault; it is carried out all the same.
+void checkRegionLeft(HostState& host, const Instance& sender, const char* call)
 {
-    std::recursive_mutex mutex;
-};
+    if (tarno::hostsim::regions::holdsRegionOf(host, sender.number))
+        host.fault(sender, std::string(call) +
+                               " while this thread holds the object's critical region: the code "
+                               "it reaches runs under the region, and objects wired into each "
+                               "other on two threads deadlock");
+}
 
-namespace
+// Every outlet call of the module: the message leaves outlet o (a pointer
+// outlet_new handed out) and reaches what is connected to it.
+void sendOut(const char* call, void* o, t_symbol* selector, long ac, t_atom* av) noexcept
 {
+    guardedVoid(
+        [&]
+        {
+            HostState* host = HostState::current();
+            OutletRecord* outlet = host ? host->outletOf(o) : nullptr;
+            if (outlet == nullptr || host->misusedOnAudioThread(outlet->owner, call))
+                return;
+            checkRegionLeft(*host, *outlet->owner, call);
+            host->deliver(*outlet, selector, ac, av);
+        });
+}
 
-_critical& region(t_critical x) noexcept
+// A host call the audio thread may not make (a heap request, a region):
+// recorded as a misuse there, and carried out all the same.
+void notOnAudioThread(const char* call) noexcept
 {
-    static _critical* global = new _critical();
-    return x != nullptr ? *x : *global;
+    guardedVoid(
+        [&]
+        {
+            if (HostState* host = HostState::current())
+                host->misusedOnAudioThread(nullptr, call);
+        });
+}
+
+// clock_delay and clock_fdelay: lock-free and without a heap request on
+// the way that succeeds, since the audio thread calls them.
+void setClock(const char* call, t_clock* x, double delayMs) noexcept
+{
+    HostState* host = HostState::current();
+    tarno::hostsim::ClockRecord* clock = host ? host->clocks().find(x) : nullptr;
+    if (clock == nullptr)
+        return;
+    if (!host->clocks().set(*clock, delayMs))
+        guardedVoid(
+            [&] {
+                host->faultOf(host->ownerOf(clock->argument),
+                              std::string(call) + " on a freed clock");
+            });
 }
 
 } // namespace
@@ -375,8 +416,10 @@ extern "C"
                 // Touching a name the class does not have is a fault worth seeing:
                 // no observer is told.
                 if (inst == nullptr || attrname == nullptr ||
-                    inst->cls->findAttribute(attrname->s_name) == nullptr)
+                    inst->cls->findAttribute(attrname->s_name) == nullptr ||
+                    host->misusedOnAudioThread(inst, "object_attr_touch"))
                     return t_max_err{MAX_ERR_GENERIC};
+                checkRegionLeft(*host, *inst, "object_attr_touch");
                 host->emit(tarno::hostsim::TouchEvent{inst->number, attrname->s_name});
                 return t_max_err{MAX_ERR_NONE};
             });
@@ -404,6 +447,7 @@ extern "C"
                                   HostState* host = HostState::current();
                                   if (host == nullptr || checkedClass(c) == nullptr)
                                       return nullptr;
+                                  host->misusedOnAudioThread(nullptr, "object_alloc");
                                   return host->newInstance(c)->record;
                               });
     }
@@ -416,6 +460,7 @@ extern "C"
                                       HostState* host = HostState::current();
                                       if (host == nullptr || x == nullptr)
                                           return t_max_err{MAX_ERR_GENERIC};
+                                      host->misusedOnAudioThread(nullptr, "object_free");
                                       return host->freeObject(x) ? t_max_err{MAX_ERR_NONE}
                                                                  : t_max_err{MAX_ERR_GENERIC};
                                   });
@@ -459,25 +504,35 @@ extern "C"
 
     void* outlet_list(void* o, t_symbol* /*s*/, short ac, t_atom* av)
     {
-        guardedVoid(
-            [&]
-            {
-                HostState* host = HostState::current();
-                if (OutletRecord* outlet = host ? host->outletOf(o) : nullptr)
-                    host->deliver(*outlet, nullptr, ac, av);
-            });
+        sendOut("outlet_list", o, nullptr, ac, av);
         return nullptr;
     }
 
     void* outlet_anything(void* o, t_symbol* s, short ac, t_atom* av)
     {
-        guardedVoid(
-            [&]
-            {
-                HostState* host = HostState::current();
-                if (OutletRecord* outlet = host ? host->outletOf(o) : nullptr)
-                    host->deliver(*outlet, s, ac, av);
-            });
+        sendOut("outlet_anything", o, s, ac, av);
+        return nullptr;
+    }
+
+    void* outlet_bang(void* o)
+    {
+        sendOut("outlet_bang", o, Registry::instance().intern("bang"), 0, nullptr);
+        return nullptr;
+    }
+
+    void* outlet_int(void* o, t_atom_long n)
+    {
+        t_atom a{};
+        atom_setlong(&a, n);
+        sendOut("outlet_int", o, Registry::instance().intern("int"), 1, &a);
+        return nullptr;
+    }
+
+    void* outlet_float(void* o, double f)
+    {
+        t_atom a{};
+        atom_setfloat(&a, f);
+        sendOut("outlet_float", o, Registry::instance().intern("float"), 1, &a);
         return nullptr;
     }
 
@@ -503,7 +558,24 @@ extern "C"
             {
                 Instance* inst = instanceOf(x);
                 if (inst != nullptr && inst->dumpout != nullptr)
-                    HostState::current()->deliver(*inst->dumpout, s, argc, argv);
+                    sendOut("object_obex_dumpout", inst->dumpout, s, argc, argv);
+            });
+    }
+
+    t_max_err object_notify(void* x, t_symbol* s, void* /*data*/)
+    {
+        // Nothing can attach to an object here, so a notification reaches
+        // nobody; only its sender is checked.
+        return guarded<t_max_err>(
+            MAX_ERR_GENERIC,
+            [&]
+            {
+                Instance* inst = instanceOf(x);
+                if (inst == nullptr || s == nullptr ||
+                    HostState::current()->misusedOnAudioThread(inst, "object_notify"))
+                    return t_max_err{MAX_ERR_GENERIC};
+                checkRegionLeft(*HostState::current(), *inst, "object_notify");
+                return t_max_err{MAX_ERR_NONE};
             });
     }
 
@@ -628,23 +700,26 @@ extern "C"
             [&]
             {
                 if (x != nullptr)
-                    *x = new _critical();
+                    *x = tarno::hostsim::regions::create(x);
             });
     }
 
     void critical_enter(t_critical x)
     {
-        region(x).mutex.lock();
+        notOnAudioThread("critical_enter");
+        guardedVoid(
+            [&] { tarno::hostsim::regions::enter(x ? *x : tarno::hostsim::regions::global()); });
     }
 
     void critical_exit(t_critical x)
     {
-        region(x).mutex.unlock();
+        guardedVoid([&]
+                    { tarno::hostsim::regions::exit(x ? *x : tarno::hostsim::regions::global()); });
     }
 
     void critical_free(t_critical x)
     {
-        delete x;
+        tarno::hostsim::regions::destroy(x);
     }
 
     // --- audio set-up ------------------------------------------------------------
@@ -669,13 +744,69 @@ extern "C"
             });
     }
 
+    void dsp_add64(t_object* chain, t_object* x, t_perfroutine64 f, long flags, void* userparam)
+    {
+        guardedVoid(
+            [&]
+            {
+                if (HostState* host = HostState::current())
+                    host->addPerform(chain, x, f, flags, userparam);
+            });
+    }
+
+    // --- clocks ------------------------------------------------------------------
+
+    t_clock* clock_new(void* obj, method fn)
+    {
+        return guarded<t_clock*>(
+            nullptr,
+            [&]() -> t_clock*
+            {
+                HostState* host = HostState::current();
+                if (host == nullptr || fn == nullptr)
+                    return nullptr;
+                host->misusedOnAudioThread(host->ownerOf(obj), "clock_new");
+                tarno::hostsim::ClockRecord* clock = host->clocks().create(obj, fn);
+                if (clock == nullptr)
+                {
+                    host->faultOf(host->ownerOf(obj), "clock_new: no room for another clock");
+                    return nullptr;
+                }
+                return &clock->header;
+            });
+    }
+
+    void clock_delay(t_clock* x, long n)
+    {
+        setClock("clock_delay", x, static_cast<double>(n));
+    }
+
+    void clock_fdelay(t_clock* x, double f)
+    {
+        setClock("clock_fdelay", x, f);
+    }
+
+    void clock_unset(t_clock* x)
+    {
+        HostState* host = HostState::current();
+        tarno::hostsim::ClockRecord* clock = host ? host->clocks().find(x) : nullptr;
+        if (clock == nullptr)
+            return;
+        if (!clock->freed.load())
+            host->clocks().unset(*clock);
+        else
+            guardedVoid(
+                [&]
+                { host->faultOf(host->ownerOf(clock->argument), "clock_unset on a freed clock"); });
+    }
+
     // --- console -----------------------------------------------------------------
 
     void object_post(t_object* x, const char* s, ...)
     {
         va_list args;
         va_start(args, s);
-        consoleLine(x, ConsoleLevel::post, s, args);
+        consoleLine("object_post", x, ConsoleLevel::post, s, args);
         va_end(args);
     }
 
@@ -683,7 +814,7 @@ extern "C"
     {
         va_list args;
         va_start(args, s);
-        consoleLine(x, ConsoleLevel::warning, s, args);
+        consoleLine("object_warn", x, ConsoleLevel::warning, s, args);
         va_end(args);
     }
 
@@ -691,7 +822,7 @@ extern "C"
     {
         va_list args;
         va_start(args, s);
-        consoleLine(x, ConsoleLevel::error, s, args);
+        consoleLine("object_error", x, ConsoleLevel::error, s, args);
         va_end(args);
     }
 
@@ -728,12 +859,14 @@ extern "C"
 
     t_ptr sysmem_newptr(t_ptr_size size)
     {
+        notOnAudioThread("sysmem_newptr");
         // Zero-filled, so an atom nobody wrote reads as A_NOTHING.
         return static_cast<t_ptr>(std::calloc(std::max<t_ptr_size>(size, 1), 1));
     }
 
     void sysmem_freeptr(void* ptr)
     {
+        notOnAudioThread("sysmem_freeptr");
         std::free(ptr);
     }
 

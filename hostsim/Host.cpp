@@ -311,29 +311,39 @@ std::int64_t Host::notify(int object, const std::string& message)
     return result;
 }
 
-void Host::startAudio(double sampleRate, long vectorSize)
+// --- audio -------------------------------------------------------------------
+
+void Host::startAudio(double sampleRate, long vectorSize, AudioMode mode)
 {
-    for (int number : mState->objectNumbers())
-    {
-        Instance* inst = mState->byNumber(number);
-        if (inst == nullptr)
-            continue;
-        const MethodRecord* m = hostMethod(*inst, "dsp64");
-        if (m == nullptr)
-            continue;
-        if (inst->cls->dspInit && !inst->dspSetUp)
-        {
-            mState->fault(*inst, "dsp64 reached an audio object that never called z_dsp_setup");
-            continue;
-        }
-        // One count per signal inlet and outlet; never an empty array, so
-        // the pointer is always valid.
-        std::vector<short> counts(static_cast<size_t>(std::max(inst->signalOutlets(), 1)), 0);
-        callAs<void (*)(void*, t_object*, short*, double, long, long)>(m->fn)(
-            inst->record, mState->dspChain(), counts.data(), sampleRate, vectorSize, 0);
-        if (inst->cls->dspInit && mState->byNumber(number) == inst)
-            inst->inDspChain = true;
-    }
+    mState->startAudio(sampleRate, vectorSize, mode);
+    mState->rethrowHeld();
+}
+
+void Host::stopAudio()
+{
+    mState->stopAudio();
+    mState->rethrowHeld();
+}
+
+bool Host::audioOn() const noexcept
+{
+    return mState->audioOn();
+}
+
+long Host::vectorsPlayed() const noexcept
+{
+    return mState->vectorsPlayed();
+}
+
+void Host::play(int object, const std::vector<double>& samples, int inlet)
+{
+    mState->play(mState->checkedByNumber(object), inlet, samples);
+    mState->rethrowHeld();
+}
+
+void Host::playLooped(int object, std::vector<double> samples, int inlet)
+{
+    mState->playLooped(mState->checkedByNumber(object), inlet, std::move(samples));
     mState->rethrowHeld();
 }
 

@@ -2,25 +2,29 @@
 
 // The substitute host as a test or tool drives it: it loads module files,
 // makes boxes from their text, sends messages into inlets, reads and writes
-// attributes through the class's own getters and setters, starts "audio" and
-// records what comes back (outlet sends, console lines, attribute touches).
+// attributes through the class's own getters and setters, runs audio
+// through signal objects and records what comes back (outlet sends, console
+// lines, attribute touches).
 //
 // One Host is alive at a time: the plug-in reaches the host through plain C
 // functions that carry no context, so they all act on the live Host. Modules
 // and the classes they register outlive it (a module is loaded and its
 // ext_main run once per process, as the real host does); objects, their
-// numbers, connections and events belong to the Host and go with it.
+// numbers, connections, clocks and events belong to the Host and go with it.
 //
-// Everything runs synchronously on the caller's thread. As in the real host,
-// two threads may drive the Host at once (say frames from one, attribute
-// changes and messages from another): the host's own records are locked,
-// and the delivery depth, the inlet number proxy_getinlet reports and the
-// exception a facade call rethrows are kept per thread. Creating,
-// destroying and connecting objects, loading modules and reading or
-// clearing the event log are for one thread at a time, while nobody sends
-// to the objects concerned. The listener may be called from every thread
-// that drives the Host, and must be safe for that. Objects are named by
-// number: 1, 2, ... in creation order within this Host.
+// Every facade call runs synchronously on the caller's thread, except what
+// audio runs: perform routines on the host's audio thread and clock
+// routines on its scheduler thread (AudioMode.hpp says when). As in the
+// real host, several threads may drive the Host at once (say frames from
+// one, attribute changes and messages from another): the host's own records
+// are locked, and the delivery depth, the inlet number proxy_getinlet
+// reports and the exception a facade call rethrows are kept per thread.
+// Creating, destroying and connecting objects, loading modules and reading
+// or clearing the event log are for one thread at a time, while nobody
+// sends to the objects concerned; so are the audio calls. The listener may
+// be called from every thread that drives the Host and from the host's own
+// two, and must be safe for that. Objects are named by number: 1, 2, ... in
+// creation order within this Host.
 //
 // Message routing:
 //   - a message that is one number alone is an "int" (a long) or a "float"
@@ -47,9 +51,10 @@
 //   - attribute arguments (`@name v...`, values up to the next `@name`) go
 //     through the same setters and filters; an unknown name gives
 //     `<class>: no attribute named "foo"`;
-//   - outlet_list and outlet_anything record an OutletEvent first, then
-//     deliver to every connected inlet; a delivery loop deeper than 256
-//     calls stops with `<class>: stack overflow: message loop stopped`;
+//   - every outlet call records an OutletEvent first, then delivers to
+//     every connected inlet (outlet_bang, outlet_int and outlet_float send
+//     "bang", "int" and "float"); a delivery loop deeper than 256 calls
+//     stops with `<class>: stack overflow: message loop stopped`;
 //   - object_attr_touch records a TouchEvent only for an attribute the
 //     object's class has (otherwise it returns an error and records nothing);
 //   - console lines are formatted with vsnprintf, at any length, and are
@@ -58,23 +63,71 @@
 //     ("char", "long", "atom_long", "float32", "float64"; any other type is
 //     refused);
 //   - assist gets exactly 500 bytes;
-//   - the DSP chain: startAudio calls every object's "dsp64"; an object of a
-//     class_dspinit class must have called z_dsp_setup first, and once it
-//     has been reached it must call z_dsp_free in its free function before
-//     it frees anything else. Each of these faults is an error line and a
-//     HostError out of the facade call (startAudio, destroy);
-//   - critical regions are recursive mutexes; the null region is one
-//     process-wide region.
+//   - the DSP chain: startAudio calls every object's "dsp64" with a chain
+//     that dsp_add64 adds perform routines to (only while that chain is
+//     being built, for an object that called z_dsp_setup, with a routine);
+//     each routine then gets, every vector, one buffer per signal inlet
+//     that z_dsp_setup counted and one per signal outlet. An object of a
+//     class_dspinit class must have called z_dsp_setup before dsp64, and
+//     once it has been reached it must call z_dsp_free in its free function
+//     before it frees anything else; z_dsp_free takes its routines out of
+//     the chain and returns once none of them runs. Each of these faults is
+//     an error line attributed to the object and a HostError out of the
+//     facade call (startAudio, play, destroy); an object freed without
+//     z_dsp_free is still taken out, so the audio thread never reaches
+//     freed memory;
+//   - the audio thread may not lock, allocate, post or send: an outlet
+//     call (every outlet_ function and object_obex_dumpout),
+//     object_attr_touch, object_notify, a console line, a heap request
+//     through the host (sysmem_newptr, sysmem_freeptr, and so atom_alloc;
+//     object_alloc, object_free, clock_new) or critical_enter made there is
+//     such a fault, attributed to the object (or to the one whose perform
+//     routine runs), and fails play or stopAudio. Sends, touches,
+//     notifications and console lines from there are dropped; the rest is
+//     carried out;
+//   - clocks: clock_delay, clock_fdelay and clock_unset take no lock and
+//     make no heap request, from any thread; a clock's routine runs on the
+//     scheduler thread and never after the clock was freed (object_free of
+//     a clock whose routine runs on another thread waits for it to return).
+//     A clock an object leaves behind is freed with the object, and a
+//     fault when it was still set; setting, unsetting or freeing a clock
+//     that was freed is a fault;
+//   - critical regions: one thread at a time is inside, and may enter
+//     again. A region whose field (the address critical_new is given) lies
+//     in an object's record belongs to that object; any other, the null
+//     region (one for the process) among them, belongs to nobody. A region
+//     held longer than 500 ms is a fault of its object when it is left (Max
+//     lets a waiting thread in after that time, unsafely); a thread that
+//     has waited that long reports it too, also on standard error since it
+//     may be deadlocked, and goes on waiting. Leaving a region the thread
+//     does not hold is a fault;
+//   - an outlet call (every outlet_ function and object_obex_dumpout),
+//     object_attr_touch or object_notify made by a thread that holds the
+//     sending object's region is a fault of the object, and is carried out
+//     all the same: the code it reaches would run under the region, and two
+//     objects wired into each other on two threads deadlock.
 //
 // Where it knowingly differs from the real host:
-//   - no scheduler or main thread of its own, and no clocks, queues or
-//     deferred calls: every call runs on the caller's thread, at once;
+//   - no main thread or scheduler of its own outside audio: messages run on
+//     the caller's thread, at once, there are no queues or deferred calls,
+//     and clocks run only while audio does (logical time stands still
+//     otherwise); in deterministic audio the scheduler ticks once after
+//     each vector, free-running every millisecond; clock_new may be called
+//     from any thread but the audio thread;
 //   - no patcher: boxes come from text, assist and inletinfo get a null box,
 //     nothing is saved or restored, and there is no inspector or attribute
-//     observer beyond the recorded touches;
-//   - the DSP chain is a marker: dsp64 gets a stand-in chain object and a
-//     zeroed count array, nothing can be added to the chain and no perform
-//     routine ever runs;
+//     observer beyond the recorded touches; nothing can attach to an
+//     object, so object_notify reaches nobody;
+//   - the DSP chain is built by startAudio only (objects made later join at
+//     the next one), signal objects are not connected to each other: every
+//     signal inlet is fed by the host (the samples played, else silence)
+//     and every count in dsp64's array says so, signal outlets lead
+//     nowhere, inlet and outlet buffers are never shared, and an object may
+//     add several perform routines without a warning;
+//   - free-running audio is paced by a timer, not a sound card;
+//   - no region ever lets a second thread in: one held too long is
+//     reported, not broken open;
+//   - a freed clock's record is kept until the Host goes;
 //   - typed methods are limited to none, A_GIMME, one A_LONG and one
 //     A_FLOAT; other argument lists are refused with an error line, and a
 //     number is never converted to reach an "int", "float" or "list" method
@@ -91,6 +144,7 @@
 //   - a delivery loop stops at a depth of 256 with an error line.
 
 #include "hostsim/Atom.hpp"
+#include "hostsim/AudioMode.hpp"
 #include "hostsim/ClassInfo.hpp"
 #include "hostsim/Export.hpp"
 #include "hostsim/HostError.hpp"
@@ -185,10 +239,43 @@ class TARNO_HOSTSIM_FACADE Host
     // Calls the A_CANT "notify" method, sender name "hostsim", sender and
     // data null. returns: its result, 0 when the class has none.
     std::int64_t notify(int object, const std::string& message);
-    // Calls every live object's "dsp64" method, in creation order, with a
-    // connection-count array sized to its signal outlets (never a null
-    // pointer), the given sample rate and vector size, and flags 0.
-    void startAudio(double sampleRate = kSampleRate, long vectorSize = kVectorSize);
+
+    // --- Audio -----------------------------------------------------------
+    // One thread at a time makes these calls (AudioMode.hpp says what runs
+    // where).
+
+    // Builds the DSP chain and turns audio on, in the given mode: stops audio
+    // if it runs, then calls every live object's "dsp64" method, in creation
+    // order, with the chain, one connection count per signal inlet (1: the
+    // host can play into each) and per signal outlet (0), never a null
+    // array, the sample rate and vector size, and flags 0. Objects made
+    // later join the chain at the next startAudio.
+    // throws: HostError for a rate that is not positive or a vector size
+    // below 1, and for a fault recorded on the host's threads before.
+    void startAudio(double sampleRate = kSampleRate, long vectorSize = kVectorSize,
+                    AudioMode mode = AudioMode::deterministic);
+    // Turns audio off; nothing runs on the host's threads afterwards. Clocks
+    // still set wait for audio to run again.
+    // throws: HostError for a fault recorded on the host's threads.
+    void stopAudio();
+    bool audioOn() const noexcept;
+    // Vectors run since startAudio.
+    long vectorsPlayed() const noexcept;
+    // Deterministic audio: plays the samples into signal inlet `inlet` of
+    // the object, a vector at a time (the last one filled up with silence;
+    // every other signal inlet gets silence), calling every perform routine
+    // on the audio thread; after each vector the scheduler thread runs every
+    // clock that fell due, before the next vector starts. Returns when all
+    // have run.
+    // throws: HostError when audio is off or free-running, for an unknown
+    // object, one with no such signal inlet or none of its routines in the
+    // chain, and for a fault recorded while it played.
+    void play(int object, const std::vector<double>& samples, int inlet = 0);
+    // Free-running audio: from the next vector on, the audio thread plays
+    // the samples into the inlet over and over (until stopAudio or the next
+    // playLooped); before the first call, every inlet gets silence.
+    // throws: HostError as play does, for free-running audio.
+    void playLooped(int object, std::vector<double> samples, int inlet = 0);
 
     // --- Attributes ------------------------------------------------------
 

@@ -1,22 +1,33 @@
 #pragma once
 
-// The host's own records behind the C interface and the facade; not part of
-// the facade. Two lifetimes meet here:
-//   - Registry: symbols, classes, attributes and loaded modules, kept for the
-//     life of the process (modules are never unloaded, so nothing a module
-//     registered may go away; the registry is never destroyed, so module
-//     destructors that run at exit still find their symbols);
-//   - HostState: the objects of the live Host with their proxies, outlets and
-//     connections, and the event log.
+// The live Host behind the C interface and the facade; not part of the
+// facade. It holds the objects of the live Host with their proxies, outlets
+// and connections (Records.hpp), and the event log; what outlives it is in
+// the Registry. Its work is kept in one file per concern:
+//   - HostState.cpp: its life, and the order in which it is torn down;
+//   - Records.cpp: objects, proxies, outlets and connections;
+//   - Routing.cpp: messages into objects and out of outlets, per thread;
+//   - AttributeStorage.cpp: attribute reads and writes, offset members;
+//   - Events.cpp: the console, the event log and the faults it reports;
+//   - Audio.cpp: the DSP chain's building, audio on and off, playing, and
+//     what the audio thread may not do (DspChain, Clocks and AudioThreads
+//     hold the chain, the clocks and the host's two threads).
 // The C functions find the live HostState through HostState::current() and
 // objects through their record address; a pointer the host did not hand out
 // is never dereferenced.
 
 #include "hostsim/Atom.hpp"
-#include "hostsim/ClassInfo.hpp"
+#include "hostsim/AudioMode.hpp"
+#include "hostsim/AudioThreads.hpp"
+#include "hostsim/Clocks.hpp"
+#include "hostsim/DspChain.hpp"
+#include "hostsim/HostAtoms.hpp"
 #include "hostsim/HostEvent.hpp"
+#include "hostsim/Records.hpp"
+#include "hostsim/Registry.hpp"
 #include "maxapi/maxapi.h"
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <map>
@@ -28,166 +39,6 @@
 
 namespace tarno::hostsim
 {
-
-// Host methods are registered through the variadic `method` type and called
-// with their real signature; the detour through void(*)() is the portable
-// way to say so without a cast-function-type warning.
-template <class F> F callAs(method m) noexcept
-{
-    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(m));
-}
-
-struct AttrRecord
-{
-    t_object header{}; // what the class and the module see: &header
-    std::string name;
-    std::string type;
-    long flags = 0;
-    method get = nullptr;
-    method set = nullptr;
-    long offset = -1;
-    bool hasClip = false;
-    ClipFilter clip;
-    std::map<std::string, std::string> properties;
-
-    bool readable() const noexcept { return get != nullptr || offset >= 0; }
-    bool writable() const noexcept { return set != nullptr || offset >= 0; }
-};
-
-struct MethodRecord
-{
-    std::string name;
-    method fn = nullptr;
-    std::vector<int> types;
-
-    bool isPrivate() const noexcept { return types.size() == 1 && types[0] == A_CANT; }
-    bool takesNothing() const noexcept { return types.empty(); }
-    bool isGimme() const noexcept { return types.size() == 1 && types[0] == A_GIMME; }
-    bool takesLong() const noexcept { return types.size() == 1 && types[0] == A_LONG; }
-    bool takesFloat() const noexcept { return types.size() == 1 && types[0] == A_FLOAT; }
-};
-
-} // namespace tarno::hostsim
-
-// The C interface names the class record only by this tag.
-struct maxclass
-{
-    std::string name;
-    method create = nullptr;
-    method destroy = nullptr;
-    long size = 0;
-    bool dspInit = false;
-    bool dumpoutWrap = false;
-    std::vector<tarno::hostsim::MethodRecord> methods;
-    std::vector<tarno::hostsim::AttrRecord*> attributes;
-
-    const tarno::hostsim::MethodRecord* findMethod(const std::string& methodName) const;
-    tarno::hostsim::AttrRecord* findAttribute(const std::string& attrName) const;
-};
-
-namespace tarno::hostsim
-{
-
-class Registry
-{
-  public:
-    static Registry& instance();
-
-    t_symbol* intern(const char* text);
-
-    t_class* newClass();
-    bool isClass(const t_class* c) const;
-    AttrRecord* newAttribute();
-    AttrRecord* attribute(const t_object* attr) const;
-
-    void registerClass(const std::string& nameSpace, t_class* c);
-    t_class* findClass(const std::string& nameSpace, const std::string& name) const;
-    std::vector<std::string> classNames(const std::string& nameSpace) const;
-
-    // returns: true when the file was loaded before (its ext_main has run).
-    bool moduleLoaded(const std::string& canonicalPath) const;
-    void addModule(const std::string& canonicalPath, void* handle);
-
-    t_common_symbols_table* commonSymbols();
-
-  private:
-    Registry() = default;
-
-    std::mutex mSymbolMutex;
-    std::unordered_map<std::string, std::unique_ptr<t_symbol>> mSymbols;
-    std::vector<std::unique_ptr<char[]>> mSymbolText;
-
-    std::vector<std::unique_ptr<t_class>> mClasses;
-    std::unordered_map<const t_object*, std::unique_ptr<AttrRecord>> mAttributes;
-    std::map<std::string, std::map<std::string, t_class*>> mNamespaces;
-    std::map<std::string, void*> mModules;
-    t_common_symbols_table* mCommonSymbols = nullptr;
-};
-
-struct Instance;
-
-struct ProxyRecord
-{
-    t_object header{};
-    Instance* owner = nullptr; // null once the owner is gone
-    long id = 0;
-    long* inletLocation = nullptr;
-};
-
-struct Connection
-{
-    int object = 0;
-    int inlet = 0;
-};
-
-struct OutletRecord
-{
-    Instance* owner = nullptr;
-    std::string type; // "" for a message outlet
-    std::vector<Connection> connections;
-};
-
-struct Instance
-{
-    int number = 0;
-    t_class* cls = nullptr;
-    t_object* record = nullptr;
-    bool freeing = false;
-    bool dspSetUp = false;   // z_dsp_setup was called
-    bool dspFreed = false;   // z_dsp_free was called
-    bool inDspChain = false; // reached by dsp64 and not yet z_dsp_free'd
-    std::vector<ProxyRecord*> proxies;
-    std::vector<std::unique_ptr<OutletRecord>> outlets; // index 0 is the leftmost
-    OutletRecord* dumpout = nullptr;
-    std::map<std::string, void*> obex;
-
-    int outletIndex(const OutletRecord* o) const;
-    int signalOutlets() const;
-    int inletCount() const { return 1 + static_cast<int>(proxies.size()); }
-};
-
-// The host atoms of one facade call, in storage the calling thread reuses:
-// once warmed up, sending a message asks nothing of the heap. Nested calls
-// (a listener that sends while a delivery is under way) get their own.
-class ScratchAtoms
-{
-  public:
-    explicit ScratchAtoms(const Atoms& atoms);
-    ~ScratchAtoms();
-    ScratchAtoms(const ScratchAtoms&) = delete;
-    ScratchAtoms& operator=(const ScratchAtoms&) = delete;
-
-    long size() const noexcept { return static_cast<long>(mAtoms->size()); }
-    t_atom* data() noexcept { return mAtoms->empty() ? nullptr : mAtoms->data(); }
-
-  private:
-    std::vector<t_atom>* mAtoms;
-};
-
-Atom toAtom(const t_atom& a);
-t_atom toHostAtom(const Atom& a);
-std::vector<t_atom> toHostAtoms(const Atoms& atoms);
-Atoms toAtoms(long ac, const t_atom* av);
 
 class HostState
 {
@@ -215,10 +66,33 @@ class HostState
     int liveProxies() const noexcept;
     void connect(OutletRecord& outlet, int object, int inlet);
     std::vector<int> objectNumbers() const;
-    t_object* dspChain() noexcept { return &mDspChain; }
+    // The number of the object whose record holds the address, or 0.
+    int numberOfRecordHolding(const void* address) const;
     // z_dsp_setup and z_dsp_free of a record this host handed out.
     void dspSetup(t_pxobject* x, long nsignals);
     void dspFree(t_pxobject* x);
+    // Takes the object's perform routines out of the chain; returns once
+    // none of them runs.
+    void leaveChain(const Instance& obj);
+
+    // --- audio ---
+    // The facade's calls of the same names; one thread at a time.
+    void startAudio(double sampleRate, long vectorSize, AudioMode mode);
+    void stopAudio();
+    bool audioOn() const noexcept;
+    long vectorsPlayed() const noexcept;
+    void play(const Instance& obj, long inlet, const std::vector<double>& samples);
+    void playLooped(const Instance& obj, long inlet, std::vector<double> samples);
+    // dsp_add64 from an object's dsp64.
+    void addPerform(t_object* chain, t_object* x, t_perfroutine64 perform, long flags,
+                    void* userparam);
+    Clocks& clocks() noexcept { return mClocks; }
+    // On the audio thread, where nothing may lock, allocate, post or send:
+    // records `call` as a fault of obj (null: of the object whose perform
+    // routine runs), quoting what it `said` (a console line), and returns
+    // true. Elsewhere returns false.
+    bool misusedOnAudioThread(const Instance* obj, const char* call,
+                              const std::string& said = std::string());
 
     // --- messages ---
     void dispatch(Instance& obj, long inlet, t_symbol* selector, long ac, t_atom* av);
@@ -247,6 +121,11 @@ class HostState
     // call on the thread that caused it.
     void holdException(std::exception_ptr e) noexcept;
     void rethrowHeld();
+    // Hands over what the calling thread holds (the host's own threads pass
+    // it on to the facade call that drives them).
+    static std::exception_ptr takeHeld() noexcept;
+    // Forgets what the calling thread still holds from an earlier Host.
+    static void discardHeld() noexcept;
     std::vector<HostEvent> takeEvents();
     void clearEvents() noexcept;
 
@@ -256,10 +135,15 @@ class HostState
 
     // A fault of the module that would corrupt the real host: an error line
     // attributed to the object, and a HostError out of the facade call.
-    void fault(Instance& obj, const std::string& text);
+    void fault(const Instance& obj, const std::string& text);
+    // The same for an object that may be unknown (null): then the line is
+    // attributed to no object.
+    void faultOf(const Instance* obj, const std::string& text);
 
   private:
-    void errorFor(Instance& obj, const std::string& text);
+    void errorFor(const Instance& obj, const std::string& text);
+    // The audio's faults: what no check stopped is checked here.
+    void requireAudio(const Instance& obj, long inlet, AudioMode mode) const;
 
     static HostState* sCurrent;
     // Guards the maps below, every Instance's proxies, outlets and
@@ -272,7 +156,13 @@ class HostState
     std::unordered_map<const void*, Instance*> mByRecord;
     std::unordered_map<const void*, std::unique_ptr<ProxyRecord>> mProxies;
     std::unordered_map<const void*, OutletRecord*> mOutlets;
-    t_object mDspChain{};
+
+    Clocks mClocks;
+    std::mutex mAudioControl;       // one of startAudio, stopAudio, play at a time
+    mutable std::mutex mChainMutex; // guards mChain
+    std::unique_ptr<DspChain> mChain;
+    std::atomic<DspChain*> mBuilding{nullptr}; // the chain dsp64 adds to, during startAudio
+    AudioThreads mAudio{mClocks};
 };
 
 } // namespace tarno::hostsim

@@ -167,6 +167,8 @@ extern "C"
     TARNO_HOSTSIM_API long attr_args_offset(short ac, t_atom* av);
     TARNO_HOSTSIM_API void attr_args_process(void* x, short ac, t_atom* av);
     TARNO_HOSTSIM_API t_max_err object_attr_touch(t_object* x, t_symbol* attrname);
+    /* Tells the objects attached to x of message s. */
+    TARNO_HOSTSIM_API t_max_err object_notify(void* x, t_symbol* s, void* data);
 
     /* Symbols */
     TARNO_HOSTSIM_API t_symbol* gensym(const char* s);
@@ -180,6 +182,9 @@ extern "C"
     TARNO_HOSTSIM_API void* outlet_new(void* x, const char* s);
     TARNO_HOSTSIM_API void* outlet_list(void* o, t_symbol* s, short ac, t_atom* av);
     TARNO_HOSTSIM_API void* outlet_anything(void* o, t_symbol* s, short ac, t_atom* av);
+    TARNO_HOSTSIM_API void* outlet_bang(void* o);
+    TARNO_HOSTSIM_API void* outlet_int(void* o, t_atom_long n);
+    TARNO_HOSTSIM_API void* outlet_float(void* o, double f);
     TARNO_HOSTSIM_API t_max_err object_obex_store(void* x, t_symbol* key, t_object* val);
     TARNO_HOSTSIM_API void object_obex_dumpout(void* x, t_symbol* s, long argc, t_atom* argv);
     TARNO_HOSTSIM_API void stdinletinfo(t_object* s, void* b, long a, char* t);
@@ -215,6 +220,28 @@ extern "C"
      * released, so that the host's signal chain lets go of the object. */
     TARNO_HOSTSIM_API void z_dsp_setup(t_pxobject* x, long nsignals);
     TARNO_HOSTSIM_API void z_dsp_free(t_pxobject* x);
+
+    /* A 64-bit perform routine, which the host calls on its audio thread
+     * once per vector: ins and outs hold numins and numouts buffers of
+     * sampleframes samples; dsp64, flags and userparam are what dsp_add64
+     * was given. */
+    typedef void (*t_perfroutine64)(t_object* x, t_object* dsp64, double** ins, long numins,
+                                    double** outs, long numouts, long sampleframes, long flags,
+                                    void* userparam);
+    /* Called from an object's dsp64 method: adds the routine to the chain
+     * dsp64 was given. */
+    TARNO_HOSTSIM_API void dsp_add64(t_object* chain, t_object* x, t_perfroutine64 f, long flags,
+                                     void* userparam);
+
+    /* Clocks: clock_new in the constructor (fn is called with obj), freed
+     * with object_free. clock_delay and clock_fdelay set the clock to go off
+     * that many milliseconds of logical time from now, clock_unset cancels
+     * it; the routine runs on the scheduler thread. */
+    typedef void t_clock;
+    TARNO_HOSTSIM_API t_clock* clock_new(void* obj, method fn);
+    TARNO_HOSTSIM_API void clock_delay(t_clock* x, long n);
+    TARNO_HOSTSIM_API void clock_fdelay(t_clock* x, double f);
+    TARNO_HOSTSIM_API void clock_unset(t_clock* x);
 
     /* Critical regions: recursive on one thread; one thread at a time
      * inside a region. */

@@ -5,11 +5,13 @@
 
 #include "TestEcho.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -89,7 +91,11 @@ TEST(HostLoading, OneHostAtATime)
 TEST_F(HostTest, ClassTableHoldsMethodsAndAttributesAsRegistered)
 {
     host.loadModule(TARNO_TEST_ECHO_MODULE); // a second load changes nothing
-    EXPECT_EQ(host.classNames(), (std::vector<std::string>{"test.echo", "test.quiet"}));
+    // Sorted, each once; classes of other test modules may be there too.
+    const std::vector<std::string> classes = host.classNames();
+    EXPECT_TRUE(std::is_sorted(classes.begin(), classes.end()));
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), "test.echo"), 1);
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), "test.quiet"), 1);
 
     const ClassInfo info = host.classInfo("test.echo");
     EXPECT_EQ(info.size, static_cast<long>(sizeof(t_echo)));
@@ -282,6 +288,27 @@ TEST_F(HostTest, ConnectionsDeliverInOrderAndRestoreTheInlet)
     EXPECT_EQ(host.eventsOf<OutletEvent>().size(), 2u);
 }
 
+// outlet_bang, outlet_int and outlet_float send the messages of those
+// names, which a connected object gets as if they had been typed in.
+TEST_F(HostTest, NumberOutletsSendBangIntAndFloat)
+{
+    const int a = host.create("test.echo");
+    const int b = host.create("test.echo");
+    host.connect(a, 0, b, 0);
+    host.sendText(a, 0, "numbers");
+    std::vector<std::tuple<int, std::string, Atoms>> sent;
+    for (const auto& e : host.eventsOf<OutletEvent>())
+        sent.emplace_back(e.object, e.selector, e.atoms);
+    EXPECT_EQ(sent, (std::vector<std::tuple<int, std::string, Atoms>>{
+                        {a, "bang", {}},
+                        {b, "bang", {}},
+                        {a, "int", {L(7)}},
+                        {b, "list", {L(7)}},
+                        {a, "float", {F(0.5)}},
+                        {b, "list", {F(0.5)}},
+                    }));
+}
+
 TEST_F(HostTest, ConnectRefusesMissingEnds)
 {
     const int a = host.create("test.echo");
@@ -458,6 +485,7 @@ TEST_F(HostTest, TouchesReachObserversOnlyForRealAttributes)
     host.sendText(a, 0, "ratio 2");
     host.sendText(a, 0, "touch gain");
     host.sendText(a, 0, "touch nothing");
+    host.sendText(a, 0, "tell attr_modified");
     const auto touches = host.eventsOf<TouchEvent>();
     ASSERT_EQ(touches.size(), 2u);
     EXPECT_EQ(touches[0].object, a);

@@ -56,6 +56,9 @@ TEST(Layout, ScalarTypes)
     EXPECT_TRUE(std::is_unsigned_v<t_ptr_size>);
     EXPECT_TRUE((std::is_same_v<t_atom_float, double>));
     EXPECT_TRUE((std::is_same_v<method, void* (*)(void*)>));
+    EXPECT_TRUE((std::is_same_v<t_perfroutine64, void (*)(t_object*, t_object*, double**, long,
+                                                          double**, long, long, long, void*)>));
+    EXPECT_TRUE((std::is_same_v<t_clock, void>));
 }
 
 TEST(Layout, SymbolsAndAtoms)

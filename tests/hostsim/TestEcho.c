@@ -4,7 +4,9 @@
  * test.echo: a list on inlet k comes back out of outlet k (two list outlets
  * and a dumpout outlet, one proxy inlet); "say"/"warn"/"fail" print their
  * arguments as data, "sayf" prints through a format; "bang" ignores any
- * arguments; "touch NAME" touches an attribute; "dump" goes out of dumpout.
+ * arguments; "touch NAME" touches an attribute; "tell NAME" notifies with
+ * it; "dump" goes out of dumpout; "numbers" sends bang, int 7 and float 0.5
+ * out of outlet 0 with the outlet calls for them.
  * Attributes: gain (offset long, clipped 0..10), ratio (getter and setter,
  * clipped at 0 from below), stamp (a getter that writes only storage it
  * allocated), version (read-only), mode (enumeration), keepproxy (offset
@@ -134,6 +136,21 @@ static void echo_touch(t_echo* x, t_symbol* s, long argc, t_atom* argv)
         object_warn(&x->ob.z_ob, "touch refused");
 }
 
+static void echo_tell(t_echo* x, t_symbol* s, long argc, t_atom* argv)
+{
+    (void)s;
+    if (argc > 0 && argv[0].a_type == A_SYM &&
+        object_notify(x, argv[0].a_w.w_sym, NULL) != MAX_ERR_NONE)
+        object_warn(&x->ob.z_ob, "notify refused");
+}
+
+static void echo_numbers(t_echo* x)
+{
+    outlet_bang(x->outlets[0]);
+    outlet_int(x->outlets[0], 7);
+    outlet_float(x->outlets[0], 0.5);
+}
+
 static void echo_dump(t_echo* x, t_symbol* s, long argc, t_atom* argv)
 {
     object_obex_dumpout(x, s, argc, argv);
@@ -238,6 +255,8 @@ TARNO_MAXAPI_EXPORT void ext_main(void* r)
     class_addmethod(c, (method)echo_sayf, "sayf", A_GIMME, 0);
     class_addmethod(c, (method)echo_bang, "bang", 0);
     class_addmethod(c, (method)echo_touch, "touch", A_GIMME, 0);
+    class_addmethod(c, (method)echo_tell, "tell", A_GIMME, 0);
+    class_addmethod(c, (method)echo_numbers, "numbers", 0);
     class_addmethod(c, (method)echo_dump, "dump", A_GIMME, 0);
     class_addmethod(c, (method)echo_secret, "secret", A_CANT, 0);
     class_addmethod(c, (method)echo_assist, "assist", A_CANT, 0);
