@@ -21,22 +21,20 @@ AnalysisSettings PeakAnalyser::checked(AnalysisSettings settings, double sampleR
         throw std::invalid_argument("the FFT size must be even and at least the window size");
     if (settings.maxPeaks < 1)
         throw std::invalid_argument("at least one peak per frame must be kept");
-    if (!(settings.maxFreqHz > 0.0))
-        throw std::invalid_argument("the frequency limit must be positive");
-    if (!(settings.minFreqHz >= 0.0) || !std::isfinite(settings.minFreqHz))
-        throw std::invalid_argument("the lower frequency limit must be 0 or more");
+    if (!(settings.minFreqHz >= 0.0) || !(settings.maxFreqHz >= 0.0))
+        throw std::invalid_argument("the frequency limits must be 0 Hz or more");
     if (!std::isfinite(settings.thresholdDb))
         throw std::invalid_argument("the threshold must be a finite level in dB");
     return settings;
 }
 
-PeakAnalyser::PeakAnalyser(const AnalysisSettings& settings, double sampleRate)
+PeakAnalyser::PeakAnalyser(const AnalysisSettings& settings, double sampleRate, std::size_t history)
     : mSettings(checked(settings, sampleRate)), mSampleRate(sampleRate),
       mSpectrum(mSettings.window, mSettings.windowSize, mSettings.fftSize),
       mPicker(mSettings.fftSize / 2 + 1, sampleRate / static_cast<double>(mSettings.fftSize),
               PeakLimits{mSettings.thresholdDb, mSettings.maxPeaks, mSettings.minFreqHz,
                          mSettings.maxFreqHz}),
-      mRing(mSettings.windowSize, 0.0), mUntilFrame(mSettings.windowSize),
+      mRing(std::max(mSettings.windowSize, history), 0.0), mUntilFrame(mSettings.windowSize),
       mFrame(mSettings.windowSize, 0.0)
 {
 }
@@ -90,7 +88,9 @@ void PeakAnalyser::continueFrom(const PeakAnalyser& previous) noexcept
     }
     mFilled = kept;
     mWrite = kept % size;
-    mUntilFrame = std::max(size - kept, std::min(previous.mUntilFrame, mSettings.hop));
+    const std::size_t window = mSettings.windowSize;
+    mUntilFrame =
+        std::max(window - std::min(window, kept), std::min(previous.mUntilFrame, mSettings.hop));
 }
 
 std::size_t PeakAnalyser::take(const double* samples, std::size_t count) noexcept
@@ -111,9 +111,15 @@ std::size_t PeakAnalyser::take(const double* samples, std::size_t count) noexcep
 
 const std::vector<SpectralPeak>& PeakAnalyser::finishFrame() noexcept
 {
-    const auto split = mRing.begin() + static_cast<std::ptrdiff_t>(mWrite);
-    std::copy(split, mRing.end(), mFrame.begin());
-    std::copy(mRing.begin(), split, mFrame.begin() + (mRing.end() - split));
+    // The window ends where the next sample goes.
+    const std::size_t size = mRing.size();
+    const std::size_t window = mSettings.windowSize;
+    const std::size_t start = (mWrite + size - window) % size;
+    const std::size_t firstRun = std::min(window, size - start);
+    const auto from = mRing.begin() + static_cast<std::ptrdiff_t>(start);
+    std::copy(from, from + static_cast<std::ptrdiff_t>(firstRun), mFrame.begin());
+    std::copy(mRing.begin(), mRing.begin() + static_cast<std::ptrdiff_t>(window - firstRun),
+              mFrame.begin() + static_cast<std::ptrdiff_t>(firstRun));
     mUntilFrame = mSettings.hop;
     return analyseFrame(mFrame.data());
 }

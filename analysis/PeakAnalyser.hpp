@@ -53,10 +53,12 @@ class PeakAnalyser
 {
   public:
     // requires: sampleRate > 0; windowSize >= 4; 1 <= hop; fftSize 0 or an
-    // even size >= windowSize; maxPeaks >= 1; a finite threshold;
-    // 0 <= minFreqHz, finite; maxFreqHz > 0.
+    // even size >= windowSize; maxPeaks >= 1; a finite threshold; both
+    // frequency limits 0 or more (infinity: no limit).
+    // `history`: the input kept, in samples, when more than a window: a
+    // successor with a longer window (continueFrom) then goes on at once.
     // throws: std::invalid_argument naming the setting that is out of range.
-    PeakAnalyser(const AnalysisSettings& settings, double sampleRate);
+    PeakAnalyser(const AnalysisSettings& settings, double sampleRate, std::size_t history = 0);
     PeakAnalyser(const PeakAnalyser&) = delete;
     PeakAnalyser& operator=(const PeakAnalyser&) = delete;
 
@@ -92,9 +94,9 @@ class PeakAnalyser
     void clear() noexcept;
 
     // Takes over another analyser's input, for a change of settings in the
-    // middle of a stream: its newest samples (up to one window of this
-    // one's) and its distance to its next frame (up to this hop), so frames
-    // go on at their pace instead of waiting for a fresh window.
+    // middle of a stream: its newest samples (as many as this one keeps)
+    // and its distance to its next frame (up to this hop), so frames go on
+    // at their pace instead of waiting for a fresh window.
     void continueFrom(const PeakAnalyser& previous) noexcept;
 
     const AnalysisSettings& settings() const noexcept { return mSettings; }
@@ -112,17 +114,17 @@ class PeakAnalyser
     // Copies samples into the ring up to the next frame's last one.
     // returns: how many it took.
     std::size_t take(const double* samples, std::size_t count) noexcept;
-    // The ring in time order into one frame, analysed; the next frame is a
-    // hop away.
+    // The ring's last window in time order into one frame, analysed; the
+    // next frame is a hop away.
     const std::vector<SpectralPeak>& finishFrame() noexcept;
 
     AnalysisSettings mSettings;
     double mSampleRate;
     FrameSpectrum mSpectrum;
     PeakPicker mPicker;
-    std::vector<double> mRing;  // the last windowSize samples
+    std::vector<double> mRing;  // the newest samples: a window, or the history
     std::size_t mWrite = 0;     // where the next sample goes
-    std::size_t mFilled = 0;    // samples in the ring, up to windowSize
+    std::size_t mFilled = 0;    // samples in the ring, up to its size
     std::size_t mUntilFrame;    // samples still to come before the next frame
     std::vector<double> mFrame; // the ring in time order
 };

@@ -41,7 +41,8 @@ struct PeakLimits
 class PeakPicker
 {
   public:
-    // requires: bins >= 3, binHz > 0, limits.maxPeaks >= 1, finite limits.
+    // requires: bins >= 3, binHz > 0, limits.maxPeaks >= 1, a finite
+    // threshold, frequency limits of 0 or more.
     PeakPicker(std::size_t bins, double binHz, const PeakLimits& limits);
 
     // requires: power points at `bins` finite powers.
