@@ -3,9 +3,14 @@
 
 #include "AudioTestSupport.hpp"
 #include "analysis/PeakAnalyser.hpp"
+#include "clients/common/ParameterSet.hpp"
+#include "clients/peaks/PeaksClient.hpp"
+#include "core/TarnoTensor.hpp"
 #include "tools/analyse/AudioFile.hpp"
+#include "tools/analyse/FramesFile.hpp"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <sndfile.h>
 
 namespace
@@ -107,6 +112,68 @@ TEST(TarnoAnalyse, ReportsBadInputWithAClearErrorAndStatus)
     }
     EXPECT_TRUE(settings);
     EXPECT_EQ(frames, 29);
+}
+
+// The object's analysis, fed the file's samples in vectors as a host plays
+// it, writes the very frames tarno-analyse writes for the file.
+TEST(TarnoAnalyse, WritesTheFramesTheObjectMakesOfTheSameFile)
+{
+    TempFolder folder("analyse-object");
+    std::vector<float> x = sine(440.0, 0.3, 30000, kRate);
+    const auto upper = sine(2777.0, 0.05, x.size(), kRate, 1.0);
+    std::mt19937 rng(5);
+    std::normal_distribution<float> noise(0.0f, 1e-3f);
+    for (std::size_t n = 0; n < x.size(); ++n)
+        x[n] += (n > 12000 ? upper[n] : 0.0f) + noise(rng);
+    const std::string wav = (folder / "in.wav").string();
+    writeWav(wav, x, kRate);
+    const std::string toolFrames = (folder / "tool.frames").string();
+    const ToolRun run = folder.run(TARNO_ANALYSE_TOOL, "'" + wav + "' '" + toolFrames + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    namespace pk = tarno::client::peaks;
+    pk::PeaksParameterSet set(pk::peaksParameters);
+    set.view().keepConstrained(true);
+    tarno::client::TarnoContext context;
+    pk::PeaksClient object(set.view(), context);
+    const MonoAudio audio = readMono(wav);
+    ASSERT_EQ(object.prepare(audio.sampleRate, 64).status(), tarno::client::Result::kOk);
+    tarno::TarnoTensor<double, 2> rows;
+    rows.resize(2, pk::kMaxPeaks);
+    tarno::TarnoTensorViewList views{rows.row(0), rows.row(1)};
+    const std::vector<double> samples(audio.samples.begin(), audio.samples.end());
+    std::vector<PeakFrame> frames;
+    for (std::size_t start = 0; start < samples.size(); start += 64)
+    {
+        object.perform(samples.data() + start,
+                       static_cast<long>(std::min<std::size_t>(64, samples.size() - start)));
+        for (std::int64_t count; (count = object.popFrame(views)) != pk::PeaksClient::kNoFrame;)
+        {
+            PeakFrame frame;
+            for (std::int64_t i = 0; i < count; ++i)
+                frame.peaks.push_back(SpectralPeak{views[0][i], views[1][i]});
+            frames.push_back(frame);
+        }
+    }
+    std::ostringstream objectText;
+    writeFramesFile(objectText, "object", AnalysisSettings{}, audio.sampleRate, frames);
+
+    const auto frameLines = [](std::istream& in)
+    {
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (line.empty() || line[0] != '#')
+                lines.push_back(line);
+        return lines;
+    };
+    std::ifstream toolText(toolFrames);
+    std::istringstream objectLines(objectText.str());
+    const auto expected = frameLines(toolText);
+    const auto got = frameLines(objectLines);
+    ASSERT_EQ(expected.size(), (x.size() - 2048) / 512 + 1);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k)
+        EXPECT_EQ(got[k], expected[k]) << "frame " << k;
 }
 
 } // namespace
