@@ -23,6 +23,7 @@
 
 #include "analysis/Window.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -54,20 +55,26 @@ class FrameSpectrum
     // returns: fftSize / 2 + 1 powers, in squared sine amplitude units.
     template <typename Sample> const std::vector<double>& compute(const Sample* frame) noexcept
     {
-        double* in = mInput.data();
-        const double* w = mWindow.data();
-        for (std::size_t i = 0, n = mWindow.size(); i < n; ++i)
-            in[i] = safeSample(static_cast<double>(frame[i])) * w[i];
+        windowInto(0, frame, mWindow.size());
         return transform();
     }
 
+    // The same for a frame in two pieces, as a ring buffer holds it: the
+    // first `olderCount` samples at `older`, the rest at `newer`.
+    const std::vector<double>& compute(const double* older, std::size_t olderCount,
+                                       const double* newer) noexcept
+    {
+        windowInto(0, older, olderCount);
+        windowInto(olderCount, newer, mWindow.size() - olderCount);
+        return transform();
+    }
+
+    // Without a branch, so that the window loop vectorises: a NaN survives
+    // the clamp and then fails the comparison, as a denormal does.
     static double safeSample(double x) noexcept
     {
-        if (!(x == x))
-            return 0.0;
-        if (std::abs(x) < kDenormalSample)
-            return 0.0;
-        return x > kMaxSample ? kMaxSample : x < -kMaxSample ? -kMaxSample : x;
+        const double held = std::min(std::max(x, -kMaxSample), kMaxSample);
+        return std::abs(held) >= kDenormalSample ? held : 0.0;
     }
 
     std::size_t windowSize() const noexcept { return mWindow.size(); }
@@ -75,6 +82,15 @@ class FrameSpectrum
 
   private:
     struct Plan;
+
+    template <typename Sample>
+    void windowInto(std::size_t at, const Sample* samples, std::size_t count) noexcept
+    {
+        double* in = mInput.data() + at;
+        const double* w = mWindow.data() + at;
+        for (std::size_t i = 0; i < count; ++i)
+            in[i] = safeSample(static_cast<double>(samples[i])) * w[i];
+    }
 
     // Transforms mInput (windowed, zero-padded) into mPower.
     const std::vector<double>& transform() noexcept;

@@ -34,8 +34,7 @@ PeakAnalyser::PeakAnalyser(const AnalysisSettings& settings, double sampleRate, 
       mPicker(mSettings.fftSize / 2 + 1, sampleRate / static_cast<double>(mSettings.fftSize),
               PeakLimits{mSettings.thresholdDb, mSettings.maxPeaks, mSettings.minFreqHz,
                          mSettings.maxFreqHz}),
-      mRing(std::max(mSettings.windowSize, history), 0.0), mUntilFrame(mSettings.windowSize),
-      mFrame(mSettings.windowSize, 0.0)
+      mRing(std::max(mSettings.windowSize, history), 0.0), mUntilFrame(mSettings.windowSize)
 {
 }
 
@@ -111,17 +110,14 @@ std::size_t PeakAnalyser::take(const double* samples, std::size_t count) noexcep
 
 const std::vector<SpectralPeak>& PeakAnalyser::finishFrame() noexcept
 {
-    // The window ends where the next sample goes.
+    // The window ends where the next sample goes; it wraps round the ring
+    // at most once.
     const std::size_t size = mRing.size();
     const std::size_t window = mSettings.windowSize;
     const std::size_t start = (mWrite + size - window) % size;
-    const std::size_t firstRun = std::min(window, size - start);
-    const auto from = mRing.begin() + static_cast<std::ptrdiff_t>(start);
-    std::copy(from, from + static_cast<std::ptrdiff_t>(firstRun), mFrame.begin());
-    std::copy(mRing.begin(), mRing.begin() + static_cast<std::ptrdiff_t>(window - firstRun),
-              mFrame.begin() + static_cast<std::ptrdiff_t>(firstRun));
+    const std::size_t olderCount = std::min(window, size - start);
     mUntilFrame = mSettings.hop;
-    return analyseFrame(mFrame.data());
+    return mPicker.pick(mSpectrum.compute(mRing.data() + start, olderCount, mRing.data()).data());
 }
 
 } // namespace tarno::analysis

@@ -114,19 +114,17 @@ class PeakAnalyser
     // Copies samples into the ring up to the next frame's last one.
     // returns: how many it took.
     std::size_t take(const double* samples, std::size_t count) noexcept;
-    // The ring's last window in time order into one frame, analysed; the
-    // next frame is a hop away.
+    // Analyses the ring's last window; the next frame is a hop away.
     const std::vector<SpectralPeak>& finishFrame() noexcept;
 
     AnalysisSettings mSettings;
     double mSampleRate;
     FrameSpectrum mSpectrum;
     PeakPicker mPicker;
-    std::vector<double> mRing;  // the newest samples: a window, or the history
-    std::size_t mWrite = 0;     // where the next sample goes
-    std::size_t mFilled = 0;    // samples in the ring, up to its size
-    std::size_t mUntilFrame;    // samples still to come before the next frame
-    std::vector<double> mFrame; // the ring in time order
+    std::vector<double> mRing; // the newest samples: a window, or the history
+    std::size_t mWrite = 0;    // where the next sample goes
+    std::size_t mFilled = 0;   // samples in the ring, up to its size
+    std::size_t mUntilFrame;   // samples still to come before the next frame
 };
 
 } // namespace tarno::analysis

@@ -61,6 +61,7 @@ class PeakPicker
     double mThresholdPower; // a little under the threshold: exact check in dB
     std::size_t mFirstBin;
     std::size_t mLastBin;
+    std::vector<std::size_t> mBins; // this frame's local maxima
     std::vector<Candidate> mFound;
     std::vector<SpectralPeak> mPeaks;
 };
