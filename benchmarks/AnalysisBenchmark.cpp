@@ -259,15 +259,19 @@ void registerAll()
     for (std::size_t length : lengths)
     {
         benchmark::RegisterBenchmark(fftName("kissfft-hh-double", length).c_str(),
-                                     kissfftTemplate<double>, length);
+                                     kissfftTemplate<double>, length)
+            ->Unit(benchmark::kNanosecond);
         benchmark::RegisterBenchmark(fftName("kissfft-hh-float", length).c_str(),
-                                     kissfftTemplate<float>, length);
+                                     kissfftTemplate<float>, length)
+            ->Unit(benchmark::kNanosecond);
 #if defined(TARNO_BENCH_KISSFFT_C)
         benchmark::RegisterBenchmark(fftName("kissfft-c-float", length).c_str(), kissfftC, length);
 #endif
 #if defined(TARNO_BENCH_FFTW)
-        benchmark::RegisterBenchmark(fftName("fftw-float", length).c_str(), fftwSingle, length);
-        benchmark::RegisterBenchmark(fftName("fftw-double", length).c_str(), fftwDouble, length);
+        benchmark::RegisterBenchmark(fftName("fftw-float", length).c_str(), fftwSingle, length)
+            ->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark(fftName("fftw-double", length).c_str(), fftwDouble, length)
+            ->Unit(benchmark::kNanosecond);
 #endif
     }
     for (Signal s : {Signal::tonal, Signal::noisy})
@@ -298,7 +302,7 @@ class SummaryReporter : public benchmark::ConsoleReporter
             if (figure.fromMedian && !median)
                 continue;
             figure.fromMedian = median;
-            figure.ns = run.GetAdjustedCPUTime() * nsPer(run.time_unit);
+            figure.ns = run.GetAdjustedCPUTime(); // every benchmark here is in ns
             const auto allocs = run.counters.find("allocs/hop");
             figure.allocs = allocs != run.counters.end() ? allocs->second.value : NAN;
         }
@@ -349,21 +353,6 @@ class SummaryReporter : public benchmark::ConsoleReporter
         double allocs = NAN;
         bool fromMedian = false;
     };
-
-    static double nsPer(benchmark::TimeUnit unit)
-    {
-        switch (unit)
-        {
-        case benchmark::kSecond:
-            return 1e9;
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        default:
-            return 1.0;
-        }
-    }
 
     // A fixed format; the arguments are numbers and our own names.
     template <typename... Args>
