@@ -2,7 +2,7 @@
 // known sines, ramps that only rise or fall, no clicks at any transition.
 
 #include "AudioTestSupport.hpp"
-#include "tools/analyse/PeakAnalyser.hpp"
+#include "analysis/PeakAnalyser.hpp"
 #include "tools/resynth/OscillatorBank.hpp"
 #include "tools/resynth/VoiceStream.hpp"
 
@@ -14,6 +14,7 @@ namespace
 {
 
 using namespace tarno::tools;
+using namespace tarno::analysis;
 using namespace tarno::testsupport;
 
 constexpr double kRate = 44100.0;
