@@ -21,3 +21,15 @@ function(tarno_configure_test_target target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off)
   endif()
 endfunction()
+
+# The target that builds an object, and back: a CMake target name cannot
+# hold "~", so a signal object NAME~ is built by the target NAME_tilde (its
+# file keeps the object's name).
+function(tarno_object_target var object)
+  string(REGEX REPLACE "~$" "_tilde" target "${object}")
+  set(${var} "${target}" PARENT_SCOPE)
+endfunction()
+function(tarno_target_object var target)
+  string(REGEX REPLACE "_tilde$" "~" object "${target}")
+  set(${var} "${object}" PARENT_SCOPE)
+endfunction()
