@@ -83,7 +83,7 @@ TEST(PdHelp, ExampleSoundsFromTheInstalledLibraryFolder)
     for (const char* file :
          {"tarno.voiceallocator.l_amd64", "tarno.voicekeeper.l_amd64",
           "tarno.voiceallocator-help.pd", "tarno.voicekeeper-help.pd",
-          "tarno.voiceallocator-voice.pd", "tarno-meta.pd", "README.txt", "LICENSE.txt"})
+          "tarno.voiceallocator-voice.pd", "tarno-meta.pd", "README.md", "LICENSE"})
         EXPECT_TRUE(session.exists(std::string("tarno/") + file)) << file;
     for (const char* help : kHelpPatches)
         expectExampleSounds(session, folder + "/" + help, {folder});
