@@ -9,14 +9,7 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 set(src "${WORK_DIR}/src")
 set(build "${WORK_DIR}/build")
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " shown)
-    message(FATAL_ERROR "${shown} failed (${status}):\n${out}")
-  endif()
-  set(output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/RunChecked.cmake)
 
 # The working tree's files, untracked ones included, the ignored ones (the
 # build folders) left out.
