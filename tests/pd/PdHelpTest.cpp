@@ -81,9 +81,9 @@ TEST(PdHelp, ExampleSoundsFromTheInstalledLibraryFolder)
     ASSERT_EQ(std::system(install.c_str()), 0) << session.read("install.log");
     const std::string folder = (session.dir() / "tarno").string();
     for (const char* file :
-         {"tarno.voiceallocator.pd_linux", "tarno.voicekeeper.pd_linux",
+         {"tarno.voiceallocator.l_amd64", "tarno.voicekeeper.l_amd64",
           "tarno.voiceallocator-help.pd", "tarno.voicekeeper-help.pd",
-          "tarno.voiceallocator-voice.pd", "tarno-meta.pd", "README.txt", "LICENSE.txt"})
+          "tarno.voiceallocator-voice.pd", "tarno-meta.pd", "README.md", "LICENSE"})
         EXPECT_TRUE(session.exists(std::string("tarno/") + file)) << file;
     for (const char* help : kHelpPatches)
         expectExampleSounds(session, folder + "/" + help, {folder});
