@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes tarno.voiceallocator.maxhelp, the object's help patch.
+"""Writes the Max help patches of the package's voice objects,
+tarno.voiceallocator.maxhelp and tarno.voicekeeper.maxhelp.
 
-The patch is generated so that its boxes, cords and ids stay consistent;
+The patches are generated so that their boxes, cords and ids stay consistent;
 edit this file and run it (python3 package/help/make_help.py), then review
 the diff. The package tests hold every box and cord against the class the
 built module registers.
@@ -14,8 +15,6 @@ page and related objects). Every tab opens with the object's name and digest.
 import json
 import pathlib
 
-NAME = "tarno.voiceallocator"
-DIGEST = "Allocate spectral peaks to a fixed bank of voices"
 HERE = pathlib.Path(__file__).resolve().parent
 
 # Box ids are unique over the whole file, as the host expects.
@@ -28,7 +27,8 @@ def new_id():
 
 
 class Patcher:
-    def __init__(self):
+    def __init__(self, obj):
+        self.obj_config = obj
         self.boxes = []
         self.lines = []
 
@@ -60,12 +60,12 @@ class Patcher:
         )
 
     def header(self):
-        self.comment(NAME, 15, 10, 500, 33, fontsize=24.0, fontface=1)
-        self.comment(DIGEST, 15, 45, 600, 20, fontsize=13.0)
+        self.comment(self.obj_config["name"], 15, 10, 500, 33, fontsize=24.0, fontface=1)
+        self.comment(self.obj_config["digest"], 15, 45, 600, 20, fontsize=13.0)
 
     def voices(self, x, y, width=4):
         """The object with width voices; returns its id."""
-        return self.obj(f"{NAME} {width}", [x, y, 190, 22], 2, 4)
+        return self.obj(f"{self.obj_config['name']} {width}", [x, y, 190, 22], 2, 4)
 
     def display(self, source, outlet, x, y, kind, voices=4):
         """An unpack and one number box per voice under an outlet."""
@@ -119,12 +119,12 @@ class Patcher:
         return patcher
 
 
-def basic_tab():
-    p = Patcher()
+def basic_tab(obj):
+    p = Patcher(obj)
     p.header()
     p.comment("Four synthetic partials, made here, play through the object on an "
-              "oscillator bank: no analyser needed. Turn audio on, then start the frames.",
-              15, 75, 620, 34)
+              "oscillator bank: no analyser needed. Turn audio on, then start the frames."
+              + obj["swap"], 15, 75, 620, 34)
     p.comment("1. audio on/off", 640, 75, 120)
     start = p.box("toggle", [15, 120, 24, 24], 1, 1, ["int"], parameter_enable=0)
     p.comment("2. start the frames: one every 50 ms, 80 frames in a loop (4 s)", 45, 122, 420)
@@ -192,31 +192,24 @@ def basic_tab():
 
     p.display(voices, 2, 520, 560, "number")
     p.comment("state per voice: 0 off, 1 attack (a new partial starts on the voice), "
-              "2 sustain (it goes on), 3 release (it ended: fade out), 4 retrigger "
+              f"{obj['sustain']}, 3 release (it ended: fade out), 4 retrigger "
               "(the voice passes straight to another partial)", 520, 615, 340, 62)
 
     p.comment("A frame of one peak is a single number, not a list: stop the frames and "
               "click to play 440 Hz alone.", 640, 160, 230, 48)
     p.frame("one peak", "440", "0.4", 640, 215, voices)
-    p.comment("See also: mc.cycle~, mc.slide~, poly~", 640, 330, 230)
+    p.comment("See also: " + obj["basic_see_also"], 640, 330, 230)
     return p
 
 
-def states_tab():
-    p = Patcher()
+def states_tab(obj):
+    p = Patcher(obj)
     p.header()
     p.comment("Click the frames in order. Each sends its magnitudes into the right inlet, "
-              "then the frequencies into the left inlet, which starts the frame.",
-              15, 75, 620, 34)
+              "then the frequencies into the left inlet, which starts the frame."
+              + obj["states_note"], 15, 75, 620, 34)
     voices = p.voices(15, 330)
-    frames = [
-        ("frame 1", "440 880", "0.5 0.25", "1: two peaks start two tracks: attack (1) on voices 1 and 2"),
-        ("frame 2", "441 879 220", "0.5 0.25 0.5",
-         "2: both go on (2); a 220 Hz track attacks (1) on voice 3"),
-        ("frame 3", "441 220", "0.5 0.5", "3: the 879 Hz partial is gone: voice 2 releases (3)"),
-        ("frame 4", "0", "0", "4: zeros are ignored: no peaks, every sounding voice releases"),
-    ]
-    for i, (label, f, m, text) in enumerate(frames):
+    for i, (label, f, m, text) in enumerate(obj["frames"]):
         x = 15 + 230 * i
         p.frame(label, f, m, x, 120, voices)
         p.comment(text, x, 205, 220, 48)
@@ -238,40 +231,29 @@ def states_tab():
     return p
 
 
-def parameters_tab():
-    p = Patcher()
+def parameters_tab(obj):
+    p = Patcher(obj)
     p.header()
     p.comment("Every parameter is an attribute: set it here, by message (trackprob 0.7) or "
-              "in the box (tarno.voiceallocator 8 @trackprob 0.7).", 15, 75, 620, 34)
-    voices = p.obj(f"{NAME} 8 @warnings 1", [15, 560, 240, 22], 2, 4)
-    rows = [
-        ("numvoices", "voices in use, up to the box's argument (maxnumvoices, fixed at creation)"),
-        ("prioritisedvoices", "with more tracks than voices: lowest frequencies or loudest "
-                              "magnitudes sound"),
-        ("mintracklen", "frames a track must last to sound: fewer spurious voices, "
-                        "mintracklen - 1 frames of delay"),
-        ("birthlowthreshold", "dB below the frame's loudest peak a new track must pass, at 0 Hz"),
-        ("birthhighthreshold", "the same towards high frequencies"),
-        ("trackmagrange", "how far (dB) a peak may be from a track's last and continue it"),
-        ("trackfreqrange", "how far (Hz) a partial may move between frames and stay on its voice"),
-        ("trackprob", "how readily a peak continues a track: higher joins more distant peaks"),
-        ("warnings", "report out-of-range settings in the Max Console"),
-    ]
+              f"in the box ({obj['name']} 8 @trackprob 0.7).", 15, 75, 620, 34)
+    rows = obj["attributes"]
+    below = 120 + 45 * len(rows) + 35
+    voices = p.obj(f"{obj['name']} 8 @warnings 1", [15, below, 240, 22], 2, 4)
     for i, (attr, text) in enumerate(rows):
         y = 120 + 45 * i
         ui = p.box("attrui", [15, y, 230, 22], 1, 1, attr=attr, parameter_enable=0)
         p.connect(ui, 0, voices, 0)
         p.comment(text, 260, y, 560, 20)
-    p.comment("latency is read-only and always 0", 260, 560, 300)
-    echo = p.obj("route clear", [15, 600, 80, 22], 2, 2)
+    p.comment("latency is read-only and always 0", 260, below, 300)
+    echo = p.obj("route clear", [15, below + 40, 80, 22], 2, 2)
     p.connect(voices, 0, echo, 0)
-    p.display(echo, 1, 600, 600, "flonum", voices=8)
-    p.display(voices, 2, 15, 630, "number", voices=8)
+    p.display(echo, 1, 600, below + 40, "flonum", voices=8)
+    p.display(voices, 2, 15, below + 70, "number", voices=8)
     return p
 
 
-def messages_tab():
-    p = Patcher()
+def messages_tab(obj):
+    p = Patcher(obj)
     p.header()
     voices = p.voices(15, 420)
     rows = [
@@ -303,34 +285,114 @@ def messages_tab():
     return p
 
 
-def reference_tab():
-    p = Patcher()
+def reference_tab(obj):
+    p = Patcher(obj)
     p.header()
     p.comment("Reference: choose Open Reference from the object's context menu; the page is "
-              "Tarnokit/docs/refpages/tarno.voiceallocator.maxref.xml in the package.",
+              f"Tarnokit/docs/refpages/{obj['name']}.maxref.xml in the package.",
               15, 80, 620, 34)
     p.comment("Inlets: frequencies (a list starts a frame; also messages), magnitudes "
               "(a list is stored). Outlets: frequencies, magnitudes, states (one value per "
               "voice each), dumpout.", 15, 125, 620, 48)
-    p.comment("See also: mc.cycle~ (an oscillator bank), mc.slide~ (envelope ramps), poly~ "
-              "(a voice per slot), pfft~ (spectral analysis in Max)", 15, 185, 620, 34)
+    p.comment("See also: " + obj["reference_see_also"], 15, 185, 620, 34)
     return p
 
 
-def main():
-    top = Patcher()
+def help_patch(obj):
+    _next_id[0] = 0
+    top = Patcher(obj)
     top.header()
-    tabs = [("basic", basic_tab()), ("states", states_tab()), ("parameters", parameters_tab()),
-            ("messages", messages_tab()), ("?", reference_tab())]
+    tabs = [("basic", basic_tab(obj)), ("states", states_tab(obj)),
+            ("parameters", parameters_tab(obj)), ("messages", messages_tab(obj)),
+            ("?", reference_tab(obj))]
     for i, (name, tab) in enumerate(tabs):
         top.obj(f"p {name}", [15 + 110 * i, 80, 90, 22], 0, 0, [],
                 patcher=tab.dict(tab_rect=True), varname=f"tab_{i}")
     patch = top.dict()
-    patch["description"] = f"Help for {NAME}"
-    patch["digest"] = DIGEST
+    patch["description"] = f"Help for {obj['name']}"
+    patch["digest"] = obj["digest"]
     patch["tags"] = "Tarnokit"
-    text = json.dumps({"patcher": patch}, indent="\t") + "\n"
-    (HERE / f"{NAME}.maxhelp").write_text(text)
+    return {"patcher": patch}
+
+
+ALLOCATOR = {
+    "name": "tarno.voiceallocator",
+    "digest": "Allocate spectral peaks to a fixed bank of voices",
+    "swap": "",
+    "sustain": "2 sustain (it goes on)",
+    "basic_see_also": "mc.cycle~, mc.slide~, poly~",
+    "states_note": "",
+    "frames": [
+        ("frame 1", "440 880", "0.5 0.25",
+         "1: two peaks start two tracks: attack (1) on voices 1 and 2"),
+        ("frame 2", "441 879 220", "0.5 0.25 0.5",
+         "2: both go on (2); a 220 Hz track attacks (1) on voice 3"),
+        ("frame 3", "441 220", "0.5 0.5", "3: the 879 Hz partial is gone: voice 2 releases (3)"),
+        ("frame 4", "0", "0", "4: zeros are ignored: no peaks, every sounding voice releases"),
+    ],
+    "attributes": [
+        ("numvoices", "voices in use, up to the box's argument (maxnumvoices, fixed at creation)"),
+        ("prioritisedvoices", "with more tracks than voices: lowest frequencies or loudest "
+                              "magnitudes sound"),
+        ("mintracklen", "frames a track must last to sound: fewer spurious voices, "
+                        "mintracklen - 1 frames of delay"),
+        ("birthlowthreshold", "dB below the frame's loudest peak a new track must pass, at 0 Hz"),
+        ("birthhighthreshold", "the same towards high frequencies"),
+        ("trackmagrange", "how far (dB) a peak may be from a track's last and continue it"),
+        ("trackfreqrange", "how far (Hz) a partial may move between frames and stay on its voice"),
+        ("trackprob", "how readily a peak continues a track: higher joins more distant peaks"),
+        ("warnings", "report out-of-range settings in the Max Console"),
+    ],
+    "reference_see_also": "mc.cycle~ (an oscillator bank), mc.slide~ (envelope ramps), poly~ "
+                          "(a voice per slot), pfft~ (spectral analysis in Max)",
+}
+
+KEEPER = {
+    "name": "tarno.voicekeeper",
+    "digest": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+    "swap": " With tarno.voiceallocator in this box the patch plays the same way.",
+    "sustain": "2 sustain (it goes on, also through a short gap)",
+    "basic_see_also": "tarno.voiceallocator, mc.cycle~, mc.slide~, poly~",
+    "states_note": " Frame 2 leaves out the 880 Hz peak for one frame.",
+    "frames": [
+        ("frame 1", "440 880", "0.5 0.25",
+         "1: two peaks start two tracks: attack (1) on voices 1 and 2"),
+        ("frame 2", "441", "0.5",
+         "2: 880 Hz is missing: voice 2 holds its pitch, 6 dB quieter, still in sustain (2)"),
+        ("frame 3", "441 879", "0.5 0.25",
+         "3: it is back: voice 2 goes on in sustain, with no new attack"),
+        ("frame 4", "0", "0",
+         "4: no peaks: the voices hold for gap frames (click again), then release (3)"),
+    ],
+    "attributes": [
+        ("numvoices", "voices in use, up to the box's argument (maxnumvoices, fixed at creation)"),
+        ("prioritisedvoices", "with more tracks than voices: lowest frequencies, loudest "
+                              "magnitudes, or (the default here) loudest as heard, the "
+                              "A-weighted level"),
+        ("mintracklen", "frames a track must last to sound: fewer spurious voices, "
+                        "mintracklen - 1 frames of delay"),
+        ("birthlowthreshold", "dB below the frame's loudest peak a new track must pass, at 0 Hz"),
+        ("birthhighthreshold", "the same towards high frequencies"),
+        ("trackmagrange", "how far (dB) a peak may be from a track's last and continue it"),
+        ("trackfreqrange", "how far (Hz) a partial may move between frames and stay on its voice"),
+        ("trackprob", "how readily a peak continues a track: higher joins more distant peaks"),
+        ("warnings", "report out-of-range settings in the Max Console"),
+        ("hold", "a contender must outrank a sounding track this many frames in a row to take "
+                 "its voice"),
+        ("margin", "and, in the loudness orders, lead it by this many dB"),
+        ("gap", "frames a voice holds, fading, for a partial that dropped out"),
+        ("delay", "read-only: how many frames the voices follow the input (mintracklen - 1)"),
+    ],
+    "reference_see_also": "tarno.voiceallocator (the same object without hysteresis or gaps), "
+                          "mc.cycle~ (an oscillator bank), mc.slide~ (envelope ramps), poly~ "
+                          "(a voice per slot), pfft~ (spectral analysis in Max)",
+}
+
+
+def main():
+    for obj in (ALLOCATOR, KEEPER):
+        text = json.dumps(help_patch(obj), indent="\t") + "\n"
+        (HERE / f"{obj['name']}.maxhelp").write_text(text)
 
 
 if __name__ == "__main__":

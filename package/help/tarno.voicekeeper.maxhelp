@@ -63,7 +63,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-177",
+					"id": "obj-187",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -1512,7 +1512,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-178",
+					"id": "obj-188",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -1706,7 +1706,7 @@
 									"patching_rect": [
 										15.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "1: two peaks start two tracks: attack (1) on voices 1 and 2"
@@ -1722,7 +1722,7 @@
 										""
 									],
 									"patching_rect": [
-										215.0,
+										245.0,
 										120.0,
 										70.0,
 										22.0
@@ -1741,7 +1741,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										215.0,
+										245.0,
 										150.0,
 										40.0,
 										22.0
@@ -1759,7 +1759,7 @@
 										""
 									],
 									"patching_rect": [
-										215.0,
+										245.0,
 										180.0,
 										38.0,
 										22.0
@@ -1777,7 +1777,7 @@
 										""
 									],
 									"patching_rect": [
-										333.0,
+										299.0,
 										180.0,
 										38.0,
 										22.0
@@ -1793,9 +1793,9 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										215.0,
+										245.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "2: 880 Hz is missing: voice 2 holds its pitch, 6 dB quieter, still in sustain (2)"
@@ -1811,7 +1811,7 @@
 										""
 									],
 									"patching_rect": [
-										415.0,
+										475.0,
 										120.0,
 										70.0,
 										22.0
@@ -1830,7 +1830,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										415.0,
+										475.0,
 										150.0,
 										40.0,
 										22.0
@@ -1848,7 +1848,7 @@
 										""
 									],
 									"patching_rect": [
-										415.0,
+										475.0,
 										180.0,
 										70.0,
 										22.0
@@ -1866,7 +1866,7 @@
 										""
 									],
 									"patching_rect": [
-										501.0,
+										561.0,
 										180.0,
 										78.0,
 										22.0
@@ -1882,9 +1882,9 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										415.0,
+										475.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "3: it is back: voice 2 goes on in sustain, with no new attack"
@@ -1900,7 +1900,7 @@
 										""
 									],
 									"patching_rect": [
-										615.0,
+										705.0,
 										120.0,
 										70.0,
 										22.0
@@ -1919,7 +1919,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										615.0,
+										705.0,
 										150.0,
 										40.0,
 										22.0
@@ -1937,7 +1937,7 @@
 										""
 									],
 									"patching_rect": [
-										615.0,
+										705.0,
 										180.0,
 										34.0,
 										22.0
@@ -1955,7 +1955,7 @@
 										""
 									],
 									"patching_rect": [
-										653.0,
+										743.0,
 										180.0,
 										34.0,
 										22.0
@@ -1971,9 +1971,9 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										615.0,
+										705.0,
 										205.0,
-										190.0,
+										220.0,
 										48.0
 									],
 									"text": "4: no peaks: the voices hold for gap frames (click again), then release (3)"
@@ -2873,7 +2873,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-179",
+					"id": "obj-189",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -2899,7 +2899,7 @@
 							100.0,
 							100.0,
 							900.0,
-							860.0
+							680.0
 						],
 						"bglocked": 0,
 						"openinpresentation": 0,
@@ -3302,6 +3302,146 @@
 							{
 								"box": {
 									"id": "obj-121",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										525.0,
+										230.0,
+										22.0
+									],
+									"attr": "hold",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-122",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										525.0,
+										560.0,
+										20.0
+									],
+									"text": "a contender must outrank a sounding track this many frames in a row to take its voice"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-123",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										570.0,
+										230.0,
+										22.0
+									],
+									"attr": "margin",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-124",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										570.0,
+										560.0,
+										20.0
+									],
+									"text": "and, in the loudness orders, lead it by this many dB"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-125",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										615.0,
+										230.0,
+										22.0
+									],
+									"attr": "gap",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-126",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										615.0,
+										560.0,
+										20.0
+									],
+									"text": "frames a voice holds, fading, for a partial that dropped out"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-127",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										660.0,
+										230.0,
+										22.0
+									],
+									"attr": "delay",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-128",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										260.0,
+										660.0,
+										560.0,
+										20.0
+									],
+									"text": "read-only: how many frames the voices follow the input (mintracklen - 1)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-129",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3317,7 +3457,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-122",
+									"id": "obj-130",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -3336,7 +3476,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-123",
+									"id": "obj-131",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3361,7 +3501,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-124",
+									"id": "obj-132",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3380,7 +3520,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-125",
+									"id": "obj-133",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3399,7 +3539,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-126",
+									"id": "obj-134",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3418,7 +3558,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-127",
+									"id": "obj-135",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3437,7 +3577,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-128",
+									"id": "obj-136",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3456,7 +3596,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-129",
+									"id": "obj-137",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3475,7 +3615,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-130",
+									"id": "obj-138",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3494,7 +3634,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-131",
+									"id": "obj-139",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3513,7 +3653,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-132",
+									"id": "obj-140",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3538,7 +3678,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-133",
+									"id": "obj-141",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3557,7 +3697,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-134",
+									"id": "obj-142",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3576,7 +3716,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-135",
+									"id": "obj-143",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3595,7 +3735,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-136",
+									"id": "obj-144",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3614,7 +3754,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-137",
+									"id": "obj-145",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3633,7 +3773,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-138",
+									"id": "obj-146",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3652,7 +3792,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-139",
+									"id": "obj-147",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3671,7 +3811,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-140",
+									"id": "obj-148",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3686,146 +3826,6 @@
 										22.0
 									],
 									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-182",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										525.0,
-										230.0,
-										22.0
-									],
-									"attr": "hold",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-183",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										525.0,
-										560.0,
-										20.0
-									],
-									"text": "a contender must outrank a sounding track this many frames in a row to take its voice"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-184",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										570.0,
-										230.0,
-										22.0
-									],
-									"attr": "margin",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-185",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										570.0,
-										560.0,
-										20.0
-									],
-									"text": "and, in the loudness orders, lead it by this many dB"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-186",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										615.0,
-										230.0,
-										22.0
-									],
-									"attr": "gap",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-187",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										615.0,
-										560.0,
-										20.0
-									],
-									"text": "frames a voice holds, fading, for a partial that dropped out"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-188",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										660.0,
-										230.0,
-										22.0
-									],
-									"attr": "delay",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-189",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										660.0,
-										560.0,
-										20.0
-									],
-									"text": "read-only: how many frames the voices follow the input (mintracklen - 1)"
 								}
 							}
 						],
@@ -3941,24 +3941,12 @@
 							{
 								"patchline": {
 									"source": [
+										"obj-121",
+										0
+									],
+									"destination": [
 										"obj-102",
 										0
-									],
-									"destination": [
-										"obj-122",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-122",
-										1
-									],
-									"destination": [
-										"obj-123",
-										0
 									]
 								}
 							},
@@ -3969,7 +3957,7 @@
 										0
 									],
 									"destination": [
-										"obj-124",
+										"obj-102",
 										0
 									]
 								}
@@ -3977,23 +3965,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
-										1
-									],
-									"destination": [
 										"obj-125",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
-										2
 									],
 									"destination": [
-										"obj-126",
+										"obj-102",
 										0
 									]
 								}
@@ -4001,23 +3977,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
-										3
-									],
-									"destination": [
 										"obj-127",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
-										4
 									],
 									"destination": [
-										"obj-128",
+										"obj-102",
 										0
 									]
 								}
@@ -4025,20 +3989,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
-										5
-									],
-									"destination": [
-										"obj-129",
+										"obj-102",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
-										6
 									],
 									"destination": [
 										"obj-130",
@@ -4049,11 +4001,107 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
-										7
+										"obj-130",
+										1
 									],
 									"destination": [
 										"obj-131",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-131",
+										0
+									],
+									"destination": [
+										"obj-132",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-131",
+										1
+									],
+									"destination": [
+										"obj-133",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-131",
+										2
+									],
+									"destination": [
+										"obj-134",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-131",
+										3
+									],
+									"destination": [
+										"obj-135",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-131",
+										4
+									],
+									"destination": [
+										"obj-136",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-131",
+										5
+									],
+									"destination": [
+										"obj-137",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-131",
+										6
+									],
+									"destination": [
+										"obj-138",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-131",
+										7
+									],
+									"destination": [
+										"obj-139",
 										0
 									]
 								}
@@ -4065,102 +4113,6 @@
 										2
 									],
 									"destination": [
-										"obj-132",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										0
-									],
-									"destination": [
-										"obj-133",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										1
-									],
-									"destination": [
-										"obj-134",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										2
-									],
-									"destination": [
-										"obj-135",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										3
-									],
-									"destination": [
-										"obj-136",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										4
-									],
-									"destination": [
-										"obj-137",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										5
-									],
-									"destination": [
-										"obj-138",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										6
-									],
-									"destination": [
-										"obj-139",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										7
-									],
-									"destination": [
 										"obj-140",
 										0
 									]
@@ -4169,11 +4121,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-182",
+										"obj-140",
 										0
 									],
 									"destination": [
-										"obj-99",
+										"obj-141",
 										0
 									]
 								}
@@ -4181,11 +4133,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-184",
-										0
+										"obj-140",
+										1
 									],
 									"destination": [
-										"obj-99",
+										"obj-142",
 										0
 									]
 								}
@@ -4193,11 +4145,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-186",
-										0
+										"obj-140",
+										2
 									],
 									"destination": [
-										"obj-99",
+										"obj-143",
 										0
 									]
 								}
@@ -4205,11 +4157,59 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-188",
-										0
+										"obj-140",
+										3
 									],
 									"destination": [
-										"obj-99",
+										"obj-144",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										4
+									],
+									"destination": [
+										"obj-145",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										5
+									],
+									"destination": [
+										"obj-146",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										6
+									],
+									"destination": [
+										"obj-147",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										7
+									],
+									"destination": [
+										"obj-148",
 										0
 									]
 								}
@@ -4222,7 +4222,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-180",
+					"id": "obj-190",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -4263,7 +4263,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-141",
+									"id": "obj-149",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4281,7 +4281,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-142",
+									"id": "obj-150",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4298,7 +4298,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-143",
+									"id": "obj-151",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -4319,7 +4319,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-144",
+									"id": "obj-152",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4337,7 +4337,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-145",
+									"id": "obj-153",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4353,142 +4353,6 @@
 							},
 							{
 								"box": {
-									"id": "obj-146",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										125.0,
-										54.0,
-										22.0
-									],
-									"text": "reset"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-147",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										150.0,
-										125.0,
-										620.0,
-										20.0
-									],
-									"text": "restore the attributes the object had when it was made"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-148",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										170.0,
-										70.0,
-										22.0
-									],
-									"text": "version"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-149",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										150.0,
-										170.0,
-										620.0,
-										20.0
-									],
-									"text": "print the version to the Max Console"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-150",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										215.0,
-										102.0,
-										22.0
-									],
-									"text": "numvoices 2"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-151",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										150.0,
-										215.0,
-										620.0,
-										20.0
-									],
-									"text": "use 2 voices: lists of 2 values"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-152",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										260.0,
-										102.0,
-										22.0
-									],
-									"text": "numvoices 4"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-153",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										150.0,
-										260.0,
-										620.0,
-										20.0
-									],
-									"text": "back to 4, the most this box allows"
-								}
-							},
-							{
-								"box": {
 									"id": "obj-154",
 									"maxclass": "message",
 									"numinlets": 2,
@@ -4498,11 +4362,11 @@
 									],
 									"patching_rect": [
 										15.0,
-										305.0,
-										94.0,
+										120.0,
+										54.0,
 										22.0
 									],
-									"text": "warnings 1"
+									"text": "reset"
 								}
 							},
 							{
@@ -4514,11 +4378,11 @@
 									"outlettype": [],
 									"patching_rect": [
 										150.0,
-										305.0,
+										120.0,
 										620.0,
 										20.0
 									],
-									"text": "report out-of-range settings in the Max Console"
+									"text": "restore the attributes the object had when it was made"
 								}
 							},
 							{
@@ -4532,11 +4396,11 @@
 									],
 									"patching_rect": [
 										15.0,
-										350.0,
-										110.0,
+										160.0,
+										70.0,
 										22.0
 									],
-									"text": "numvoices 10"
+									"text": "version"
 								}
 							},
 							{
@@ -4548,7 +4412,177 @@
 									"outlettype": [],
 									"patching_rect": [
 										150.0,
-										350.0,
+										160.0,
+										620.0,
+										20.0
+									],
+									"text": "print the version to the Max Console"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-158",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										200.0,
+										110.0,
+										22.0
+									],
+									"text": "getnumvoices"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-159",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										200.0,
+										620.0,
+										20.0
+									],
+									"text": "ask for an attribute (get + its name): the reply, numvoices 4, leaves the rightmost outlet"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-160",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										240.0,
+										102.0,
+										22.0
+									],
+									"text": "numvoices 2"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-161",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										240.0,
+										620.0,
+										20.0
+									],
+									"text": "use 2 voices: lists of 2 values"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-162",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										280.0,
+										102.0,
+										22.0
+									],
+									"text": "numvoices 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-163",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										280.0,
+										620.0,
+										20.0
+									],
+									"text": "back to 4, the most this box allows"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-164",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										320.0,
+										94.0,
+										22.0
+									],
+									"text": "warnings 1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-165",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										320.0,
+										620.0,
+										20.0
+									],
+									"text": "report out-of-range settings in the Max Console"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-166",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										360.0,
+										110.0,
+										22.0
+									],
+									"text": "numvoices 10"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-167",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										150.0,
+										360.0,
 										620.0,
 										20.0
 									],
@@ -4557,7 +4591,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-158",
+									"id": "obj-168",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -4576,7 +4610,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-159",
+									"id": "obj-169",
 									"maxclass": "button",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -4594,7 +4628,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-160",
+									"id": "obj-170",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4610,7 +4644,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-161",
+									"id": "obj-171",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4626,7 +4660,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-162",
+									"id": "obj-172",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4647,7 +4681,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-163",
+									"id": "obj-173",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4666,7 +4700,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-164",
+									"id": "obj-174",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4685,7 +4719,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-165",
+									"id": "obj-175",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4704,7 +4738,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-166",
+									"id": "obj-176",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4723,7 +4757,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-167",
+									"id": "obj-177",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4744,7 +4778,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-168",
+									"id": "obj-178",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4763,7 +4797,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-169",
+									"id": "obj-179",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4782,7 +4816,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-170",
+									"id": "obj-180",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4801,7 +4835,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-171",
+									"id": "obj-181",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4823,59 +4857,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-144",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-146",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-148",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-150",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
 										"obj-152",
 										0
 									],
 									"destination": [
-										"obj-143",
+										"obj-151",
 										0
 									]
 								}
@@ -4887,7 +4873,7 @@
 										0
 									],
 									"destination": [
-										"obj-143",
+										"obj-151",
 										0
 									]
 								}
@@ -4899,19 +4885,7 @@
 										0
 									],
 									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-143",
-										0
-									],
-									"destination": [
-										"obj-158",
+										"obj-151",
 										0
 									]
 								}
@@ -4923,7 +4897,7 @@
 										0
 									],
 									"destination": [
-										"obj-159",
+										"obj-151",
 										0
 									]
 								}
@@ -4931,23 +4905,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-143",
-										3
-									],
-									"destination": [
-										"obj-161",
+										"obj-160",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-158",
-										1
 									],
 									"destination": [
-										"obj-162",
+										"obj-151",
 										0
 									]
 								}
@@ -4959,7 +4921,7 @@
 										0
 									],
 									"destination": [
-										"obj-163",
+										"obj-151",
 										0
 									]
 								}
@@ -4967,23 +4929,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-162",
-										1
-									],
-									"destination": [
 										"obj-164",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-162",
-										2
 									],
 									"destination": [
-										"obj-165",
+										"obj-151",
 										0
 									]
 								}
@@ -4991,23 +4941,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-162",
-										3
-									],
-									"destination": [
 										"obj-166",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-143",
-										2
 									],
 									"destination": [
-										"obj-167",
+										"obj-151",
 										0
 									]
 								}
@@ -5015,7 +4953,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-167",
+										"obj-151",
 										0
 									],
 									"destination": [
@@ -5027,8 +4965,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-167",
-										1
+										"obj-168",
+										0
 									],
 									"destination": [
 										"obj-169",
@@ -5039,11 +4977,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-167",
-										2
+										"obj-151",
+										3
 									],
 									"destination": [
-										"obj-170",
+										"obj-171",
 										0
 									]
 								}
@@ -5051,11 +4989,119 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-167",
+										"obj-168",
+										1
+									],
+									"destination": [
+										"obj-172",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-172",
+										0
+									],
+									"destination": [
+										"obj-173",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-172",
+										1
+									],
+									"destination": [
+										"obj-174",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-172",
+										2
+									],
+									"destination": [
+										"obj-175",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-172",
 										3
 									],
 									"destination": [
-										"obj-171",
+										"obj-176",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-151",
+										2
+									],
+									"destination": [
+										"obj-177",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-177",
+										0
+									],
+									"destination": [
+										"obj-178",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-177",
+										1
+									],
+									"destination": [
+										"obj-179",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-177",
+										2
+									],
+									"destination": [
+										"obj-180",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-177",
+										3
+									],
+									"destination": [
+										"obj-181",
 										0
 									]
 								}
@@ -5068,7 +5114,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-181",
+					"id": "obj-191",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -5109,7 +5155,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-172",
+									"id": "obj-182",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5127,7 +5173,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-173",
+									"id": "obj-183",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5144,7 +5190,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-174",
+									"id": "obj-184",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5160,7 +5206,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-175",
+									"id": "obj-185",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5176,7 +5222,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-176",
+									"id": "obj-186",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
