@@ -89,8 +89,8 @@ class Patcher:
         """A message that sends mags into inlet 1, then freqs into inlet 0."""
         click = self.message(label, x, y)
         order = self.obj("t b b", [x, y + 30, 40, 22], 1, 2, ["bang", "bang"])
-        f = self.message(freqs, x, y + 60)
-        m = self.message(mags, x + 8 * len(freqs) + 30, y + 60)
+        m = self.message(mags, x + 45, y + 60)
+        f = self.message(freqs, x, y + 90)
         self.connect(click, 0, order, 0)
         self.connect(order, 1, m, 0)
         self.connect(order, 0, f, 0)
@@ -123,11 +123,15 @@ def basic_tab(obj):
     p = Patcher(obj)
     p.header()
     p.comment("Four synthetic partials, made here, play through the object on an "
-              "oscillator bank: no analyser needed. Turn audio on, then start the frames."
-              + obj["swap"], 15, 75, 620, 34)
+              "oscillator bank: no analyser needed. Turn audio on, then the partials. The "
+              "frames come every 50 ms whether the partials play or not, so when they stop, "
+              "the voices release." + obj["swap"], 15, 75, 620, 34)
     p.comment("1. audio on/off", 640, 75, 120)
-    start = p.box("toggle", [15, 120, 24, 24], 1, 1, ["int"], parameter_enable=0)
-    p.comment("2. start the frames: one every 50 ms, 80 frames in a loop (4 s)", 45, 122, 420)
+    start = p.obj("loadbang", [15, 120, 65, 22], 1, 1, ["bang"])
+    p.comment("the clock: a frame every 50 ms from the moment the patch opens, 80 frames in "
+              "a loop (4 s)", 90, 120, 420)
+    switch = p.box("toggle", [640, 270, 24, 24], 1, 1, ["int"], parameter_enable=0)
+    p.comment("2. partials on/off", 670, 270, 150)
     metro = p.obj("metro 50", [15, 155, 65, 22], 2, 1, ["bang"])
     counter = p.obj("counter 0 79", [15, 185, 85, 22], 4, 4, ["int", "", "", "int"])
     split = p.obj("t i i", [15, 215, 40, 22], 1, 2, ["int", "int"])
@@ -138,10 +142,12 @@ def basic_tab(obj):
     # Frequencies (Hz) and magnitudes (linear) of four partials against the
     # frame number n: a steady one with vibrato, one gliding up that stops at
     # frame 60, one that sounds from frame 20 to 49, one gliding down from 40.
+    # Each magnitude is multiplied by the on/off switch ($i2), so that with
+    # the partials off the frames go on with no peaks.
     freqs = ["expr 220. + 3.*sin($i1*0.4)", "expr 330. + 2.*$i1",
              "expr 660. - 0.5*$i1", "expr 990. - 2.5*$i1"]
-    mags = ["expr 0.3 + 0.1*cos($i1*0.1)", "expr 0.25*($i1 < 60)",
-            "expr 0.2*($i1 >= 20 && $i1 < 50)", "expr 0.15*($i1 >= 40)"]
+    mags = ["expr (0.3 + 0.1*cos($i1*0.1))*$i2", "expr 0.25*($i1 < 60)*$i2",
+            "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2", "expr 0.15*($i1 >= 40)*$i2"]
     p.comment("magnitudes: they go first, into the right inlet", 380, 245, 250)
     p.comment("frequencies: they start the frame", 15, 245, 300)
     for column, (texts, outlet, x) in enumerate(((freqs, 0, 15), (mags, 1, 380))):
@@ -149,9 +155,11 @@ def basic_tab(obj):
         p.connect(split, outlet, fan, 0)
         pack = p.obj("pack 0. 0. 0. 0.", [x, 400, 120, 22], 4, 1)
         for i, text in enumerate(texts):
-            e = p.obj(text, [x + 10 * i, 300 + 24 * i, 210, 22], 1, 1)
+            e = p.obj(text, [x + 10 * i, 300 + 24 * i, 210, 22], 1 + column, 1)
             p.connect(fan, i, e, 0)
             p.connect(e, 0, pack, i)
+            if column == 1:
+                p.connect(switch, 0, e, 1)
         if column == 0:
             freq_pack = pack
         else:
@@ -195,9 +203,6 @@ def basic_tab(obj):
               f"{obj['sustain']}, 3 release (it ended: fade out), 4 retrigger "
               "(the voice passes straight to another partial)", 520, 615, 340, 62)
 
-    p.comment("A frame of one peak is a single number, not a list: stop the frames and "
-              "click to play 440 Hz alone.", 640, 160, 230, 48)
-    p.frame("one peak", "440", "0.4", 640, 215, voices)
     p.comment("See also: " + obj["basic_see_also"], 640, 330, 230)
     return p
 
@@ -210,10 +215,10 @@ def states_tab(obj):
               + obj["states_note"], 15, 75, 620, 34)
     voices = p.voices(15, 330)
     for i, (label, f, m, text) in enumerate(obj["frames"]):
-        x = 15 + 230 * i
+        x = 15 + 180 * i
         p.frame(label, f, m, x, 120, voices)
-        p.comment(text, x, 205, 220, 48)
-    p.comment("frequencies (Hz) left, magnitudes (linear) right", 15, 290, 400)
+        p.comment(text, x, 240, 170, 62)
+    p.comment("frequencies (Hz) left, magnitudes (linear) right", 15, 305, 400)
     p.comment("argument: 4 voices, which is also the most it can use", 215, 330, 330)
     echo = p.obj("route clear", [15, 370, 80, 22], 2, 2)
     p.connect(voices, 0, echo, 0)
@@ -329,6 +334,8 @@ ALLOCATOR = {
          "2: both go on (2); a 220 Hz track attacks (1) on voice 3"),
         ("frame 3", "441 220", "0.5 0.5", "3: the 879 Hz partial is gone: voice 2 releases (3)"),
         ("frame 4", "0", "0", "4: zeros are ignored: no peaks, every sounding voice releases"),
+        ("one peak", "440", "0.4", "5: a frame of one peak is a single number on each inlet: "
+                                   "440 Hz attacks on voice 1"),
     ],
     "attributes": [
         ("numvoices", "voices in use, up to the box's argument (maxnumvoices, fixed at creation)"),
@@ -363,6 +370,7 @@ KEEPER = {
          "3: it is back: voice 2 goes on in sustain, with no new attack"),
         ("frame 4", "0", "0",
          "4: no peaks: the voices hold for gap frames (click again), then release (3)"),
+        ("one peak", "440", "0.4", "5: a frame of one peak is a single number on each inlet"),
     ],
     "attributes": [
         ("numvoices", "voices in use, up to the box's argument (maxnumvoices, fixed at creation)"),

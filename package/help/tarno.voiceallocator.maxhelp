@@ -63,7 +63,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-179",
+					"id": "obj-181",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -150,7 +150,7 @@
 										620.0,
 										34.0
 									],
-									"text": "Four synthetic partials, made here, play through the object on an oscillator bank: no analyser needed. Turn audio on, then start the frames."
+									"text": "Four synthetic partials, made here, play through the object on an oscillator bank: no analyser needed. Turn audio on, then the partials. The frames come every 50 ms whether the partials play or not, so when they stop, the voices release."
 								}
 							},
 							{
@@ -172,19 +172,19 @@
 							{
 								"box": {
 									"id": "obj-7",
-									"maxclass": "toggle",
+									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 1,
 									"outlettype": [
-										"int"
+										"bang"
 									],
 									"patching_rect": [
 										15.0,
 										120.0,
-										24.0,
-										24.0
+										65.0,
+										22.0
 									],
-									"parameter_enable": 0
+									"text": "loadbang"
 								}
 							},
 							{
@@ -195,17 +195,51 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										45.0,
-										122.0,
+										90.0,
+										120.0,
 										420.0,
 										20.0
 									],
-									"text": "2. start the frames: one every 50 ms, 80 frames in a loop (4 s)"
+									"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-9",
+									"maxclass": "toggle",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"int"
+									],
+									"patching_rect": [
+										640.0,
+										270.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-10",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										670.0,
+										270.0,
+										150.0,
+										20.0
+									],
+									"text": "2. partials on/off"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-11",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -223,7 +257,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-10",
+									"id": "obj-12",
 									"maxclass": "newobj",
 									"numinlets": 4,
 									"numoutlets": 4,
@@ -244,7 +278,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-11",
+									"id": "obj-13",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -263,7 +297,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-12",
+									"id": "obj-14",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -279,7 +313,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-13",
+									"id": "obj-15",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -295,7 +329,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-14",
+									"id": "obj-16",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -316,7 +350,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-15",
+									"id": "obj-17",
 									"maxclass": "newobj",
 									"numinlets": 4,
 									"numoutlets": 1,
@@ -334,7 +368,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-16",
+									"id": "obj-18",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -352,7 +386,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-17",
+									"id": "obj-19",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -370,7 +404,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-18",
+									"id": "obj-20",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -388,7 +422,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-19",
+									"id": "obj-21",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -406,7 +440,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-20",
+									"id": "obj-22",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -427,7 +461,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-21",
+									"id": "obj-23",
 									"maxclass": "newobj",
 									"numinlets": 4,
 									"numoutlets": 1,
@@ -445,9 +479,9 @@
 							},
 							{
 								"box": {
-									"id": "obj-22",
+									"id": "obj-24",
 									"maxclass": "newobj",
-									"numinlets": 1,
+									"numinlets": 2,
 									"numoutlets": 1,
 									"outlettype": [
 										""
@@ -458,14 +492,14 @@
 										210.0,
 										22.0
 									],
-									"text": "expr 0.3 + 0.1*cos($i1*0.1)"
+									"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-23",
+									"id": "obj-25",
 									"maxclass": "newobj",
-									"numinlets": 1,
+									"numinlets": 2,
 									"numoutlets": 1,
 									"outlettype": [
 										""
@@ -476,14 +510,14 @@
 										210.0,
 										22.0
 									],
-									"text": "expr 0.25*($i1 < 60)"
+									"text": "expr 0.25*($i1 < 60)*$i2"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-24",
+									"id": "obj-26",
 									"maxclass": "newobj",
-									"numinlets": 1,
+									"numinlets": 2,
 									"numoutlets": 1,
 									"outlettype": [
 										""
@@ -494,14 +528,14 @@
 										210.0,
 										22.0
 									],
-									"text": "expr 0.2*($i1 >= 20 && $i1 < 50)"
+									"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-25",
+									"id": "obj-27",
 									"maxclass": "newobj",
-									"numinlets": 1,
+									"numinlets": 2,
 									"numoutlets": 1,
 									"outlettype": [
 										""
@@ -512,12 +546,12 @@
 										210.0,
 										22.0
 									],
-									"text": "expr 0.15*($i1 >= 40)"
+									"text": "expr 0.15*($i1 >= 40)*$i2"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-26",
+									"id": "obj-28",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -538,7 +572,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-27",
+									"id": "obj-29",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -554,7 +588,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-28",
+									"id": "obj-30",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -572,7 +606,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-29",
+									"id": "obj-31",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -590,7 +624,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-30",
+									"id": "obj-32",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -608,7 +642,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-31",
+									"id": "obj-33",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -626,7 +660,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-32",
+									"id": "obj-34",
 									"maxclass": "newobj",
 									"numinlets": 3,
 									"numoutlets": 1,
@@ -644,7 +678,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-33",
+									"id": "obj-35",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -662,7 +696,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-34",
+									"id": "obj-36",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -680,7 +714,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-35",
+									"id": "obj-37",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -699,7 +733,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-36",
+									"id": "obj-38",
 									"maxclass": "ezdac~",
 									"numinlets": 2,
 									"numoutlets": 0,
@@ -714,7 +748,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-37",
+									"id": "obj-39",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -730,7 +764,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-38",
+									"id": "obj-40",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -746,7 +780,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-39",
+									"id": "obj-41",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -767,44 +801,6 @@
 							},
 							{
 								"box": {
-									"id": "obj-40",
-									"maxclass": "number",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										520.0,
-										590.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-41",
-									"maxclass": "number",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										562.0,
-										590.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
 									"id": "obj-42",
 									"maxclass": "number",
 									"numinlets": 1,
@@ -814,7 +810,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										604.0,
+										520.0,
 										590.0,
 										40.0,
 										22.0
@@ -833,7 +829,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										646.0,
+										562.0,
 										590.0,
 										40.0,
 										22.0
@@ -844,6 +840,44 @@
 							{
 								"box": {
 									"id": "obj-44",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										604.0,
+										590.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-45",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										646.0,
+										590.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-46",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -859,96 +893,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-45",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										640.0,
-										160.0,
-										230.0,
-										48.0
-									],
-									"text": "A frame of one peak is a single number, not a list: stop the frames and click to play 440 Hz alone."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-46",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										640.0,
-										215.0,
-										78.0,
-										22.0
-									],
-									"text": "one peak"
-								}
-							},
-							{
-								"box": {
 									"id": "obj-47",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"bang",
-										"bang"
-									],
-									"patching_rect": [
-										640.0,
-										245.0,
-										40.0,
-										22.0
-									],
-									"text": "t b b"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-48",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										640.0,
-										275.0,
-										38.0,
-										22.0
-									],
-									"text": "440"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-49",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										694.0,
-										275.0,
-										38.0,
-										22.0
-									],
-									"text": "0.4"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-50",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -971,30 +916,6 @@
 										0
 									],
 									"destination": [
-										"obj-9",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-9",
-										0
-									],
-									"destination": [
-										"obj-10",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-10",
-										0
-									],
-									"destination": [
 										"obj-11",
 										0
 									]
@@ -1007,7 +928,7 @@
 										0
 									],
 									"destination": [
-										"obj-14",
+										"obj-12",
 										0
 									]
 								}
@@ -1015,7 +936,19 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-14",
+										"obj-12",
+										0
+									],
+									"destination": [
+										"obj-13",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-13",
 										0
 									],
 									"destination": [
@@ -1031,42 +964,6 @@
 										0
 									],
 									"destination": [
-										"obj-15",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-14",
-										1
-									],
-									"destination": [
-										"obj-17",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-17",
-										0
-									],
-									"destination": [
-										"obj-15",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-14",
-										2
-									],
-									"destination": [
 										"obj-18",
 										0
 									]
@@ -1079,16 +976,16 @@
 										0
 									],
 									"destination": [
-										"obj-15",
-										2
+										"obj-17",
+										0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-14",
-										3
+										"obj-16",
+										1
 									],
 									"destination": [
 										"obj-19",
@@ -1103,16 +1000,16 @@
 										0
 									],
 									"destination": [
-										"obj-15",
-										3
+										"obj-17",
+										1
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-11",
-										1
+										"obj-16",
+										2
 									],
 									"destination": [
 										"obj-20",
@@ -1125,6 +1022,42 @@
 									"source": [
 										"obj-20",
 										0
+									],
+									"destination": [
+										"obj-17",
+										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-16",
+										3
+									],
+									"destination": [
+										"obj-21",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-21",
+										0
+									],
+									"destination": [
+										"obj-17",
+										3
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-13",
+										1
 									],
 									"destination": [
 										"obj-22",
@@ -1139,42 +1072,6 @@
 										0
 									],
 									"destination": [
-										"obj-21",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-20",
-										1
-									],
-									"destination": [
-										"obj-23",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-23",
-										0
-									],
-									"destination": [
-										"obj-21",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-20",
-										2
-									],
-									"destination": [
 										"obj-24",
 										0
 									]
@@ -1187,16 +1084,28 @@
 										0
 									],
 									"destination": [
-										"obj-21",
-										2
+										"obj-23",
+										0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-20",
-										3
+										"obj-9",
+										0
+									],
+									"destination": [
+										"obj-24",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-22",
+										1
 									],
 									"destination": [
 										"obj-25",
@@ -1211,7 +1120,79 @@
 										0
 									],
 									"destination": [
-										"obj-21",
+										"obj-23",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-9",
+										0
+									],
+									"destination": [
+										"obj-25",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-22",
+										2
+									],
+									"destination": [
+										"obj-26",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-26",
+										0
+									],
+									"destination": [
+										"obj-23",
+										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-9",
+										0
+									],
+									"destination": [
+										"obj-26",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-22",
+										3
+									],
+									"destination": [
+										"obj-27",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-27",
+										0
+									],
+									"destination": [
+										"obj-23",
 										3
 									]
 								}
@@ -1219,23 +1200,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-15",
+										"obj-9",
 										0
 									],
 									"destination": [
-										"obj-26",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-21",
-										0
-									],
-									"destination": [
-										"obj-26",
+										"obj-27",
 										1
 									]
 								}
@@ -1243,8 +1212,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-26",
-										1
+										"obj-17",
+										0
 									],
 									"destination": [
 										"obj-28",
@@ -1255,8 +1224,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-26",
-										2
+										"obj-23",
+										0
 									],
 									"destination": [
 										"obj-28",
@@ -1267,20 +1236,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-26",
-										0
-									],
-									"destination": [
-										"obj-29",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
 										"obj-28",
-										0
+										1
 									],
 									"destination": [
 										"obj-30",
@@ -1291,7 +1248,19 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-29",
+										"obj-28",
+										2
+									],
+									"destination": [
+										"obj-30",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-28",
 										0
 									],
 									"destination": [
@@ -1331,8 +1300,8 @@
 										0
 									],
 									"destination": [
-										"obj-33",
-										1
+										"obj-34",
+										0
 									]
 								}
 							},
@@ -1343,7 +1312,7 @@
 										0
 									],
 									"destination": [
-										"obj-34",
+										"obj-35",
 										0
 									]
 								}
@@ -1356,7 +1325,7 @@
 									],
 									"destination": [
 										"obj-35",
-										0
+										1
 									]
 								}
 							},
@@ -1375,11 +1344,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-35",
+										"obj-36",
+										0
+									],
+									"destination": [
+										"obj-37",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-37",
+										0
+									],
+									"destination": [
+										"obj-38",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-37",
 										1
 									],
 									"destination": [
-										"obj-36",
+										"obj-38",
 										1
 									]
 								}
@@ -1387,32 +1380,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-26",
+										"obj-28",
 										2
-									],
-									"destination": [
-										"obj-39",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-39",
-										0
-									],
-									"destination": [
-										"obj-40",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-39",
-										1
 									],
 									"destination": [
 										"obj-41",
@@ -1423,8 +1392,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-39",
-										2
+										"obj-41",
+										0
 									],
 									"destination": [
 										"obj-42",
@@ -1435,8 +1404,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-39",
-										3
+										"obj-41",
+										1
 									],
 									"destination": [
 										"obj-43",
@@ -1447,11 +1416,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-46",
-										0
+										"obj-41",
+										2
 									],
 									"destination": [
-										"obj-47",
+										"obj-44",
 										0
 									]
 								}
@@ -1459,48 +1428,12 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-47",
-										1
+										"obj-41",
+										3
 									],
 									"destination": [
-										"obj-49",
+										"obj-45",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-47",
-										0
-									],
-									"destination": [
-										"obj-48",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-48",
-										0
-									],
-									"destination": [
-										"obj-26",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-49",
-										0
-									],
-									"destination": [
-										"obj-26",
-										1
 									]
 								}
 							}
@@ -1512,7 +1445,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-180",
+					"id": "obj-182",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -1553,7 +1486,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-51",
+									"id": "obj-48",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1571,7 +1504,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-52",
+									"id": "obj-49",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1588,7 +1521,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-53",
+									"id": "obj-50",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1604,7 +1537,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-54",
+									"id": "obj-51",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -1625,7 +1558,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-55",
+									"id": "obj-52",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1643,7 +1576,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-56",
+									"id": "obj-53",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1658,6 +1591,58 @@
 										22.0
 									],
 									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-54",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										60.0,
+										180.0,
+										78.0,
+										22.0
+									],
+									"text": "0.5 0.25"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-55",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										210.0,
+										70.0,
+										22.0
+									],
+									"text": "440 880"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-56",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										240.0,
+										170.0,
+										62.0
+									],
+									"text": "1: two peaks start two tracks: attack (1) on voices 1 and 2"
 								}
 							},
 							{
@@ -1670,17 +1655,36 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										180.0,
+										195.0,
+										120.0,
 										70.0,
 										22.0
 									],
-									"text": "440 880"
+									"text": "frame 2"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-58",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"bang",
+										"bang"
+									],
+									"patching_rect": [
+										195.0,
+										150.0,
+										40.0,
+										22.0
+									],
+									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-59",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1688,28 +1692,12 @@
 										""
 									],
 									"patching_rect": [
-										101.0,
+										240.0,
 										180.0,
-										78.0,
+										110.0,
 										22.0
 									],
-									"text": "0.5 0.25"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-59",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										205.0,
-										220.0,
-										48.0
-									],
-									"text": "1: two peaks start two tracks: attack (1) on voices 1 and 2"
+									"text": "0.5 0.25 0.5"
 								}
 							},
 							{
@@ -1722,31 +1710,28 @@
 										""
 									],
 									"patching_rect": [
-										245.0,
-										120.0,
-										70.0,
+										195.0,
+										210.0,
+										102.0,
 										22.0
 									],
-									"text": "frame 2"
+									"text": "441 879 220"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-61",
-									"maxclass": "newobj",
+									"maxclass": "comment",
 									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"bang",
-										"bang"
-									],
+									"numoutlets": 0,
+									"outlettype": [],
 									"patching_rect": [
-										245.0,
-										150.0,
-										40.0,
-										22.0
+										195.0,
+										240.0,
+										170.0,
+										62.0
 									],
-									"text": "t b b"
+									"text": "2: both go on (2); a 220 Hz track attacks (1) on voice 3"
 								}
 							},
 							{
@@ -1759,17 +1744,36 @@
 										""
 									],
 									"patching_rect": [
-										245.0,
-										180.0,
-										102.0,
+										375.0,
+										120.0,
+										70.0,
 										22.0
 									],
-									"text": "441 879 220"
+									"text": "frame 3"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-63",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"bang",
+										"bang"
+									],
+									"patching_rect": [
+										375.0,
+										150.0,
+										40.0,
+										22.0
+									],
+									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-64",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1777,28 +1781,12 @@
 										""
 									],
 									"patching_rect": [
-										363.0,
+										420.0,
 										180.0,
-										110.0,
+										70.0,
 										22.0
 									],
-									"text": "0.5 0.25 0.5"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-64",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										245.0,
-										205.0,
-										220.0,
-										48.0
-									],
-									"text": "2: both go on (2); a 220 Hz track attacks (1) on voice 3"
+									"text": "0.5 0.5"
 								}
 							},
 							{
@@ -1811,31 +1799,28 @@
 										""
 									],
 									"patching_rect": [
-										475.0,
-										120.0,
+										375.0,
+										210.0,
 										70.0,
 										22.0
 									],
-									"text": "frame 3"
+									"text": "441 220"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-66",
-									"maxclass": "newobj",
+									"maxclass": "comment",
 									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"bang",
-										"bang"
-									],
+									"numoutlets": 0,
+									"outlettype": [],
 									"patching_rect": [
-										475.0,
-										150.0,
-										40.0,
-										22.0
+										375.0,
+										240.0,
+										170.0,
+										62.0
 									],
-									"text": "t b b"
+									"text": "3: the 879 Hz partial is gone: voice 2 releases (3)"
 								}
 							},
 							{
@@ -1848,17 +1833,36 @@
 										""
 									],
 									"patching_rect": [
-										475.0,
-										180.0,
+										555.0,
+										120.0,
 										70.0,
 										22.0
 									],
-									"text": "441 220"
+									"text": "frame 4"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-68",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"bang",
+										"bang"
+									],
+									"patching_rect": [
+										555.0,
+										150.0,
+										40.0,
+										22.0
+									],
+									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-69",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1866,28 +1870,12 @@
 										""
 									],
 									"patching_rect": [
-										561.0,
+										600.0,
 										180.0,
-										70.0,
+										34.0,
 										22.0
 									],
-									"text": "0.5 0.5"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-69",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										475.0,
-										205.0,
-										220.0,
-										48.0
-									],
-									"text": "3: the 879 Hz partial is gone: voice 2 releases (3)"
+									"text": "0"
 								}
 							},
 							{
@@ -1900,31 +1888,28 @@
 										""
 									],
 									"patching_rect": [
-										705.0,
-										120.0,
-										70.0,
+										555.0,
+										210.0,
+										34.0,
 										22.0
 									],
-									"text": "frame 4"
+									"text": "0"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-71",
-									"maxclass": "newobj",
+									"maxclass": "comment",
 									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"bang",
-										"bang"
-									],
+									"numoutlets": 0,
+									"outlettype": [],
 									"patching_rect": [
-										705.0,
-										150.0,
-										40.0,
-										22.0
+										555.0,
+										240.0,
+										170.0,
+										62.0
 									],
-									"text": "t b b"
+									"text": "4: zeros are ignored: no peaks, every sounding voice releases"
 								}
 							},
 							{
@@ -1937,17 +1922,36 @@
 										""
 									],
 									"patching_rect": [
-										705.0,
-										180.0,
-										34.0,
+										735.0,
+										120.0,
+										78.0,
 										22.0
 									],
-									"text": "0"
+									"text": "one peak"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-73",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"bang",
+										"bang"
+									],
+									"patching_rect": [
+										735.0,
+										150.0,
+										40.0,
+										22.0
+									],
+									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-74",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1955,40 +1959,58 @@
 										""
 									],
 									"patching_rect": [
-										743.0,
+										780.0,
 										180.0,
-										34.0,
+										38.0,
 										22.0
 									],
-									"text": "0"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-74",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										705.0,
-										205.0,
-										220.0,
-										48.0
-									],
-									"text": "4: zeros are ignored: no peaks, every sounding voice releases"
+									"text": "0.4"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-75",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										735.0,
+										210.0,
+										38.0,
+										22.0
+									],
+									"text": "440"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-76",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										735.0,
+										240.0,
+										170.0,
+										62.0
+									],
+									"text": "5: a frame of one peak is a single number on each inlet: 440 Hz attacks on voice 1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-77",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										15.0,
-										290.0,
+										305.0,
 										400.0,
 										20.0
 									],
@@ -1997,7 +2019,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-76",
+									"id": "obj-78",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2013,7 +2035,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-77",
+									"id": "obj-79",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -2032,7 +2054,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-78",
+									"id": "obj-80",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2053,7 +2075,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-79",
+									"id": "obj-81",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2072,7 +2094,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-80",
+									"id": "obj-82",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2091,7 +2113,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-81",
+									"id": "obj-83",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2110,7 +2132,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-82",
+									"id": "obj-84",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2129,7 +2151,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-83",
+									"id": "obj-85",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2145,7 +2167,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-84",
+									"id": "obj-86",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2166,7 +2188,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-85",
+									"id": "obj-87",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2185,7 +2207,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-86",
+									"id": "obj-88",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2204,7 +2226,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-87",
+									"id": "obj-89",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2223,7 +2245,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-88",
+									"id": "obj-90",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2242,7 +2264,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-89",
+									"id": "obj-91",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2258,7 +2280,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-90",
+									"id": "obj-92",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2279,44 +2301,6 @@
 							},
 							{
 								"box": {
-									"id": "obj-91",
-									"maxclass": "number",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										15.0,
-										570.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-92",
-									"maxclass": "number",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										57.0,
-										570.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
 									"id": "obj-93",
 									"maxclass": "number",
 									"numinlets": 1,
@@ -2326,7 +2310,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										99.0,
+										15.0,
 										570.0,
 										40.0,
 										22.0
@@ -2345,7 +2329,7 @@
 										"bang"
 									],
 									"patching_rect": [
-										141.0,
+										57.0,
 										570.0,
 										40.0,
 										22.0
@@ -2356,6 +2340,44 @@
 							{
 								"box": {
 									"id": "obj-95",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										99.0,
+										570.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-96",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										141.0,
+										570.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-97",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2371,7 +2393,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-96",
+									"id": "obj-98",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2387,7 +2409,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-97",
+									"id": "obj-99",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -2405,7 +2427,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-98",
+									"id": "obj-100",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2424,11 +2446,47 @@
 							{
 								"patchline": {
 									"source": [
+										"obj-52",
+										0
+									],
+									"destination": [
+										"obj-53",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-53",
+										1
+									],
+									"destination": [
+										"obj-54",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-53",
+										0
+									],
+									"destination": [
+										"obj-55",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-55",
 										0
 									],
 									"destination": [
-										"obj-56",
+										"obj-51",
 										0
 									]
 								}
@@ -2436,24 +2494,12 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-56",
+										"obj-54",
+										0
+									],
+									"destination": [
+										"obj-51",
 										1
-									],
-									"destination": [
-										"obj-58",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-56",
-										0
-									],
-									"destination": [
-										"obj-57",
-										0
 									]
 								}
 							},
@@ -2464,7 +2510,19 @@
 										0
 									],
 									"destination": [
-										"obj-54",
+										"obj-58",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-58",
+										1
+									],
+									"destination": [
+										"obj-59",
 										0
 									]
 								}
@@ -2476,8 +2534,8 @@
 										0
 									],
 									"destination": [
-										"obj-54",
-										1
+										"obj-60",
+										0
 									]
 								}
 							},
@@ -2488,7 +2546,7 @@
 										0
 									],
 									"destination": [
-										"obj-61",
+										"obj-51",
 										0
 									]
 								}
@@ -2496,24 +2554,12 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-61",
+										"obj-59",
+										0
+									],
+									"destination": [
+										"obj-51",
 										1
-									],
-									"destination": [
-										"obj-63",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-61",
-										0
-									],
-									"destination": [
-										"obj-62",
-										0
 									]
 								}
 							},
@@ -2524,7 +2570,19 @@
 										0
 									],
 									"destination": [
-										"obj-54",
+										"obj-63",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-63",
+										1
+									],
+									"destination": [
+										"obj-64",
 										0
 									]
 								}
@@ -2536,8 +2594,8 @@
 										0
 									],
 									"destination": [
-										"obj-54",
-										1
+										"obj-65",
+										0
 									]
 								}
 							},
@@ -2548,7 +2606,7 @@
 										0
 									],
 									"destination": [
-										"obj-66",
+										"obj-51",
 										0
 									]
 								}
@@ -2556,24 +2614,12 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-66",
+										"obj-64",
+										0
+									],
+									"destination": [
+										"obj-51",
 										1
-									],
-									"destination": [
-										"obj-68",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-66",
-										0
-									],
-									"destination": [
-										"obj-67",
-										0
 									]
 								}
 							},
@@ -2584,7 +2630,19 @@
 										0
 									],
 									"destination": [
-										"obj-54",
+										"obj-68",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-68",
+										1
+									],
+									"destination": [
+										"obj-69",
 										0
 									]
 								}
@@ -2596,8 +2654,8 @@
 										0
 									],
 									"destination": [
-										"obj-54",
-										1
+										"obj-70",
+										0
 									]
 								}
 							},
@@ -2608,7 +2666,7 @@
 										0
 									],
 									"destination": [
-										"obj-71",
+										"obj-51",
 										0
 									]
 								}
@@ -2616,24 +2674,12 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-71",
+										"obj-69",
+										0
+									],
+									"destination": [
+										"obj-51",
 										1
-									],
-									"destination": [
-										"obj-73",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-71",
-										0
-									],
-									"destination": [
-										"obj-72",
-										0
 									]
 								}
 							},
@@ -2644,7 +2690,19 @@
 										0
 									],
 									"destination": [
-										"obj-54",
+										"obj-73",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-73",
+										1
+									],
+									"destination": [
+										"obj-74",
 										0
 									]
 								}
@@ -2656,7 +2714,31 @@
 										0
 									],
 									"destination": [
-										"obj-54",
+										"obj-75",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-75",
+										0
+									],
+									"destination": [
+										"obj-51",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-74",
+										0
+									],
+									"destination": [
+										"obj-51",
 										1
 									]
 								}
@@ -2664,31 +2746,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-54",
-										0
-									],
-									"destination": [
-										"obj-77",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-77",
-										1
-									],
-									"destination": [
-										"obj-78",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-78",
+										"obj-51",
 										0
 									],
 									"destination": [
@@ -2700,7 +2758,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-78",
+										"obj-79",
 										1
 									],
 									"destination": [
@@ -2712,8 +2770,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-78",
-										2
+										"obj-80",
+										0
 									],
 									"destination": [
 										"obj-81",
@@ -2724,8 +2782,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-78",
-										3
+										"obj-80",
+										1
 									],
 									"destination": [
 										"obj-82",
@@ -2736,8 +2794,20 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-54",
-										1
+										"obj-80",
+										2
+									],
+									"destination": [
+										"obj-83",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-80",
+										3
 									],
 									"destination": [
 										"obj-84",
@@ -2748,19 +2818,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-84",
-										0
-									],
-									"destination": [
-										"obj-85",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-84",
+										"obj-51",
 										1
 									],
 									"destination": [
@@ -2772,8 +2830,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-84",
-										2
+										"obj-86",
+										0
 									],
 									"destination": [
 										"obj-87",
@@ -2784,8 +2842,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-84",
-										3
+										"obj-86",
+										1
 									],
 									"destination": [
 										"obj-88",
@@ -2796,11 +2854,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-54",
+										"obj-86",
 										2
 									],
 									"destination": [
-										"obj-90",
+										"obj-89",
 										0
 									]
 								}
@@ -2808,11 +2866,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-90",
-										0
+										"obj-86",
+										3
 									],
 									"destination": [
-										"obj-91",
+										"obj-90",
 										0
 									]
 								}
@@ -2820,8 +2878,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-90",
-										1
+										"obj-51",
+										2
 									],
 									"destination": [
 										"obj-92",
@@ -2832,8 +2890,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-90",
-										2
+										"obj-92",
+										0
 									],
 									"destination": [
 										"obj-93",
@@ -2844,8 +2902,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-90",
-										3
+										"obj-92",
+										1
 									],
 									"destination": [
 										"obj-94",
@@ -2856,11 +2914,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-97",
+										"obj-92",
+										2
+									],
+									"destination": [
+										"obj-95",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-92",
+										3
+									],
+									"destination": [
+										"obj-96",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-99",
 										0
 									],
 									"destination": [
-										"obj-54",
+										"obj-51",
 										0
 									]
 								}
@@ -2873,7 +2955,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-181",
+					"id": "obj-183",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -2914,7 +2996,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-99",
+									"id": "obj-101",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2932,7 +3014,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-100",
+									"id": "obj-102",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2949,7 +3031,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-101",
+									"id": "obj-103",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2965,7 +3047,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-102",
+									"id": "obj-104",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -2986,7 +3068,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-103",
+									"id": "obj-105",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3005,7 +3087,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-104",
+									"id": "obj-106",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3021,7 +3103,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-105",
+									"id": "obj-107",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3040,7 +3122,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-106",
+									"id": "obj-108",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3056,7 +3138,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-107",
+									"id": "obj-109",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3075,7 +3157,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-108",
+									"id": "obj-110",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3091,7 +3173,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-109",
+									"id": "obj-111",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3110,7 +3192,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-110",
+									"id": "obj-112",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3126,7 +3208,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-111",
+									"id": "obj-113",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3145,7 +3227,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-112",
+									"id": "obj-114",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3161,7 +3243,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-113",
+									"id": "obj-115",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3180,7 +3262,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-114",
+									"id": "obj-116",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3196,7 +3278,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-115",
+									"id": "obj-117",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3215,7 +3297,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-116",
+									"id": "obj-118",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3231,7 +3313,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-117",
+									"id": "obj-119",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3250,7 +3332,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-118",
+									"id": "obj-120",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3266,7 +3348,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-119",
+									"id": "obj-121",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3285,7 +3367,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-120",
+									"id": "obj-122",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3301,7 +3383,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-121",
+									"id": "obj-123",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3317,7 +3399,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-122",
+									"id": "obj-124",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -3336,7 +3418,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-123",
+									"id": "obj-125",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3361,7 +3443,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-124",
+									"id": "obj-126",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3380,7 +3462,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-125",
+									"id": "obj-127",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3399,7 +3481,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-126",
+									"id": "obj-128",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3418,7 +3500,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-127",
+									"id": "obj-129",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3437,7 +3519,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-128",
+									"id": "obj-130",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3456,7 +3538,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-129",
+									"id": "obj-131",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3475,7 +3557,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-130",
+									"id": "obj-132",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3494,7 +3576,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-131",
+									"id": "obj-133",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3513,7 +3595,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-132",
+									"id": "obj-134",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3538,7 +3620,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-133",
+									"id": "obj-135",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3557,7 +3639,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-134",
+									"id": "obj-136",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3576,7 +3658,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-135",
+									"id": "obj-137",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3595,7 +3677,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-136",
+									"id": "obj-138",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3614,7 +3696,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-137",
+									"id": "obj-139",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3633,7 +3715,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-138",
+									"id": "obj-140",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3652,7 +3734,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-139",
+									"id": "obj-141",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3671,7 +3753,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-140",
+									"id": "obj-142",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3693,23 +3775,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-103",
-										0
-									],
-									"destination": [
-										"obj-102",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
 										"obj-105",
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-104",
 										0
 									]
 								}
@@ -3721,7 +3791,7 @@
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-104",
 										0
 									]
 								}
@@ -3733,7 +3803,7 @@
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-104",
 										0
 									]
 								}
@@ -3745,7 +3815,7 @@
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-104",
 										0
 									]
 								}
@@ -3757,7 +3827,7 @@
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-104",
 										0
 									]
 								}
@@ -3769,7 +3839,7 @@
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-104",
 										0
 									]
 								}
@@ -3781,7 +3851,7 @@
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-104",
 										0
 									]
 								}
@@ -3793,7 +3863,7 @@
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-104",
 										0
 									]
 								}
@@ -3801,11 +3871,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-102",
+										"obj-121",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-104",
 										0
 									]
 								}
@@ -3813,19 +3883,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-122",
-										1
-									],
-									"destination": [
-										"obj-123",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
+										"obj-104",
 										0
 									],
 									"destination": [
@@ -3837,7 +3895,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
+										"obj-124",
 										1
 									],
 									"destination": [
@@ -3849,8 +3907,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
-										2
+										"obj-125",
+										0
 									],
 									"destination": [
 										"obj-126",
@@ -3861,8 +3919,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
-										3
+										"obj-125",
+										1
 									],
 									"destination": [
 										"obj-127",
@@ -3873,8 +3931,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
-										4
+										"obj-125",
+										2
 									],
 									"destination": [
 										"obj-128",
@@ -3885,8 +3943,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
-										5
+										"obj-125",
+										3
 									],
 									"destination": [
 										"obj-129",
@@ -3897,8 +3955,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
-										6
+										"obj-125",
+										4
 									],
 									"destination": [
 										"obj-130",
@@ -3909,8 +3967,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
-										7
+										"obj-125",
+										5
 									],
 									"destination": [
 										"obj-131",
@@ -3921,8 +3979,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-102",
-										2
+										"obj-125",
+										6
 									],
 									"destination": [
 										"obj-132",
@@ -3933,8 +3991,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										0
+										"obj-125",
+										7
 									],
 									"destination": [
 										"obj-133",
@@ -3945,8 +4003,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										1
+										"obj-104",
+										2
 									],
 									"destination": [
 										"obj-134",
@@ -3957,8 +4015,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										2
+										"obj-134",
+										0
 									],
 									"destination": [
 										"obj-135",
@@ -3969,8 +4027,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										3
+										"obj-134",
+										1
 									],
 									"destination": [
 										"obj-136",
@@ -3981,8 +4039,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										4
+										"obj-134",
+										2
 									],
 									"destination": [
 										"obj-137",
@@ -3993,8 +4051,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										5
+										"obj-134",
+										3
 									],
 									"destination": [
 										"obj-138",
@@ -4005,8 +4063,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										6
+										"obj-134",
+										4
 									],
 									"destination": [
 										"obj-139",
@@ -4017,11 +4075,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										7
+										"obj-134",
+										5
 									],
 									"destination": [
 										"obj-140",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-134",
+										6
+									],
+									"destination": [
+										"obj-141",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-134",
+										7
+									],
+									"destination": [
+										"obj-142",
 										0
 									]
 								}
@@ -4034,7 +4116,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-182",
+					"id": "obj-184",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -4075,7 +4157,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-141",
+									"id": "obj-143",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4093,7 +4175,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-142",
+									"id": "obj-144",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4110,7 +4192,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-143",
+									"id": "obj-145",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -4131,7 +4213,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-144",
+									"id": "obj-146",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4149,7 +4231,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-145",
+									"id": "obj-147",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4165,7 +4247,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-146",
+									"id": "obj-148",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4183,7 +4265,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-147",
+									"id": "obj-149",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4199,7 +4281,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-148",
+									"id": "obj-150",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4217,7 +4299,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-149",
+									"id": "obj-151",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4233,7 +4315,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-150",
+									"id": "obj-152",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4251,7 +4333,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-151",
+									"id": "obj-153",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4267,7 +4349,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-152",
+									"id": "obj-154",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4285,7 +4367,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-153",
+									"id": "obj-155",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4301,7 +4383,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-154",
+									"id": "obj-156",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4319,7 +4401,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-155",
+									"id": "obj-157",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4335,7 +4417,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-156",
+									"id": "obj-158",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4353,7 +4435,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-157",
+									"id": "obj-159",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4369,7 +4451,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-158",
+									"id": "obj-160",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4387,7 +4469,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-159",
+									"id": "obj-161",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4403,7 +4485,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-160",
+									"id": "obj-162",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -4422,7 +4504,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-161",
+									"id": "obj-163",
 									"maxclass": "button",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -4440,7 +4522,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-162",
+									"id": "obj-164",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4456,7 +4538,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-163",
+									"id": "obj-165",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4472,7 +4554,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-164",
+									"id": "obj-166",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4493,7 +4575,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-165",
+									"id": "obj-167",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4512,7 +4594,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-166",
+									"id": "obj-168",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4531,7 +4613,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-167",
+									"id": "obj-169",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4550,7 +4632,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-168",
+									"id": "obj-170",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4569,7 +4651,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-169",
+									"id": "obj-171",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4590,7 +4672,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-170",
+									"id": "obj-172",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4609,7 +4691,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-171",
+									"id": "obj-173",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4628,7 +4710,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-172",
+									"id": "obj-174",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4647,7 +4729,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-173",
+									"id": "obj-175",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4669,23 +4751,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-144",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
 										"obj-146",
 										0
 									],
 									"destination": [
-										"obj-143",
+										"obj-145",
 										0
 									]
 								}
@@ -4697,7 +4767,7 @@
 										0
 									],
 									"destination": [
-										"obj-143",
+										"obj-145",
 										0
 									]
 								}
@@ -4709,7 +4779,7 @@
 										0
 									],
 									"destination": [
-										"obj-143",
+										"obj-145",
 										0
 									]
 								}
@@ -4721,7 +4791,7 @@
 										0
 									],
 									"destination": [
-										"obj-143",
+										"obj-145",
 										0
 									]
 								}
@@ -4733,7 +4803,7 @@
 										0
 									],
 									"destination": [
-										"obj-143",
+										"obj-145",
 										0
 									]
 								}
@@ -4745,7 +4815,7 @@
 										0
 									],
 									"destination": [
-										"obj-143",
+										"obj-145",
 										0
 									]
 								}
@@ -4757,19 +4827,7 @@
 										0
 									],
 									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-143",
-										0
-									],
-									"destination": [
-										"obj-160",
+										"obj-145",
 										0
 									]
 								}
@@ -4781,7 +4839,7 @@
 										0
 									],
 									"destination": [
-										"obj-161",
+										"obj-145",
 										0
 									]
 								}
@@ -4789,8 +4847,20 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-143",
-										3
+										"obj-145",
+										0
+									],
+									"destination": [
+										"obj-162",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-162",
+										0
 									],
 									"destination": [
 										"obj-163",
@@ -4801,20 +4871,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-160",
-										1
-									],
-									"destination": [
-										"obj-164",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-164",
-										0
+										"obj-145",
+										3
 									],
 									"destination": [
 										"obj-165",
@@ -4825,7 +4883,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-164",
+										"obj-162",
 										1
 									],
 									"destination": [
@@ -4837,8 +4895,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-164",
-										2
+										"obj-166",
+										0
 									],
 									"destination": [
 										"obj-167",
@@ -4849,8 +4907,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-164",
-										3
+										"obj-166",
+										1
 									],
 									"destination": [
 										"obj-168",
@@ -4861,7 +4919,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-143",
+										"obj-166",
 										2
 									],
 									"destination": [
@@ -4873,8 +4931,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-169",
-										0
+										"obj-166",
+										3
 									],
 									"destination": [
 										"obj-170",
@@ -4885,8 +4943,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-169",
-										1
+										"obj-145",
+										2
 									],
 									"destination": [
 										"obj-171",
@@ -4897,8 +4955,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-169",
-										2
+										"obj-171",
+										0
 									],
 									"destination": [
 										"obj-172",
@@ -4909,11 +4967,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-169",
-										3
+										"obj-171",
+										1
 									],
 									"destination": [
 										"obj-173",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-171",
+										2
+									],
+									"destination": [
+										"obj-174",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-171",
+										3
+									],
+									"destination": [
+										"obj-175",
 										0
 									]
 								}
@@ -4926,7 +5008,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-183",
+					"id": "obj-185",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -4967,7 +5049,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-174",
+									"id": "obj-176",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4985,7 +5067,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-175",
+									"id": "obj-177",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5002,7 +5084,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-176",
+									"id": "obj-178",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5018,7 +5100,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-177",
+									"id": "obj-179",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5034,7 +5116,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-178",
+									"id": "obj-180",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,

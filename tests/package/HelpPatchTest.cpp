@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 namespace tarno::packagetest
 {
@@ -53,17 +54,20 @@ int highestArgument(const std::string& text)
 
 struct Box
 {
-    json data;
-    std::string id() const { return data.at("id").get<std::string>(); }
-    std::string maxclass() const { return data.at("maxclass").get<std::string>(); }
-    std::string text() const { return data.value("text", std::string()); }
+    const json* box; // in the file as read
+    std::string key; // unique over the file
+    const json& data() const { return *box; }
+    std::string id() const { return key; }
+    std::string maxclass() const { return data().at("maxclass").get<std::string>(); }
+    std::string text() const { return data().value("text", std::string()); }
     std::string className() const
     {
         const auto w = words(text());
         return maxclass() == "newobj" && !w.empty() ? w[0] : maxclass();
     }
-    int inlets() const { return data.at("numinlets").get<int>(); }
-    int outlets() const { return data.at("numoutlets").get<int>(); }
+    int inlets() const { return data().at("numinlets").get<int>(); }
+    int outlets() const { return data().at("numoutlets").get<int>(); }
+    double at(int i) const { return data().at("patching_rect").at(i).get<double>(); }
 };
 
 struct Cord
@@ -74,6 +78,14 @@ struct Cord
     int inlet;
 };
 
+// One patcher of the file: the root, a tab, a subpatcher in a tab.
+struct Patcher
+{
+    const json* data;
+    std::string where;
+    std::string prefix; // of its boxes' keys
+};
+
 class HelpPatch : public ModuleTest
 {
   protected:
@@ -82,53 +94,94 @@ class HelpPatch : public ModuleTest
         ModuleTest::SetUp();
         ASSERT_NO_THROW(patch = readJson(TARNO_HELP_PATCH_PATH));
         ASSERT_TRUE(patch.contains("patcher"));
-        collect(patch.at("patcher"));
+        collect(patch.at("patcher"), "", "help");
         for (const auto& b : patch.at("patcher").at("boxes"))
         {
             const auto w = words(b.at("box").value("text", std::string()));
             if (b.at("box").contains("patcher") && w.size() == 2 && w[0] == "p")
-                tabs.emplace_back(w[1], b.at("box").at("patcher"));
+                tabs.push_back({w[1], &b.at("box")});
         }
     }
 
-    // The ids of the boxes a tab holds (its own patcher only).
-    static std::set<std::string> idsOf(const json& patcher)
-    {
-        std::set<std::string> ids;
-        for (const auto& b : patcher.at("boxes"))
-            ids.insert(b.at("box").at("id").get<std::string>());
-        return ids;
-    }
-
     // Boxes and cords of the patcher and of any patcher inside a box.
-    void collect(const json& patcher)
+    void collect(const json& patcher, const std::string& prefix, const std::string& where)
     {
         ASSERT_TRUE(patcher.at("boxes").is_array());
         ASSERT_TRUE(patcher.at("lines").is_array());
+        patchers.push_back({&patcher, where, prefix});
         for (const auto& b : patcher.at("boxes"))
         {
-            Box box{b.at("box")};
+            Box box{&b.at("box"), prefix + b.at("box").at("id").get<std::string>()};
             ASSERT_TRUE(boxes.emplace(box.id(), box).second) << "two boxes " << box.id();
-            if (box.data.contains("patcher"))
-                collect(box.data.at("patcher"));
+            if (box.data().contains("patcher"))
+                collect(box.data().at("patcher"), prefix, where + " / " + box.text());
         }
         for (const auto& l : patcher.at("lines"))
         {
             const auto& line = l.at("patchline");
-            cords.push_back({line.at("source").at(0).get<std::string>(),
+            cords.push_back({prefix + line.at("source").at(0).get<std::string>(),
                              line.at("source").at(1).get<int>(),
-                             line.at("destination").at(0).get<std::string>(),
+                             prefix + line.at("destination").at(0).get<std::string>(),
                              line.at("destination").at(1).get<int>()});
         }
     }
 
-    std::vector<Box> ourBoxes() const
+    std::vector<Box> boxesOf(const std::string& className) const
     {
         std::vector<Box> found;
         for (const auto& [id, box] : boxes)
-            if (box.className() == TARNO_OBJECT_NAME)
+            if (box.className() == className)
                 found.push_back(box);
         return found;
+    }
+
+    std::vector<Box> ourBoxes() const { return boxesOf(TARNO_OBJECT_NAME); }
+
+    const Patcher& patcherOf(const json& data) const
+    {
+        for (const auto& p : patchers)
+            if (p.data == &data)
+                return p;
+        throw std::runtime_error("not a patcher of the file");
+    }
+
+    // The boxes a patcher holds (its own, not those of patchers inside).
+    std::vector<Box> boxesIn(const json& patcher) const
+    {
+        const Patcher& p = patcherOf(patcher);
+        std::vector<Box> found;
+        for (const auto& b : p.data->at("boxes"))
+            found.push_back(boxes.at(p.prefix + b.at("box").at("id").get<std::string>()));
+        return found;
+    }
+
+    // Whether a walk along the cords from start, forward or back, meets a
+    // box of the class goal. Walking back into a subpatcher's box goes on
+    // from every box inside it.
+    bool reaches(const std::string& start, bool forward, const std::string& goal) const
+    {
+        std::vector<std::string> todo{start};
+        std::set<std::string> seen{start};
+        auto visit = [&](const std::string& id)
+        {
+            if (seen.insert(id).second)
+                todo.push_back(id);
+        };
+        while (!todo.empty())
+        {
+            const std::string id = todo.back();
+            todo.pop_back();
+            const Box& box = boxes.at(id);
+            if (box.className() == goal)
+                return true;
+            if (!forward && box.data().contains("patcher"))
+                for (const auto& inner : boxesIn(box.data().at("patcher")))
+                    visit(inner.id());
+            for (const auto& c : cords)
+                if ((forward ? c.from : c.to) == id)
+                    visit(forward ? c.to : c.from);
+        }
+        return false;
     }
 
     hostsim::ClassInfo info() const { return host.classInfo(TARNO_OBJECT_NAME); }
@@ -136,7 +189,8 @@ class HelpPatch : public ModuleTest
     json patch;
     std::map<std::string, Box> boxes;
     std::vector<Cord> cords;
-    std::vector<std::pair<std::string, json>> tabs;
+    std::vector<Patcher> patchers;
+    std::vector<std::pair<std::string, const json*>> tabs; // name, box
 };
 
 TEST_F(HelpPatch, CordsJoinPortsThatExist)
@@ -145,8 +199,8 @@ TEST_F(HelpPatch, CordsJoinPortsThatExist)
     for (const auto& [id, box] : boxes)
     {
         SCOPED_TRACE(id);
-        EXPECT_EQ(box.data.at("outlettype").size(), static_cast<std::size_t>(box.outlets()));
-        EXPECT_EQ(box.data.at("patching_rect").size(), 4u);
+        EXPECT_EQ(box.data().at("outlettype").size(), static_cast<std::size_t>(box.outlets()));
+        EXPECT_EQ(box.data().at("patching_rect").size(), 4u);
     }
     for (const auto& c : cords)
     {
@@ -172,7 +226,7 @@ TEST_F(HelpPatch, BoxesNameStandardObjectsOrRegisteredClasses)
             EXPECT_TRUE(kStandardBoxes.count(name)) << name;
             if (name == "attrui")
             {
-                EXPECT_NE(info().attribute(box.data.value("attr", "")), nullptr);
+                EXPECT_NE(info().attribute(box.data().value("attr", "")), nullptr);
             }
             continue;
         }
@@ -265,81 +319,99 @@ TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
     ASSERT_FALSE(digest.empty());
 
     std::vector<std::string> names;
-    for (const auto& [name, patcher] : tabs)
+    for (const auto& [name, box] : tabs)
     {
         SCOPED_TRACE(name);
         names.push_back(name);
-        EXPECT_EQ(patcher.value("showontab", 0), 1);
+        const json& tab = box->at("patcher");
+        EXPECT_EQ(tab.value("showontab", 0), 1);
         std::set<std::string> comments;
-        for (const auto& id : idsOf(patcher))
-            if (boxes.at(id).maxclass() == "comment")
-                comments.insert(boxes.at(id).text());
+        for (const auto& b : boxesIn(tab))
+            if (b.maxclass() == "comment")
+                comments.insert(b.text());
         EXPECT_TRUE(comments.count(TARNO_OBJECT_NAME));
         EXPECT_TRUE(comments.count(digest));
     }
     EXPECT_EQ(names, kTabs);
 }
 
-// The basic tab plays: a clock makes the frames (no message boxes to
-// click), the object's outputs reach the audio output, and a frame of one
-// number is shown.
-TEST_F(HelpPatch, TheBasicTabMakesSoundFromFramesOfItsOwn)
+// Frames come every tick of a clock that nothing stops: a metro started by
+// a loadbang alone. Switching the partials off must not stop the frames,
+// or the last voices would sound for ever. The tabs that play get their
+// frames that way, so that their displays move.
+TEST_F(HelpPatch, FramesComeEveryTickToTheTabsThatPlay)
+{
+    const auto metros = boxesOf("metro");
+    ASSERT_FALSE(metros.empty());
+    for (const auto& metro : metros)
+    {
+        SCOPED_TRACE(metro.id());
+        int starts = 0;
+        for (const auto& c : cords)
+            if (c.to == metro.id())
+            {
+                EXPECT_EQ(c.inlet, 0);
+                EXPECT_EQ(boxes.at(c.from).className(), "loadbang");
+                ++starts;
+            }
+        EXPECT_EQ(starts, 1);
+    }
+    const std::set<std::string> playing{"basic"};
+    for (const auto& [name, box] : tabs)
+    {
+        if (!playing.count(name))
+            continue;
+        SCOPED_TRACE(name);
+        int fed = 0;
+        for (const auto& b : boxesIn(box->at("patcher")))
+        {
+            if (b.className() != TARNO_OBJECT_NAME)
+                continue;
+            for (int inlet = 0; inlet < 2; ++inlet)
+            {
+                bool clocked = false;
+                for (const auto& c : cords)
+                {
+                    const std::string kind = boxes.at(c.from).maxclass();
+                    if (c.to == b.id() && c.inlet == inlet && kind != "message" && kind != "attrui")
+                        clocked = clocked || reaches(c.from, false, "metro");
+                }
+                EXPECT_TRUE(clocked) << "inlet " << inlet;
+                fed += clocked;
+            }
+        }
+        EXPECT_EQ(fed, 2);
+    }
+}
+
+// The basic tab plays: the object's three lists reach the audio output.
+// Somewhere the help shows that a frame of one peak is a single number.
+TEST_F(HelpPatch, TheBasicTabMakesSound)
 {
     ASSERT_FALSE(tabs.empty());
     ASSERT_EQ(tabs.front().first, "basic");
-    const std::set<std::string> ids = idsOf(tabs.front().second);
     std::string ours;
-    for (const auto& id : ids)
-        if (boxes.at(id).className() == TARNO_OBJECT_NAME)
-            ours = id;
+    for (const auto& b : boxesIn(tabs.front().second->at("patcher")))
+        if (b.className() == TARNO_OBJECT_NAME)
+            ours = b.id();
     ASSERT_FALSE(ours.empty());
-
-    // Walk back from each inlet of the object to a metro; forward from the
-    // object to the audio output.
-    auto reaches = [this](const std::string& start, bool forward, const std::string& goal)
-    {
-        std::vector<std::string> todo{start};
-        std::set<std::string> seen{start};
-        while (!todo.empty())
-        {
-            const std::string id = todo.back();
-            todo.pop_back();
-            if (boxes.at(id).className() == goal)
-                return true;
-            for (const auto& c : cords)
-            {
-                const std::string& next = forward ? c.to : c.from;
-                if ((forward ? c.from : c.to) == id && seen.insert(next).second)
-                    todo.push_back(next);
-            }
-        }
-        return false;
-    };
     EXPECT_TRUE(reaches(ours, true, "ezdac~"));
-    for (int inlet = 0; inlet < 2; ++inlet)
-    {
-        bool clocked = false;
-        for (const auto& c : cords)
-            if (c.to == ours && c.inlet == inlet && boxes.at(c.from).maxclass() != "message")
-                clocked = clocked || reaches(c.from, false, "metro");
-        EXPECT_TRUE(clocked) << "inlet " << inlet;
-    }
-    // Every output list is used: frequencies, magnitudes and states.
     std::set<int> used;
     for (const auto& c : cords)
         if (c.from == ours)
             used.insert(c.outlet);
     EXPECT_TRUE(used.count(0) && used.count(1) && used.count(2));
 
-    bool oneNumber = false;
-    for (const auto& c : cords)
-    {
-        const Box& from = boxes.at(c.from);
-        if (c.to == ours && c.inlet == 0 && from.maxclass() == "message")
-            oneNumber = oneNumber || (words(from.text()).size() == 1 &&
-                                      std::isdigit(static_cast<unsigned char>(from.text()[0])));
-    }
-    EXPECT_TRUE(oneNumber);
+    bool onePeak = false;
+    for (const auto& box : ourBoxes())
+        for (const auto& c : cords)
+        {
+            const Box& from = boxes.at(c.from);
+            if (c.to == box.id() && c.inlet == 0 && from.maxclass() == "message")
+                onePeak = onePeak ||
+                          (words(from.text()).size() == 1 && std::atof(from.text().c_str()) > 0.0);
+        }
+    EXPECT_TRUE(onePeak);
 }
 
 // In every patcher of the file no box lies over another, so every box can
