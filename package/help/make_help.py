@@ -8,8 +8,10 @@ the diff. The package tests hold every box and cord against the class the
 built module registers.
 
 Tabs, as Max help patches have them: basic (sound from synthetic partials),
-states (frames one at a time), parameters, messages, and "?" (the reference
-page and related objects). Every tab opens with the object's name and digest.
+states (frames one at a time), parameters, messages, and "?", which Max's
+help script fills from the reference page (the page and the related
+objects, each one click away). Every tab but "?" opens with the object's
+name and digest.
 """
 
 import json
@@ -203,7 +205,6 @@ def basic_tab(obj):
               f"{obj['sustain']}, 3 release (it ended: fade out), 4 retrigger "
               "(the voice passes straight to another partial)", 520, 615, 340, 62)
 
-    p.comment("See also: " + obj["basic_see_also"], 640, 330, 230)
     return p
 
 
@@ -290,33 +291,28 @@ def messages_tab(obj):
     return p
 
 
-def reference_tab(obj):
-    p = Patcher(obj)
-    p.header()
-    p.comment("Reference: choose Open Reference from the object's context menu; the page is "
-              f"Tarnokit/docs/refpages/{obj['name']}.maxref.xml in the package.",
-              15, 80, 620, 34)
-    p.comment("Inlets: frequencies (a list starts a frame; also messages), magnitudes "
-              "(a list is stored). Outlets: frequencies, magnitudes, states (one value per "
-              "voice each), dumpout.", 15, 125, 620, 48)
-    p.comment("See also: " + obj["reference_see_also"], 15, 185, 620, 34)
-    return p
-
-
 def help_patch(obj):
     _next_id[0] = 0
     top = Patcher(obj)
     top.header()
-    tabs = [("basic", basic_tab(obj)), ("states", states_tab(obj)),
-            ("parameters", parameters_tab(obj)), ("messages", messages_tab(obj)),
-            ("?", reference_tab(obj))]
-    for i, (name, tab) in enumerate(tabs):
-        top.obj(f"p {name}", [15 + 110 * i, 80, 90, 22], 0, 0, [],
-                patcher=tab.dict(tab_rect=True), varname=f"tab_{i}")
+    # The "?" tab is left empty: Max's help script fills it from the
+    # reference page, with the page and the related objects one click away.
+    tabs = [("basic", "basic_tab", basic_tab(obj)), ("states", "states_tab", states_tab(obj)),
+            ("parameters", "parameters_tab", parameters_tab(obj)),
+            ("messages", "messages_tab", messages_tab(obj)), ("?", "q_tab", Patcher(obj))]
+    # Max orders the tabs by the boxes' places; a diagonal gives the same
+    # order by row or by column.
+    for i, (name, varname, tab) in enumerate(tabs):
+        top.obj(f"p {name}", [15 + 105 * i, 90 + 30 * i, 90, 22], 0, 0, [],
+                patcher=tab.dict(tab_rect=True), varname=varname)
+    top.obj(f"js helpstarter.js {obj['name']}", [600, 90, 240, 22], 1, 1,
+            saved_object_attributes={"filename": "helpstarter.js", "parameter_enable": 0})
     patch = top.dict()
     patch["description"] = f"Help for {obj['name']}"
     patch["digest"] = obj["digest"]
     patch["tags"] = "Tarnokit"
+    patch["showrootpatcherontab"] = 0
+    patch["showontab"] = 0
     return {"patcher": patch}
 
 
@@ -325,7 +321,6 @@ ALLOCATOR = {
     "digest": "Allocate spectral peaks to a fixed bank of voices",
     "swap": "",
     "sustain": "2 sustain (it goes on)",
-    "basic_see_also": "mc.cycle~, mc.slide~, poly~",
     "states_note": "",
     "frames": [
         ("frame 1", "440 880", "0.5 0.25",
@@ -350,8 +345,6 @@ ALLOCATOR = {
         ("trackprob", "how readily a peak continues a track: higher joins more distant peaks"),
         ("warnings", "report out-of-range settings in the Max Console"),
     ],
-    "reference_see_also": "mc.cycle~ (an oscillator bank), mc.slide~ (envelope ramps), poly~ "
-                          "(a voice per slot), pfft~ (spectral analysis in Max)",
 }
 
 KEEPER = {
@@ -359,7 +352,6 @@ KEEPER = {
     "digest": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
     "swap": " With tarno.voiceallocator in this box the patch plays the same way.",
     "sustain": "2 sustain (it goes on, also through a short gap)",
-    "basic_see_also": "tarno.voiceallocator, mc.cycle~, mc.slide~, poly~",
     "states_note": " Frame 2 leaves out the 880 Hz peak for one frame.",
     "frames": [
         ("frame 1", "440 880", "0.5 0.25",
@@ -391,9 +383,6 @@ KEEPER = {
         ("gap", "frames a voice holds, fading, for a partial that dropped out"),
         ("delay", "read-only: how many frames the voices follow the input (mintracklen - 1)"),
     ],
-    "reference_see_also": "tarno.voiceallocator (the same object without hysteresis or gaps), "
-                          "mc.cycle~ (an oscillator bank), mc.slide~ (envelope ramps), poly~ "
-                          "(a voice per slot), pfft~ (spectral analysis in Max)",
 }
 
 

@@ -63,14 +63,14 @@
 			},
 			{
 				"box": {
-					"id": "obj-181",
+					"id": "obj-175",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
 						15.0,
-						80.0,
+						90.0,
 						90.0,
 						22.0
 					],
@@ -890,22 +890,6 @@
 									],
 									"text": "state per voice: 0 off, 1 attack (a new partial starts on the voice), 2 sustain (it goes on), 3 release (it ended: fade out), 4 retrigger (the voice passes straight to another partial)"
 								}
-							},
-							{
-								"box": {
-									"id": "obj-47",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										640.0,
-										330.0,
-										230.0,
-										20.0
-									],
-									"text": "See also: mc.cycle~, mc.slide~, poly~"
-								}
 							}
 						],
 						"lines": [
@@ -1440,19 +1424,19 @@
 						],
 						"showontab": 1
 					},
-					"varname": "tab_0"
+					"varname": "basic_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-182",
+					"id": "obj-176",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						125.0,
-						80.0,
+						120.0,
+						120.0,
 						90.0,
 						22.0
 					],
@@ -1486,7 +1470,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-48",
+									"id": "obj-47",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1504,7 +1488,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-49",
+									"id": "obj-48",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1521,7 +1505,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-50",
+									"id": "obj-49",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1537,7 +1521,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-51",
+									"id": "obj-50",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -1558,7 +1542,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-52",
+									"id": "obj-51",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1576,7 +1560,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-53",
+									"id": "obj-52",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1595,7 +1579,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-54",
+									"id": "obj-53",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1613,7 +1597,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-55",
+									"id": "obj-54",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1631,7 +1615,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-56",
+									"id": "obj-55",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1647,7 +1631,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-57",
+									"id": "obj-56",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1665,7 +1649,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-58",
+									"id": "obj-57",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1684,7 +1668,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-59",
+									"id": "obj-58",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1702,7 +1686,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-60",
+									"id": "obj-59",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1720,7 +1704,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-61",
+									"id": "obj-60",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1736,7 +1720,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-62",
+									"id": "obj-61",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1754,7 +1738,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-63",
+									"id": "obj-62",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1773,7 +1757,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-64",
+									"id": "obj-63",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1791,7 +1775,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-65",
+									"id": "obj-64",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1809,7 +1793,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-66",
+									"id": "obj-65",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1825,7 +1809,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-67",
+									"id": "obj-66",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1843,7 +1827,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-68",
+									"id": "obj-67",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1862,7 +1846,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-69",
+									"id": "obj-68",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1880,7 +1864,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-70",
+									"id": "obj-69",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1898,7 +1882,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-71",
+									"id": "obj-70",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1914,7 +1898,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-72",
+									"id": "obj-71",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1932,7 +1916,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-73",
+									"id": "obj-72",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1951,7 +1935,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-74",
+									"id": "obj-73",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1969,7 +1953,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-75",
+									"id": "obj-74",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1987,7 +1971,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-76",
+									"id": "obj-75",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2003,7 +1987,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-77",
+									"id": "obj-76",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2019,7 +2003,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-78",
+									"id": "obj-77",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2035,7 +2019,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-79",
+									"id": "obj-78",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -2054,7 +2038,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-80",
+									"id": "obj-79",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2075,7 +2059,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-81",
+									"id": "obj-80",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2094,7 +2078,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-82",
+									"id": "obj-81",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2113,7 +2097,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-83",
+									"id": "obj-82",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2132,7 +2116,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-84",
+									"id": "obj-83",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2151,7 +2135,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-85",
+									"id": "obj-84",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2167,7 +2151,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-86",
+									"id": "obj-85",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2188,7 +2172,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-87",
+									"id": "obj-86",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2207,7 +2191,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-88",
+									"id": "obj-87",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2226,7 +2210,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-89",
+									"id": "obj-88",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2245,7 +2229,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-90",
+									"id": "obj-89",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2264,7 +2248,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-91",
+									"id": "obj-90",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2280,7 +2264,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-92",
+									"id": "obj-91",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2301,7 +2285,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-93",
+									"id": "obj-92",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2320,7 +2304,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-94",
+									"id": "obj-93",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2339,7 +2323,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-95",
+									"id": "obj-94",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2358,7 +2342,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-96",
+									"id": "obj-95",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2377,7 +2361,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-97",
+									"id": "obj-96",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2393,7 +2377,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-98",
+									"id": "obj-97",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2409,7 +2393,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-99",
+									"id": "obj-98",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -2427,7 +2411,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-100",
+									"id": "obj-99",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2446,47 +2430,35 @@
 							{
 								"patchline": {
 									"source": [
+										"obj-51",
+										0
+									],
+									"destination": [
+										"obj-52",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-52",
+										1
+									],
+									"destination": [
+										"obj-53",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-52",
 										0
 									],
 									"destination": [
-										"obj-53",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-53",
-										1
-									],
-									"destination": [
 										"obj-54",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-53",
-										0
-									],
-									"destination": [
-										"obj-55",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-55",
-										0
-									],
-									"destination": [
-										"obj-51",
 										0
 									]
 								}
@@ -2498,8 +2470,44 @@
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-53",
+										0
+									],
+									"destination": [
+										"obj-50",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-56",
+										0
+									],
+									"destination": [
+										"obj-57",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-57",
+										1
+									],
+									"destination": [
+										"obj-58",
+										0
 									]
 								}
 							},
@@ -2510,43 +2518,7 @@
 										0
 									],
 									"destination": [
-										"obj-58",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-58",
-										1
-									],
-									"destination": [
 										"obj-59",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-58",
-										0
-									],
-									"destination": [
-										"obj-60",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-60",
-										0
-									],
-									"destination": [
-										"obj-51",
 										0
 									]
 								}
@@ -2558,8 +2530,44 @@
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-58",
+										0
+									],
+									"destination": [
+										"obj-50",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-61",
+										0
+									],
+									"destination": [
+										"obj-62",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-62",
+										1
+									],
+									"destination": [
+										"obj-63",
+										0
 									]
 								}
 							},
@@ -2570,43 +2578,7 @@
 										0
 									],
 									"destination": [
-										"obj-63",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-63",
-										1
-									],
-									"destination": [
 										"obj-64",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-63",
-										0
-									],
-									"destination": [
-										"obj-65",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-65",
-										0
-									],
-									"destination": [
-										"obj-51",
 										0
 									]
 								}
@@ -2618,8 +2590,44 @@
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-63",
+										0
+									],
+									"destination": [
+										"obj-50",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-66",
+										0
+									],
+									"destination": [
+										"obj-67",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-67",
+										1
+									],
+									"destination": [
+										"obj-68",
+										0
 									]
 								}
 							},
@@ -2630,43 +2638,7 @@
 										0
 									],
 									"destination": [
-										"obj-68",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-68",
-										1
-									],
-									"destination": [
 										"obj-69",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-68",
-										0
-									],
-									"destination": [
-										"obj-70",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-70",
-										0
-									],
-									"destination": [
-										"obj-51",
 										0
 									]
 								}
@@ -2678,8 +2650,44 @@
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-68",
+										0
+									],
+									"destination": [
+										"obj-50",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-71",
+										0
+									],
+									"destination": [
+										"obj-72",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-72",
+										1
+									],
+									"destination": [
+										"obj-73",
+										0
 									]
 								}
 							},
@@ -2690,43 +2698,7 @@
 										0
 									],
 									"destination": [
-										"obj-73",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-73",
-										1
-									],
-									"destination": [
 										"obj-74",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-73",
-										0
-									],
-									"destination": [
-										"obj-75",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-75",
-										0
-									],
-									"destination": [
-										"obj-51",
 										0
 									]
 								}
@@ -2738,7 +2710,19 @@
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-73",
+										0
+									],
+									"destination": [
+										"obj-50",
 										1
 									]
 								}
@@ -2746,8 +2730,20 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-51",
+										"obj-50",
 										0
+									],
+									"destination": [
+										"obj-78",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-78",
+										1
 									],
 									"destination": [
 										"obj-79",
@@ -2759,7 +2755,7 @@
 								"patchline": {
 									"source": [
 										"obj-79",
-										1
+										0
 									],
 									"destination": [
 										"obj-80",
@@ -2770,8 +2766,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-80",
-										0
+										"obj-79",
+										1
 									],
 									"destination": [
 										"obj-81",
@@ -2782,8 +2778,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-80",
-										1
+										"obj-79",
+										2
 									],
 									"destination": [
 										"obj-82",
@@ -2794,8 +2790,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-80",
-										2
+										"obj-79",
+										3
 									],
 									"destination": [
 										"obj-83",
@@ -2806,22 +2802,22 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-80",
-										3
-									],
-									"destination": [
-										"obj-84",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-51",
+										"obj-50",
 										1
 									],
 									"destination": [
+										"obj-85",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-85",
+										0
+									],
+									"destination": [
 										"obj-86",
 										0
 									]
@@ -2830,8 +2826,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-86",
-										0
+										"obj-85",
+										1
 									],
 									"destination": [
 										"obj-87",
@@ -2842,8 +2838,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-86",
-										1
+										"obj-85",
+										2
 									],
 									"destination": [
 										"obj-88",
@@ -2854,8 +2850,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-86",
-										2
+										"obj-85",
+										3
 									],
 									"destination": [
 										"obj-89",
@@ -2866,22 +2862,22 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-86",
-										3
-									],
-									"destination": [
-										"obj-90",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-51",
+										"obj-50",
 										2
 									],
 									"destination": [
+										"obj-91",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-91",
+										0
+									],
+									"destination": [
 										"obj-92",
 										0
 									]
@@ -2890,8 +2886,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-92",
-										0
+										"obj-91",
+										1
 									],
 									"destination": [
 										"obj-93",
@@ -2902,8 +2898,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-92",
-										1
+										"obj-91",
+										2
 									],
 									"destination": [
 										"obj-94",
@@ -2914,8 +2910,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-92",
-										2
+										"obj-91",
+										3
 									],
 									"destination": [
 										"obj-95",
@@ -2926,23 +2922,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-92",
-										3
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-99",
+										"obj-98",
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
 										0
 									]
 								}
@@ -2950,19 +2934,19 @@
 						],
 						"showontab": 1
 					},
-					"varname": "tab_1"
+					"varname": "states_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-183",
+					"id": "obj-177",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						235.0,
-						80.0,
+						225.0,
+						150.0,
 						90.0,
 						22.0
 					],
@@ -2996,7 +2980,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-101",
+									"id": "obj-100",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3014,7 +2998,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-102",
+									"id": "obj-101",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3031,7 +3015,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-103",
+									"id": "obj-102",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3047,7 +3031,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-104",
+									"id": "obj-103",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -3068,7 +3052,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-105",
+									"id": "obj-104",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3087,7 +3071,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-106",
+									"id": "obj-105",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3103,7 +3087,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-107",
+									"id": "obj-106",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3122,7 +3106,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-108",
+									"id": "obj-107",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3138,7 +3122,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-109",
+									"id": "obj-108",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3157,7 +3141,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-110",
+									"id": "obj-109",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3173,7 +3157,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-111",
+									"id": "obj-110",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3192,7 +3176,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-112",
+									"id": "obj-111",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3208,7 +3192,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-113",
+									"id": "obj-112",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3227,7 +3211,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-114",
+									"id": "obj-113",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3243,7 +3227,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-115",
+									"id": "obj-114",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3262,7 +3246,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-116",
+									"id": "obj-115",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3278,7 +3262,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-117",
+									"id": "obj-116",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3297,7 +3281,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-118",
+									"id": "obj-117",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3313,7 +3297,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-119",
+									"id": "obj-118",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3332,7 +3316,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-120",
+									"id": "obj-119",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3348,7 +3332,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-121",
+									"id": "obj-120",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3367,7 +3351,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-122",
+									"id": "obj-121",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3383,7 +3367,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-123",
+									"id": "obj-122",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3399,7 +3383,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-124",
+									"id": "obj-123",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -3418,7 +3402,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-125",
+									"id": "obj-124",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3443,7 +3427,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-126",
+									"id": "obj-125",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3462,7 +3446,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-127",
+									"id": "obj-126",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3481,7 +3465,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-128",
+									"id": "obj-127",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3500,7 +3484,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-129",
+									"id": "obj-128",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3519,7 +3503,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-130",
+									"id": "obj-129",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3538,7 +3522,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-131",
+									"id": "obj-130",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3557,7 +3541,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-132",
+									"id": "obj-131",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3576,7 +3560,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-133",
+									"id": "obj-132",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3595,7 +3579,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-134",
+									"id": "obj-133",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3620,7 +3604,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-135",
+									"id": "obj-134",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3639,7 +3623,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-136",
+									"id": "obj-135",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3658,7 +3642,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-137",
+									"id": "obj-136",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3677,7 +3661,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-138",
+									"id": "obj-137",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3696,7 +3680,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-139",
+									"id": "obj-138",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3715,7 +3699,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-140",
+									"id": "obj-139",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3734,7 +3718,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-141",
+									"id": "obj-140",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3753,7 +3737,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-142",
+									"id": "obj-141",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3775,11 +3759,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-105",
+										"obj-104",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3787,11 +3771,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-107",
+										"obj-106",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3799,11 +3783,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-109",
+										"obj-108",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3811,11 +3795,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-111",
+										"obj-110",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3823,11 +3807,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-113",
+										"obj-112",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3835,11 +3819,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-115",
+										"obj-114",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3847,11 +3831,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-117",
+										"obj-116",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3859,11 +3843,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-119",
+										"obj-118",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3871,11 +3855,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-121",
+										"obj-120",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3883,11 +3867,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-104",
+										"obj-103",
 										0
+									],
+									"destination": [
+										"obj-123",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-123",
+										1
 									],
 									"destination": [
 										"obj-124",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-124",
+										0
+									],
+									"destination": [
+										"obj-125",
 										0
 									]
 								}
@@ -3897,18 +3905,6 @@
 									"source": [
 										"obj-124",
 										1
-									],
-									"destination": [
-										"obj-125",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-125",
-										0
 									],
 									"destination": [
 										"obj-126",
@@ -3919,8 +3915,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
-										1
+										"obj-124",
+										2
 									],
 									"destination": [
 										"obj-127",
@@ -3931,8 +3927,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
-										2
+										"obj-124",
+										3
 									],
 									"destination": [
 										"obj-128",
@@ -3943,8 +3939,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
-										3
+										"obj-124",
+										4
 									],
 									"destination": [
 										"obj-129",
@@ -3955,8 +3951,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
-										4
+										"obj-124",
+										5
 									],
 									"destination": [
 										"obj-130",
@@ -3967,8 +3963,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
-										5
+										"obj-124",
+										6
 									],
 									"destination": [
 										"obj-131",
@@ -3979,8 +3975,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
-										6
+										"obj-124",
+										7
 									],
 									"destination": [
 										"obj-132",
@@ -3991,8 +3987,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
-										7
+										"obj-103",
+										2
 									],
 									"destination": [
 										"obj-133",
@@ -4003,8 +3999,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-104",
-										2
+										"obj-133",
+										0
 									],
 									"destination": [
 										"obj-134",
@@ -4015,8 +4011,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
-										0
+										"obj-133",
+										1
 									],
 									"destination": [
 										"obj-135",
@@ -4027,8 +4023,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
-										1
+										"obj-133",
+										2
 									],
 									"destination": [
 										"obj-136",
@@ -4039,8 +4035,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
-										2
+										"obj-133",
+										3
 									],
 									"destination": [
 										"obj-137",
@@ -4051,8 +4047,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
-										3
+										"obj-133",
+										4
 									],
 									"destination": [
 										"obj-138",
@@ -4063,8 +4059,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
-										4
+										"obj-133",
+										5
 									],
 									"destination": [
 										"obj-139",
@@ -4075,8 +4071,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
-										5
+										"obj-133",
+										6
 									],
 									"destination": [
 										"obj-140",
@@ -4087,23 +4083,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
-										6
-									],
-									"destination": [
-										"obj-141",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-134",
+										"obj-133",
 										7
 									],
 									"destination": [
-										"obj-142",
+										"obj-141",
 										0
 									]
 								}
@@ -4111,19 +4095,19 @@
 						],
 						"showontab": 1
 					},
-					"varname": "tab_2"
+					"varname": "parameters_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-184",
+					"id": "obj-178",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						345.0,
-						80.0,
+						330.0,
+						180.0,
 						90.0,
 						22.0
 					],
@@ -4157,7 +4141,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-143",
+									"id": "obj-142",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4175,7 +4159,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-144",
+									"id": "obj-143",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4192,7 +4176,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-145",
+									"id": "obj-144",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -4213,7 +4197,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-146",
+									"id": "obj-145",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4231,7 +4215,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-147",
+									"id": "obj-146",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4247,7 +4231,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-148",
+									"id": "obj-147",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4265,7 +4249,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-149",
+									"id": "obj-148",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4281,7 +4265,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-150",
+									"id": "obj-149",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4299,7 +4283,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-151",
+									"id": "obj-150",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4315,7 +4299,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-152",
+									"id": "obj-151",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4333,7 +4317,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-153",
+									"id": "obj-152",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4349,7 +4333,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-154",
+									"id": "obj-153",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4367,7 +4351,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-155",
+									"id": "obj-154",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4383,7 +4367,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-156",
+									"id": "obj-155",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4401,7 +4385,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-157",
+									"id": "obj-156",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4417,7 +4401,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-158",
+									"id": "obj-157",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4435,7 +4419,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-159",
+									"id": "obj-158",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4451,7 +4435,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-160",
+									"id": "obj-159",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4469,7 +4453,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-161",
+									"id": "obj-160",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4485,7 +4469,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-162",
+									"id": "obj-161",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -4504,7 +4488,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-163",
+									"id": "obj-162",
 									"maxclass": "button",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -4522,7 +4506,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-164",
+									"id": "obj-163",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4538,7 +4522,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-165",
+									"id": "obj-164",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4554,7 +4538,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-166",
+									"id": "obj-165",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4575,7 +4559,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-167",
+									"id": "obj-166",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4594,7 +4578,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-168",
+									"id": "obj-167",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4613,7 +4597,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-169",
+									"id": "obj-168",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4632,7 +4616,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-170",
+									"id": "obj-169",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4651,7 +4635,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-171",
+									"id": "obj-170",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4672,7 +4656,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-172",
+									"id": "obj-171",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4691,7 +4675,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-173",
+									"id": "obj-172",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4710,7 +4694,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-174",
+									"id": "obj-173",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4729,7 +4713,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-175",
+									"id": "obj-174",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4751,11 +4735,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-146",
+										"obj-145",
 										0
 									],
 									"destination": [
-										"obj-145",
+										"obj-144",
 										0
 									]
 								}
@@ -4763,11 +4747,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-148",
+										"obj-147",
 										0
 									],
 									"destination": [
-										"obj-145",
+										"obj-144",
 										0
 									]
 								}
@@ -4775,11 +4759,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-150",
+										"obj-149",
 										0
 									],
 									"destination": [
-										"obj-145",
+										"obj-144",
 										0
 									]
 								}
@@ -4787,11 +4771,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-152",
+										"obj-151",
 										0
 									],
 									"destination": [
-										"obj-145",
+										"obj-144",
 										0
 									]
 								}
@@ -4799,11 +4783,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-154",
+										"obj-153",
 										0
 									],
 									"destination": [
-										"obj-145",
+										"obj-144",
 										0
 									]
 								}
@@ -4811,11 +4795,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-156",
+										"obj-155",
 										0
 									],
 									"destination": [
-										"obj-145",
+										"obj-144",
 										0
 									]
 								}
@@ -4823,11 +4807,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-158",
+										"obj-157",
 										0
 									],
 									"destination": [
-										"obj-145",
+										"obj-144",
 										0
 									]
 								}
@@ -4835,11 +4819,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-160",
+										"obj-159",
 										0
 									],
 									"destination": [
-										"obj-145",
+										"obj-144",
 										0
 									]
 								}
@@ -4847,7 +4831,19 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-145",
+										"obj-144",
+										0
+									],
+									"destination": [
+										"obj-161",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-161",
 										0
 									],
 									"destination": [
@@ -4859,20 +4855,20 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-162",
-										0
-									],
-									"destination": [
-										"obj-163",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-145",
+										"obj-144",
 										3
+									],
+									"destination": [
+										"obj-164",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-161",
+										1
 									],
 									"destination": [
 										"obj-165",
@@ -4883,8 +4879,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-162",
-										1
+										"obj-165",
+										0
 									],
 									"destination": [
 										"obj-166",
@@ -4895,8 +4891,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-166",
-										0
+										"obj-165",
+										1
 									],
 									"destination": [
 										"obj-167",
@@ -4907,8 +4903,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-166",
-										1
+										"obj-165",
+										2
 									],
 									"destination": [
 										"obj-168",
@@ -4919,8 +4915,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-166",
-										2
+										"obj-165",
+										3
 									],
 									"destination": [
 										"obj-169",
@@ -4931,8 +4927,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-166",
-										3
+										"obj-144",
+										2
 									],
 									"destination": [
 										"obj-170",
@@ -4943,8 +4939,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-145",
-										2
+										"obj-170",
+										0
 									],
 									"destination": [
 										"obj-171",
@@ -4955,8 +4951,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-171",
-										0
+										"obj-170",
+										1
 									],
 									"destination": [
 										"obj-172",
@@ -4967,8 +4963,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-171",
-										1
+										"obj-170",
+										2
 									],
 									"destination": [
 										"obj-173",
@@ -4979,23 +4975,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-171",
-										2
-									],
-									"destination": [
-										"obj-174",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-171",
+										"obj-170",
 										3
 									],
 									"destination": [
-										"obj-175",
+										"obj-174",
 										0
 									]
 								}
@@ -5003,19 +4987,19 @@
 						],
 						"showontab": 1
 					},
-					"varname": "tab_3"
+					"varname": "messages_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-185",
+					"id": "obj-179",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						455.0,
-						80.0,
+						435.0,
+						210.0,
 						90.0,
 						22.0
 					],
@@ -5046,101 +5030,41 @@
 							15.0,
 							15.0
 						],
-						"boxes": [
-							{
-								"box": {
-									"id": "obj-176",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										10.0,
-										500.0,
-										33.0
-									],
-									"text": "tarno.voiceallocator",
-									"fontsize": 24.0,
-									"fontface": 1
-								}
-							},
-							{
-								"box": {
-									"id": "obj-177",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										45.0,
-										600.0,
-										20.0
-									],
-									"text": "Allocate spectral peaks to a fixed bank of voices",
-									"fontsize": 13.0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-178",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										80.0,
-										620.0,
-										34.0
-									],
-									"text": "Reference: choose Open Reference from the object's context menu; the page is Tarnokit/docs/refpages/tarno.voiceallocator.maxref.xml in the package."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-179",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										125.0,
-										620.0,
-										48.0
-									],
-									"text": "Inlets: frequencies (a list starts a frame; also messages), magnitudes (a list is stored). Outlets: frequencies, magnitudes, states (one value per voice each), dumpout."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-180",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										185.0,
-										620.0,
-										34.0
-									],
-									"text": "See also: mc.cycle~ (an oscillator bank), mc.slide~ (envelope ramps), poly~ (a voice per slot), pfft~ (spectral analysis in Max)"
-								}
-							}
-						],
+						"boxes": [],
 						"lines": [],
 						"showontab": 1
 					},
-					"varname": "tab_4"
+					"varname": "q_tab"
+				}
+			},
+			{
+				"box": {
+					"id": "obj-180",
+					"maxclass": "newobj",
+					"numinlets": 1,
+					"numoutlets": 1,
+					"outlettype": [
+						""
+					],
+					"patching_rect": [
+						600.0,
+						90.0,
+						240.0,
+						22.0
+					],
+					"text": "js helpstarter.js tarno.voiceallocator",
+					"saved_object_attributes": {
+						"filename": "helpstarter.js",
+						"parameter_enable": 0
+					}
 				}
 			}
 		],
 		"lines": [],
 		"description": "Help for tarno.voiceallocator",
 		"digest": "Allocate spectral peaks to a fixed bank of voices",
-		"tags": "Tarnokit"
+		"tags": "Tarnokit",
+		"showrootpatcherontab": 0,
+		"showontab": 0
 	}
 }

@@ -63,14 +63,14 @@
 			},
 			{
 				"box": {
-					"id": "obj-189",
+					"id": "obj-183",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
 						15.0,
-						80.0,
+						90.0,
 						90.0,
 						22.0
 					],
@@ -890,22 +890,6 @@
 									],
 									"text": "state per voice: 0 off, 1 attack (a new partial starts on the voice), 2 sustain (it goes on, also through a short gap), 3 release (it ended: fade out), 4 retrigger (the voice passes straight to another partial)"
 								}
-							},
-							{
-								"box": {
-									"id": "obj-47",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										640.0,
-										330.0,
-										230.0,
-										20.0
-									],
-									"text": "See also: tarno.voiceallocator, mc.cycle~, mc.slide~, poly~"
-								}
 							}
 						],
 						"lines": [
@@ -1440,19 +1424,19 @@
 						],
 						"showontab": 1
 					},
-					"varname": "tab_0"
+					"varname": "basic_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-190",
+					"id": "obj-184",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						125.0,
-						80.0,
+						120.0,
+						120.0,
 						90.0,
 						22.0
 					],
@@ -1486,7 +1470,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-48",
+									"id": "obj-47",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1504,7 +1488,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-49",
+									"id": "obj-48",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1521,7 +1505,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-50",
+									"id": "obj-49",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1537,7 +1521,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-51",
+									"id": "obj-50",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -1558,7 +1542,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-52",
+									"id": "obj-51",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1576,7 +1560,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-53",
+									"id": "obj-52",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1595,7 +1579,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-54",
+									"id": "obj-53",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1613,7 +1597,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-55",
+									"id": "obj-54",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1631,7 +1615,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-56",
+									"id": "obj-55",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1647,7 +1631,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-57",
+									"id": "obj-56",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1665,7 +1649,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-58",
+									"id": "obj-57",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1684,7 +1668,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-59",
+									"id": "obj-58",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1702,7 +1686,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-60",
+									"id": "obj-59",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1720,7 +1704,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-61",
+									"id": "obj-60",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1736,7 +1720,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-62",
+									"id": "obj-61",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1754,7 +1738,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-63",
+									"id": "obj-62",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1773,7 +1757,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-64",
+									"id": "obj-63",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1791,7 +1775,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-65",
+									"id": "obj-64",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1809,7 +1793,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-66",
+									"id": "obj-65",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1825,7 +1809,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-67",
+									"id": "obj-66",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1843,7 +1827,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-68",
+									"id": "obj-67",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1862,7 +1846,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-69",
+									"id": "obj-68",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1880,7 +1864,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-70",
+									"id": "obj-69",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1898,7 +1882,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-71",
+									"id": "obj-70",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1914,7 +1898,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-72",
+									"id": "obj-71",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1932,7 +1916,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-73",
+									"id": "obj-72",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1951,7 +1935,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-74",
+									"id": "obj-73",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1969,7 +1953,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-75",
+									"id": "obj-74",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1987,7 +1971,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-76",
+									"id": "obj-75",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2003,7 +1987,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-77",
+									"id": "obj-76",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2019,7 +2003,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-78",
+									"id": "obj-77",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2035,7 +2019,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-79",
+									"id": "obj-78",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -2054,7 +2038,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-80",
+									"id": "obj-79",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2075,7 +2059,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-81",
+									"id": "obj-80",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2094,7 +2078,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-82",
+									"id": "obj-81",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2113,7 +2097,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-83",
+									"id": "obj-82",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2132,7 +2116,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-84",
+									"id": "obj-83",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2151,7 +2135,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-85",
+									"id": "obj-84",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2167,7 +2151,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-86",
+									"id": "obj-85",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2188,7 +2172,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-87",
+									"id": "obj-86",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2207,7 +2191,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-88",
+									"id": "obj-87",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2226,7 +2210,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-89",
+									"id": "obj-88",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2245,7 +2229,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-90",
+									"id": "obj-89",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2264,7 +2248,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-91",
+									"id": "obj-90",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2280,7 +2264,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-92",
+									"id": "obj-91",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2301,7 +2285,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-93",
+									"id": "obj-92",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2320,7 +2304,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-94",
+									"id": "obj-93",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2339,7 +2323,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-95",
+									"id": "obj-94",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2358,7 +2342,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-96",
+									"id": "obj-95",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2377,7 +2361,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-97",
+									"id": "obj-96",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2393,7 +2377,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-98",
+									"id": "obj-97",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2409,7 +2393,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-99",
+									"id": "obj-98",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -2427,7 +2411,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-100",
+									"id": "obj-99",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2446,47 +2430,35 @@
 							{
 								"patchline": {
 									"source": [
+										"obj-51",
+										0
+									],
+									"destination": [
+										"obj-52",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-52",
+										1
+									],
+									"destination": [
+										"obj-53",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-52",
 										0
 									],
 									"destination": [
-										"obj-53",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-53",
-										1
-									],
-									"destination": [
 										"obj-54",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-53",
-										0
-									],
-									"destination": [
-										"obj-55",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-55",
-										0
-									],
-									"destination": [
-										"obj-51",
 										0
 									]
 								}
@@ -2498,8 +2470,44 @@
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-53",
+										0
+									],
+									"destination": [
+										"obj-50",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-56",
+										0
+									],
+									"destination": [
+										"obj-57",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-57",
+										1
+									],
+									"destination": [
+										"obj-58",
+										0
 									]
 								}
 							},
@@ -2510,43 +2518,7 @@
 										0
 									],
 									"destination": [
-										"obj-58",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-58",
-										1
-									],
-									"destination": [
 										"obj-59",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-58",
-										0
-									],
-									"destination": [
-										"obj-60",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-60",
-										0
-									],
-									"destination": [
-										"obj-51",
 										0
 									]
 								}
@@ -2558,8 +2530,44 @@
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-58",
+										0
+									],
+									"destination": [
+										"obj-50",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-61",
+										0
+									],
+									"destination": [
+										"obj-62",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-62",
+										1
+									],
+									"destination": [
+										"obj-63",
+										0
 									]
 								}
 							},
@@ -2570,43 +2578,7 @@
 										0
 									],
 									"destination": [
-										"obj-63",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-63",
-										1
-									],
-									"destination": [
 										"obj-64",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-63",
-										0
-									],
-									"destination": [
-										"obj-65",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-65",
-										0
-									],
-									"destination": [
-										"obj-51",
 										0
 									]
 								}
@@ -2618,8 +2590,44 @@
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-63",
+										0
+									],
+									"destination": [
+										"obj-50",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-66",
+										0
+									],
+									"destination": [
+										"obj-67",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-67",
+										1
+									],
+									"destination": [
+										"obj-68",
+										0
 									]
 								}
 							},
@@ -2630,43 +2638,7 @@
 										0
 									],
 									"destination": [
-										"obj-68",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-68",
-										1
-									],
-									"destination": [
 										"obj-69",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-68",
-										0
-									],
-									"destination": [
-										"obj-70",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-70",
-										0
-									],
-									"destination": [
-										"obj-51",
 										0
 									]
 								}
@@ -2678,8 +2650,44 @@
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-68",
+										0
+									],
+									"destination": [
+										"obj-50",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-71",
+										0
+									],
+									"destination": [
+										"obj-72",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-72",
+										1
+									],
+									"destination": [
+										"obj-73",
+										0
 									]
 								}
 							},
@@ -2690,43 +2698,7 @@
 										0
 									],
 									"destination": [
-										"obj-73",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-73",
-										1
-									],
-									"destination": [
 										"obj-74",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-73",
-										0
-									],
-									"destination": [
-										"obj-75",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-75",
-										0
-									],
-									"destination": [
-										"obj-51",
 										0
 									]
 								}
@@ -2738,7 +2710,19 @@
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-73",
+										0
+									],
+									"destination": [
+										"obj-50",
 										1
 									]
 								}
@@ -2746,8 +2730,20 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-51",
+										"obj-50",
 										0
+									],
+									"destination": [
+										"obj-78",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-78",
+										1
 									],
 									"destination": [
 										"obj-79",
@@ -2759,7 +2755,7 @@
 								"patchline": {
 									"source": [
 										"obj-79",
-										1
+										0
 									],
 									"destination": [
 										"obj-80",
@@ -2770,8 +2766,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-80",
-										0
+										"obj-79",
+										1
 									],
 									"destination": [
 										"obj-81",
@@ -2782,8 +2778,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-80",
-										1
+										"obj-79",
+										2
 									],
 									"destination": [
 										"obj-82",
@@ -2794,8 +2790,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-80",
-										2
+										"obj-79",
+										3
 									],
 									"destination": [
 										"obj-83",
@@ -2806,22 +2802,22 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-80",
-										3
-									],
-									"destination": [
-										"obj-84",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-51",
+										"obj-50",
 										1
 									],
 									"destination": [
+										"obj-85",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-85",
+										0
+									],
+									"destination": [
 										"obj-86",
 										0
 									]
@@ -2830,8 +2826,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-86",
-										0
+										"obj-85",
+										1
 									],
 									"destination": [
 										"obj-87",
@@ -2842,8 +2838,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-86",
-										1
+										"obj-85",
+										2
 									],
 									"destination": [
 										"obj-88",
@@ -2854,8 +2850,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-86",
-										2
+										"obj-85",
+										3
 									],
 									"destination": [
 										"obj-89",
@@ -2866,22 +2862,22 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-86",
-										3
-									],
-									"destination": [
-										"obj-90",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-51",
+										"obj-50",
 										2
 									],
 									"destination": [
+										"obj-91",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-91",
+										0
+									],
+									"destination": [
 										"obj-92",
 										0
 									]
@@ -2890,8 +2886,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-92",
-										0
+										"obj-91",
+										1
 									],
 									"destination": [
 										"obj-93",
@@ -2902,8 +2898,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-92",
-										1
+										"obj-91",
+										2
 									],
 									"destination": [
 										"obj-94",
@@ -2914,8 +2910,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-92",
-										2
+										"obj-91",
+										3
 									],
 									"destination": [
 										"obj-95",
@@ -2926,23 +2922,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-92",
-										3
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-99",
+										"obj-98",
 										0
 									],
 									"destination": [
-										"obj-51",
+										"obj-50",
 										0
 									]
 								}
@@ -2950,19 +2934,19 @@
 						],
 						"showontab": 1
 					},
-					"varname": "tab_1"
+					"varname": "states_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-191",
+					"id": "obj-185",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						235.0,
-						80.0,
+						225.0,
+						150.0,
 						90.0,
 						22.0
 					],
@@ -2996,7 +2980,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-101",
+									"id": "obj-100",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3014,7 +2998,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-102",
+									"id": "obj-101",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3031,7 +3015,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-103",
+									"id": "obj-102",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3047,7 +3031,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-104",
+									"id": "obj-103",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -3068,7 +3052,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-105",
+									"id": "obj-104",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3087,7 +3071,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-106",
+									"id": "obj-105",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3103,7 +3087,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-107",
+									"id": "obj-106",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3122,7 +3106,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-108",
+									"id": "obj-107",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3138,7 +3122,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-109",
+									"id": "obj-108",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3157,7 +3141,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-110",
+									"id": "obj-109",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3173,7 +3157,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-111",
+									"id": "obj-110",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3192,7 +3176,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-112",
+									"id": "obj-111",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3208,7 +3192,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-113",
+									"id": "obj-112",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3227,7 +3211,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-114",
+									"id": "obj-113",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3243,7 +3227,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-115",
+									"id": "obj-114",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3262,7 +3246,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-116",
+									"id": "obj-115",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3278,7 +3262,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-117",
+									"id": "obj-116",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3297,7 +3281,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-118",
+									"id": "obj-117",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3313,7 +3297,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-119",
+									"id": "obj-118",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3332,7 +3316,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-120",
+									"id": "obj-119",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3348,7 +3332,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-121",
+									"id": "obj-120",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3367,7 +3351,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-122",
+									"id": "obj-121",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3383,7 +3367,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-123",
+									"id": "obj-122",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3402,7 +3386,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-124",
+									"id": "obj-123",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3418,7 +3402,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-125",
+									"id": "obj-124",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3437,7 +3421,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-126",
+									"id": "obj-125",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3453,7 +3437,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-127",
+									"id": "obj-126",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3472,7 +3456,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-128",
+									"id": "obj-127",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3488,7 +3472,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-129",
+									"id": "obj-128",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3507,7 +3491,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-130",
+									"id": "obj-129",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3523,7 +3507,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-131",
+									"id": "obj-130",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3539,7 +3523,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-132",
+									"id": "obj-131",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -3558,7 +3542,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-133",
+									"id": "obj-132",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3583,7 +3567,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-134",
+									"id": "obj-133",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3602,7 +3586,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-135",
+									"id": "obj-134",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3621,7 +3605,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-136",
+									"id": "obj-135",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3640,7 +3624,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-137",
+									"id": "obj-136",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3659,7 +3643,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-138",
+									"id": "obj-137",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3678,7 +3662,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-139",
+									"id": "obj-138",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3697,7 +3681,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-140",
+									"id": "obj-139",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3716,7 +3700,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-141",
+									"id": "obj-140",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3735,7 +3719,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-142",
+									"id": "obj-141",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3760,7 +3744,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-143",
+									"id": "obj-142",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3779,7 +3763,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-144",
+									"id": "obj-143",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3798,7 +3782,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-145",
+									"id": "obj-144",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3817,7 +3801,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-146",
+									"id": "obj-145",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3836,7 +3820,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-147",
+									"id": "obj-146",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3855,7 +3839,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-148",
+									"id": "obj-147",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3874,7 +3858,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-149",
+									"id": "obj-148",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3893,7 +3877,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-150",
+									"id": "obj-149",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3915,11 +3899,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-105",
+										"obj-104",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3927,11 +3911,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-107",
+										"obj-106",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3939,11 +3923,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-109",
+										"obj-108",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3951,11 +3935,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-111",
+										"obj-110",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3963,11 +3947,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-113",
+										"obj-112",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3975,11 +3959,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-115",
+										"obj-114",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3987,11 +3971,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-117",
+										"obj-116",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -3999,11 +3983,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-119",
+										"obj-118",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -4011,11 +3995,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-121",
+										"obj-120",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -4023,11 +4007,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
+										"obj-122",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -4035,11 +4019,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
+										"obj-124",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -4047,11 +4031,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-127",
+										"obj-126",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -4059,11 +4043,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-129",
+										"obj-128",
 										0
 									],
 									"destination": [
-										"obj-104",
+										"obj-103",
 										0
 									]
 								}
@@ -4071,11 +4055,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-104",
+										"obj-103",
 										0
+									],
+									"destination": [
+										"obj-131",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-131",
+										1
 									],
 									"destination": [
 										"obj-132",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-132",
+										0
+									],
+									"destination": [
+										"obj-133",
 										0
 									]
 								}
@@ -4085,18 +4093,6 @@
 									"source": [
 										"obj-132",
 										1
-									],
-									"destination": [
-										"obj-133",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-133",
-										0
 									],
 									"destination": [
 										"obj-134",
@@ -4107,8 +4103,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-133",
-										1
+										"obj-132",
+										2
 									],
 									"destination": [
 										"obj-135",
@@ -4119,8 +4115,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-133",
-										2
+										"obj-132",
+										3
 									],
 									"destination": [
 										"obj-136",
@@ -4131,8 +4127,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-133",
-										3
+										"obj-132",
+										4
 									],
 									"destination": [
 										"obj-137",
@@ -4143,8 +4139,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-133",
-										4
+										"obj-132",
+										5
 									],
 									"destination": [
 										"obj-138",
@@ -4155,8 +4151,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-133",
-										5
+										"obj-132",
+										6
 									],
 									"destination": [
 										"obj-139",
@@ -4167,8 +4163,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-133",
-										6
+										"obj-132",
+										7
 									],
 									"destination": [
 										"obj-140",
@@ -4179,8 +4175,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-133",
-										7
+										"obj-103",
+										2
 									],
 									"destination": [
 										"obj-141",
@@ -4191,8 +4187,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-104",
-										2
+										"obj-141",
+										0
 									],
 									"destination": [
 										"obj-142",
@@ -4203,8 +4199,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-142",
-										0
+										"obj-141",
+										1
 									],
 									"destination": [
 										"obj-143",
@@ -4215,8 +4211,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-142",
-										1
+										"obj-141",
+										2
 									],
 									"destination": [
 										"obj-144",
@@ -4227,8 +4223,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-142",
-										2
+										"obj-141",
+										3
 									],
 									"destination": [
 										"obj-145",
@@ -4239,8 +4235,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-142",
-										3
+										"obj-141",
+										4
 									],
 									"destination": [
 										"obj-146",
@@ -4251,8 +4247,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-142",
-										4
+										"obj-141",
+										5
 									],
 									"destination": [
 										"obj-147",
@@ -4263,8 +4259,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-142",
-										5
+										"obj-141",
+										6
 									],
 									"destination": [
 										"obj-148",
@@ -4275,23 +4271,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-142",
-										6
-									],
-									"destination": [
-										"obj-149",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-142",
+										"obj-141",
 										7
 									],
 									"destination": [
-										"obj-150",
+										"obj-149",
 										0
 									]
 								}
@@ -4299,19 +4283,19 @@
 						],
 						"showontab": 1
 					},
-					"varname": "tab_2"
+					"varname": "parameters_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-192",
+					"id": "obj-186",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						345.0,
-						80.0,
+						330.0,
+						180.0,
 						90.0,
 						22.0
 					],
@@ -4345,7 +4329,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-151",
+									"id": "obj-150",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4363,7 +4347,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-152",
+									"id": "obj-151",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4380,7 +4364,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-153",
+									"id": "obj-152",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -4401,7 +4385,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-154",
+									"id": "obj-153",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4419,7 +4403,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-155",
+									"id": "obj-154",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4435,7 +4419,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-156",
+									"id": "obj-155",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4453,7 +4437,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-157",
+									"id": "obj-156",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4469,7 +4453,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-158",
+									"id": "obj-157",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4487,7 +4471,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-159",
+									"id": "obj-158",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4503,7 +4487,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-160",
+									"id": "obj-159",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4521,7 +4505,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-161",
+									"id": "obj-160",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4537,7 +4521,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-162",
+									"id": "obj-161",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4555,7 +4539,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-163",
+									"id": "obj-162",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4571,7 +4555,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-164",
+									"id": "obj-163",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4589,7 +4573,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-165",
+									"id": "obj-164",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4605,7 +4589,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-166",
+									"id": "obj-165",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4623,7 +4607,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-167",
+									"id": "obj-166",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4639,7 +4623,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-168",
+									"id": "obj-167",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4657,7 +4641,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-169",
+									"id": "obj-168",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4673,7 +4657,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-170",
+									"id": "obj-169",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -4692,7 +4676,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-171",
+									"id": "obj-170",
 									"maxclass": "button",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -4710,7 +4694,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-172",
+									"id": "obj-171",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4726,7 +4710,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-173",
+									"id": "obj-172",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4742,7 +4726,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-174",
+									"id": "obj-173",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4763,7 +4747,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-175",
+									"id": "obj-174",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4782,7 +4766,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-176",
+									"id": "obj-175",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4801,7 +4785,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-177",
+									"id": "obj-176",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4820,7 +4804,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-178",
+									"id": "obj-177",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4839,7 +4823,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-179",
+									"id": "obj-178",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4860,7 +4844,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-180",
+									"id": "obj-179",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4879,7 +4863,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-181",
+									"id": "obj-180",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4898,7 +4882,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-182",
+									"id": "obj-181",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4917,7 +4901,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-183",
+									"id": "obj-182",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4939,11 +4923,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-154",
+										"obj-153",
 										0
 									],
 									"destination": [
-										"obj-153",
+										"obj-152",
 										0
 									]
 								}
@@ -4951,11 +4935,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-156",
+										"obj-155",
 										0
 									],
 									"destination": [
-										"obj-153",
+										"obj-152",
 										0
 									]
 								}
@@ -4963,11 +4947,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-158",
+										"obj-157",
 										0
 									],
 									"destination": [
-										"obj-153",
+										"obj-152",
 										0
 									]
 								}
@@ -4975,11 +4959,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-160",
+										"obj-159",
 										0
 									],
 									"destination": [
-										"obj-153",
+										"obj-152",
 										0
 									]
 								}
@@ -4987,11 +4971,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-162",
+										"obj-161",
 										0
 									],
 									"destination": [
-										"obj-153",
+										"obj-152",
 										0
 									]
 								}
@@ -4999,11 +4983,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-164",
+										"obj-163",
 										0
 									],
 									"destination": [
-										"obj-153",
+										"obj-152",
 										0
 									]
 								}
@@ -5011,11 +4995,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-166",
+										"obj-165",
 										0
 									],
 									"destination": [
-										"obj-153",
+										"obj-152",
 										0
 									]
 								}
@@ -5023,11 +5007,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-168",
+										"obj-167",
 										0
 									],
 									"destination": [
-										"obj-153",
+										"obj-152",
 										0
 									]
 								}
@@ -5035,7 +5019,19 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-153",
+										"obj-152",
+										0
+									],
+									"destination": [
+										"obj-169",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-169",
 										0
 									],
 									"destination": [
@@ -5047,20 +5043,20 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-170",
-										0
-									],
-									"destination": [
-										"obj-171",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-153",
+										"obj-152",
 										3
+									],
+									"destination": [
+										"obj-172",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-169",
+										1
 									],
 									"destination": [
 										"obj-173",
@@ -5071,8 +5067,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-170",
-										1
+										"obj-173",
+										0
 									],
 									"destination": [
 										"obj-174",
@@ -5083,8 +5079,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-174",
-										0
+										"obj-173",
+										1
 									],
 									"destination": [
 										"obj-175",
@@ -5095,8 +5091,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-174",
-										1
+										"obj-173",
+										2
 									],
 									"destination": [
 										"obj-176",
@@ -5107,8 +5103,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-174",
-										2
+										"obj-173",
+										3
 									],
 									"destination": [
 										"obj-177",
@@ -5119,8 +5115,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-174",
-										3
+										"obj-152",
+										2
 									],
 									"destination": [
 										"obj-178",
@@ -5131,8 +5127,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-153",
-										2
+										"obj-178",
+										0
 									],
 									"destination": [
 										"obj-179",
@@ -5143,8 +5139,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-179",
-										0
+										"obj-178",
+										1
 									],
 									"destination": [
 										"obj-180",
@@ -5155,8 +5151,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-179",
-										1
+										"obj-178",
+										2
 									],
 									"destination": [
 										"obj-181",
@@ -5167,23 +5163,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-179",
-										2
-									],
-									"destination": [
-										"obj-182",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-179",
+										"obj-178",
 										3
 									],
 									"destination": [
-										"obj-183",
+										"obj-182",
 										0
 									]
 								}
@@ -5191,19 +5175,19 @@
 						],
 						"showontab": 1
 					},
-					"varname": "tab_3"
+					"varname": "messages_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-193",
+					"id": "obj-187",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						455.0,
-						80.0,
+						435.0,
+						210.0,
 						90.0,
 						22.0
 					],
@@ -5234,101 +5218,41 @@
 							15.0,
 							15.0
 						],
-						"boxes": [
-							{
-								"box": {
-									"id": "obj-184",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										10.0,
-										500.0,
-										33.0
-									],
-									"text": "tarno.voicekeeper",
-									"fontsize": 24.0,
-									"fontface": 1
-								}
-							},
-							{
-								"box": {
-									"id": "obj-185",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										45.0,
-										600.0,
-										20.0
-									],
-									"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
-									"fontsize": 13.0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-186",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										80.0,
-										620.0,
-										34.0
-									],
-									"text": "Reference: choose Open Reference from the object's context menu; the page is Tarnokit/docs/refpages/tarno.voicekeeper.maxref.xml in the package."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-187",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										125.0,
-										620.0,
-										48.0
-									],
-									"text": "Inlets: frequencies (a list starts a frame; also messages), magnitudes (a list is stored). Outlets: frequencies, magnitudes, states (one value per voice each), dumpout."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-188",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										185.0,
-										620.0,
-										34.0
-									],
-									"text": "See also: tarno.voiceallocator (the same object without hysteresis or gaps), mc.cycle~ (an oscillator bank), mc.slide~ (envelope ramps), poly~ (a voice per slot), pfft~ (spectral analysis in Max)"
-								}
-							}
-						],
+						"boxes": [],
 						"lines": [],
 						"showontab": 1
 					},
-					"varname": "tab_4"
+					"varname": "q_tab"
+				}
+			},
+			{
+				"box": {
+					"id": "obj-188",
+					"maxclass": "newobj",
+					"numinlets": 1,
+					"numoutlets": 1,
+					"outlettype": [
+						""
+					],
+					"patching_rect": [
+						600.0,
+						90.0,
+						240.0,
+						22.0
+					],
+					"text": "js helpstarter.js tarno.voicekeeper",
+					"saved_object_attributes": {
+						"filename": "helpstarter.js",
+						"parameter_enable": 0
+					}
 				}
 			}
 		],
 		"lines": [],
 		"description": "Help for tarno.voicekeeper",
 		"digest": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
-		"tags": "Tarnokit"
+		"tags": "Tarnokit",
+		"showrootpatcherontab": 0,
+		"showontab": 0
 	}
 }

@@ -1,6 +1,7 @@
 // The help patch as the host would open it: a patcher whose boxes are
 // standard objects or classes the module registers, whose cords join ports
-// that exist, and whose messages the object understands.
+// that exist, whose messages the object understands, laid out by the
+// platform's conventions.
 
 #include "ModuleFixture.hpp"
 #include "PackageFiles.hpp"
@@ -27,11 +28,16 @@ const std::set<std::string> kStandardBoxes{"message", "comment", "button", "togg
                                            "number",  "attrui",  "panel",  "ezdac~"};
 // Objects of the host that a help patch of ours may use.
 const std::set<std::string> kStandardObjects{
-    "unpack", "pack",    "route",     "t",         "trigger", "print",     "prepend", "loadbang",
-    "sel",    "select",  "poly~",     "pfft~",     "p",       "metro",     "counter", "expr",
-    "vexpr",  "mc.sig~", "mc.cycle~", "mc.slide~", "mc.*~",   "mc.stereo~"};
-// The tabs of a help patch, in the order Max users know them.
-const std::vector<std::string> kTabs{"basic", "states", "parameters", "messages", "?"};
+    "unpack", "pack",    "route",     "t",         "trigger", "print",      "prepend", "loadbang",
+    "sel",    "select",  "poly~",     "pfft~",     "p",       "metro",      "counter", "expr",
+    "vexpr",  "mc.sig~", "mc.cycle~", "mc.slide~", "mc.*~",   "mc.stereo~", "js"};
+// The tabs of a help patch, in the order Max users know them, and the
+// names the vendor's help script knows them by.
+const std::vector<std::pair<std::string, std::string>> kTabs{{"basic", "basic_tab"},
+                                                             {"states", "states_tab"},
+                                                             {"parameters", "parameters_tab"},
+                                                             {"messages", "messages_tab"},
+                                                             {"?", "q_tab"}};
 
 std::vector<std::string> words(const std::string& text)
 {
@@ -309,8 +315,11 @@ TEST_F(HelpPatch, UnpacksShowEveryVoice)
     EXPECT_GE(unpacks, 3) << "one unpack per output list";
 }
 
-// The tabs Max users expect, each opening with the object's name and the
-// digest of its reference page.
+// The tabs Max users expect, as the vendor's help patches set them: the
+// root patcher hidden from the tabs, each tab shown and named for the help
+// script, in order by place whether Max reads the places by row or by
+// column, and each but "?" opening with the object's name and the digest
+// of its reference page.
 TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
 {
     tinyxml2::XMLDocument page;
@@ -318,13 +327,37 @@ TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
     const std::string digest = textOf(page.RootElement()->FirstChildElement("digest"));
     ASSERT_FALSE(digest.empty());
 
-    std::vector<std::string> names;
+    const json& root = patch.at("patcher");
+    EXPECT_EQ(root.value("showrootpatcherontab", 1), 0);
+    EXPECT_EQ(root.value("showontab", 1), 0);
+
+    // The tabs in order by (first, second) coordinate of their boxes.
+    auto ordered = [this](int first, int second)
+    {
+        auto sorted = tabs;
+        auto place = [&](const json* box)
+        {
+            const auto& r = box->at("patching_rect");
+            return std::make_pair(r.at(first).get<double>(), r.at(second).get<double>());
+        };
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](const auto& a, const auto& b)
+                         { return place(a.second) < place(b.second); });
+        std::vector<std::pair<std::string, std::string>> names;
+        for (const auto& [name, box] : sorted)
+            names.emplace_back(name, box->value("varname", ""));
+        return names;
+    };
+    EXPECT_EQ(ordered(1, 0), kTabs);
+    EXPECT_EQ(ordered(0, 1), kTabs);
+
     for (const auto& [name, box] : tabs)
     {
         SCOPED_TRACE(name);
-        names.push_back(name);
         const json& tab = box->at("patcher");
         EXPECT_EQ(tab.value("showontab", 0), 1);
+        if (name == "?")
+            continue;
         std::set<std::string> comments;
         for (const auto& b : boxesIn(tab))
             if (b.maxclass() == "comment")
@@ -332,7 +365,45 @@ TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
         EXPECT_TRUE(comments.count(TARNO_OBJECT_NAME));
         EXPECT_TRUE(comments.count(digest));
     }
-    EXPECT_EQ(names, kTabs);
+}
+
+// The "?" tab is the vendor's: left empty in the file and filled by Max's
+// help script from the reference page, with the page and every related
+// object one click away. So the related objects are those of the page,
+// and the help holds no list of its own that could disagree with it. The
+// page names the package's other objects, and otherwise only objects the
+// help and its voice patch use.
+TEST_F(HelpPatch, TheQuestionTabShowsTheReferencePagesRelatedObjects)
+{
+    const auto question =
+        std::find_if(tabs.begin(), tabs.end(), [](const auto& t) { return t.first == "?"; });
+    ASSERT_NE(question, tabs.end());
+    EXPECT_TRUE(question->second->at("patcher").at("boxes").empty());
+    ASSERT_EQ(boxesOf("js").size(), 1u);
+    EXPECT_EQ(words(boxesOf("js").front().text()),
+              (std::vector<std::string>{"js", "helpstarter.js", TARNO_OBJECT_NAME}));
+    for (const auto& [id, box] : boxes)
+    {
+        if (box.maxclass() == "comment")
+        {
+            EXPECT_EQ(box.text().find("See also"), std::string::npos) << box.text();
+        }
+    }
+
+    tinyxml2::XMLDocument page;
+    ASSERT_EQ(page.LoadFile(TARNO_REFPAGE_PATH), tinyxml2::XML_SUCCESS);
+    std::set<std::string> related;
+    for (const auto* s : childrenOf(page.RootElement(), "seealsolist", "seealso"))
+        EXPECT_TRUE(related.insert(attributeOf(s, "name")).second) << "listed twice";
+    const std::set<std::string> ours(kPackageObjects.begin(), kPackageObjects.end());
+    for (const auto& object : ours)
+        EXPECT_EQ(related.count(object), object == TARNO_OBJECT_NAME ? 0u : 1u) << object;
+    std::set<std::string> used;
+    for (const auto& [id, box] : boxes)
+        used.insert(box.className());
+    for (const auto& name : related)
+        EXPECT_TRUE(used.count(name) || ours.count(name))
+            << name << " is neither ours nor used by the help";
 }
 
 // Frames come every tick of a clock that nothing stops: a metro started by
