@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the Max help patches of the package's voice objects,
-tarno.voiceallocator.maxhelp and tarno.voicekeeper.maxhelp.
+tarno.voiceallocator.maxhelp and tarno.voicekeeper.maxhelp, and the poly~
+voice patch they play through, tarno.voiceallocator-voice.maxpat.
 
 The patches are generated so that their boxes, cords and ids stay consistent;
 edit this file and run it (python3 package/help/make_help.py), then review
@@ -18,6 +19,7 @@ import json
 import pathlib
 
 HERE = pathlib.Path(__file__).resolve().parent
+VOICE = "tarno.voiceallocator-voice"
 
 # Box ids are unique over the whole file, as the host expects.
 _next_id = [0]
@@ -124,8 +126,8 @@ class Patcher:
 def basic_tab(obj):
     p = Patcher(obj)
     p.header()
-    p.comment("Four synthetic partials, made here, play through the object on an "
-              "oscillator bank: no analyser needed. Turn audio on, then the partials. The "
+    p.comment("Four synthetic partials, made here, play through the object on a bank "
+              "of oscillator voices: no analyser needed. Turn audio on, then the partials. The "
               "frames come every 50 ms whether the partials play or not, so when they stop, "
               "the voices release." + obj["swap"], 15, 75, 620, 34)
     p.comment("1. audio on/off", 640, 75, 120)
@@ -171,34 +173,18 @@ def basic_tab(obj):
     p.connect(mag_pack, 0, voices, 1)
     p.comment("4 voices", 215, 440, 80)
 
-    # The oscillator bank: one channel per voice. A voice sounds at its
-    # magnitude while its state is attack, sustain or retrigger, and fades
-    # to silence on release and off; slide~ makes the ramps.
-    amp = p.obj("vexpr $f1 * ($f2 == 1 || $f2 == 2 || $f2 == 4)", [200, 480, 300, 22], 2, 1)
-    p.connect(voices, 1, amp, 0)
-    p.connect(voices, 2, amp, 1)
-    freq_sig = p.obj("mc.sig~ @chans 4", [15, 520, 110, 22], 1, 1, ["multichannelsignal"])
-    amp_sig = p.obj("mc.sig~ @chans 4", [200, 520, 110, 22], 1, 1, ["multichannelsignal"])
-    osc = p.obj("mc.cycle~", [15, 550, 75, 22], 2, 1, ["multichannelsignal"])
-    ramp = p.obj("mc.slide~ 220 2205", [200, 550, 120, 22], 3, 1, ["multichannelsignal"])
-    times = p.obj("mc.*~", [15, 585, 45, 22], 2, 1, ["multichannelsignal"])
-    level = p.obj("mc.*~ 0.3", [15, 615, 65, 22], 2, 1, ["multichannelsignal"])
-    mix = p.obj("mc.stereo~", [15, 645, 75, 22], 1, 2, ["signal", "signal"])
+    # The oscillator bank: one poly~ instance per slot, each taking the three
+    # whole lists and playing its own slot.
+    bank = p.obj(f"poly~ {VOICE} 4", [15, 480, 240, 22], 3, 1, ["signal"])
+    for outlet in range(3):
+        p.connect(voices, outlet, bank, outlet)
+    p.comment("one voice per slot: each instance of the voice patch plays its slot, with "
+              "a ramp for each state code (double-click poly~ to see one)", 270, 480, 360, 48)
+    level = p.obj("*~ 0.5", [15, 520, 45, 22], 2, 1, ["signal"])
     dac = p.box("ezdac~", [640, 100, 45, 45], 2, 0, [])
-    p.connect(voices, 0, freq_sig, 0)
-    p.connect(amp, 0, amp_sig, 0)
-    p.connect(freq_sig, 0, osc, 0)
-    p.connect(amp_sig, 0, ramp, 0)
-    p.connect(osc, 0, times, 0)
-    p.connect(ramp, 0, times, 1)
-    p.connect(times, 0, level, 0)
-    p.connect(level, 0, mix, 0)
-    p.connect(mix, 0, dac, 0)
-    p.connect(mix, 1, dac, 1)
-    p.comment("amplitude per voice: the magnitude while the state is 1, 2 or 4, else 0",
-              505, 480, 330, 34)
-    p.comment("the ramps: up over 220 samples (5 ms), down over 2205 (50 ms)",
-              325, 545, 185, 34)
+    p.connect(bank, 0, level, 0)
+    p.connect(level, 0, dac, 0)
+    p.connect(level, 0, dac, 1)
 
     p.display(voices, 2, 520, 560, "number")
     p.comment("state per voice: 0 off, 1 attack (a new partial starts on the voice), "
@@ -316,6 +302,70 @@ def help_patch(obj):
     return {"patcher": patch}
 
 
+def voice_patch():
+    """One voice for poly~: instance n plays slot n - 1 of the three lists."""
+    _next_id[0] = 0
+    p = Patcher(None)
+    p.comment("One voice of the Tarnokit help patches, for poly~ " + VOICE + " N: every "
+              "instance takes the three whole lists of a voice object (frequencies, "
+              "magnitudes, states) and plays its own slot, instance 1 slot 0, with a ramp "
+              "for each state code. Edit it to change the sound.", 15, 15, 570, 62)
+    columns = (15, 195, 375)
+    ins = [p.obj(f"in {n + 1}", [x, 105, 40, 22], 0, 1, [""]) for n, x in enumerate(columns)]
+    for x, text in zip(columns, ("frequencies", "magnitudes", "states")):
+        p.comment(text, x + 45, 105, 90)
+    start = p.obj("loadbang", [525, 105, 65, 22], 1, 1, ["bang"])
+    me = p.obj("thispoly~", [525, 135, 65, 22], 1, 2, ["int", "int"])
+    slot = p.obj("- 1", [525, 165, 30, 22], 2, 1, ["int"])
+    p.comment("slot", 555, 165, 45)
+    p.connect(start, 0, me, 0)
+    p.connect(me, 0, slot, 0)
+    # The lists come states first and frequencies last: the frequency, in
+    # the pack's left inlet, runs the voice's frame.
+    frame = p.obj("pack 0. 0. 0", [15, 255, 400, 22], 3, 1)
+    for n, x in enumerate(columns):
+        pick = p.obj("zl mth 0", [x, 210, 60, 22], 2, 2, ["", ""])
+        p.connect(ins[n], 0, pick, 0)
+        p.connect(slot, 0, pick, 1)
+        p.connect(pick, 0, frame, n)
+    p.comment("the voice's frequency, magnitude and state", 420, 255, 165, 34)
+    first = p.message("$3 $1 $2", 15, 300)
+    p.connect(frame, 0, first, 0)
+    p.comment("state first, for route: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger",
+              105, 300, 480, 34)
+    by_state = p.obj("route 0 1 2 3 4", [15, 345, 400, 22], 1, 6)
+    p.connect(first, 0, by_state, 0)
+    freq = p.obj("line~", [15, 525, 45, 22], 2, 2, ["signal", "bang"])
+    amp = p.obj("line~", [240, 525, 45, 22], 2, 2, ["signal", "bang"])
+    late = p.obj("pipe 0. 3", [405, 435, 65, 22], 2, 1, ["float"])
+    p.connect(late, 0, freq, 0)
+    # (state, message, x, y, target): the frequency jumps on attack, glides
+    # in sustain and changes after the 3 ms fade of a retrigger; the level
+    # ramps in every state.
+    ramps = [(1, "$1", 120, 390, freq), (2, "$1 20", 195, 390, freq),
+             (4, "$1", 405, 390, late),
+             (0, "0 20", 15, 435, amp), (1, "$2 10", 90, 435, amp),
+             (2, "$2 20", 165, 435, amp), (3, "0 80", 240, 435, amp),
+             (4, "0 3 $2 10", 315, 435, amp)]
+    for code, text, x, y, target in ramps:
+        m = p.message(text, x, y)
+        p.connect(by_state, code, m, 0)
+        p.connect(m, 0, target, 0)
+    p.comment("frequency (Hz)", 60, 525, 105)
+    p.comment("level", 285, 525, 60)
+    osc = p.obj("cycle~", [15, 570, 50, 22], 2, 1, ["signal"])
+    times = p.obj("*~", [15, 615, 35, 22], 2, 1, ["signal"])
+    out = p.obj("out~ 1", [15, 660, 45, 22], 1, 0, [])
+    p.connect(freq, 0, osc, 0)
+    p.connect(osc, 0, times, 0)
+    p.connect(amp, 0, times, 1)
+    p.connect(times, 0, out, 0)
+    patch = p.dict()
+    patch.update(rect=[150.0, 150.0, 600.0, 720.0], description="A voice for poly~",
+                 digest="One oscillator voice per slot", tags="Tarnokit")
+    return {"patcher": patch}
+
+
 ALLOCATOR = {
     "name": "tarno.voiceallocator",
     "digest": "Allocate spectral peaks to a fixed bank of voices",
@@ -390,6 +440,8 @@ def main():
     for obj in (ALLOCATOR, KEEPER):
         text = json.dumps(help_patch(obj), indent="\t") + "\n"
         (HERE / f"{obj['name']}.maxhelp").write_text(text)
+    text = json.dumps(voice_patch(), indent="\t") + "\n"
+    (HERE / f"{VOICE}.maxpat").write_text(text)
 
 
 if __name__ == "__main__":

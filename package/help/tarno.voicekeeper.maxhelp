@@ -63,7 +63,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-183",
+					"id": "obj-176",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -150,7 +150,7 @@
 										620.0,
 										34.0
 									],
-									"text": "Four synthetic partials, made here, play through the object on an oscillator bank: no analyser needed. Turn audio on, then the partials. The frames come every 50 ms whether the partials play or not, so when they stop, the voices release. With tarno.voiceallocator in this box the patch plays the same way."
+									"text": "Four synthetic partials, made here, play through the object on a bank of oscillator voices: no analyser needed. Turn audio on, then the partials. The frames come every 50 ms whether the partials play or not, so when they stop, the voices release. With tarno.voiceallocator in this box the patch plays the same way."
 								}
 							},
 							{
@@ -590,150 +590,57 @@
 								"box": {
 									"id": "obj-30",
 									"maxclass": "newobj",
-									"numinlets": 2,
+									"numinlets": 3,
 									"numoutlets": 1,
 									"outlettype": [
-										""
+										"signal"
 									],
 									"patching_rect": [
-										200.0,
+										15.0,
 										480.0,
-										300.0,
+										240.0,
 										22.0
 									],
-									"text": "vexpr $f1 * ($f2 == 1 || $f2 == 2 || $f2 == 4)"
+									"text": "poly~ tarno.voiceallocator-voice 4"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-31",
-									"maxclass": "newobj",
+									"maxclass": "comment",
 									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										"multichannelsignal"
-									],
+									"numoutlets": 0,
+									"outlettype": [],
 									"patching_rect": [
-										15.0,
-										520.0,
-										110.0,
-										22.0
+										270.0,
+										480.0,
+										360.0,
+										48.0
 									],
-									"text": "mc.sig~ @chans 4"
+									"text": "one voice per slot: each instance of the voice patch plays its slot, with a ramp for each state code (double-click poly~ to see one)"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-32",
 									"maxclass": "newobj",
-									"numinlets": 1,
+									"numinlets": 2,
 									"numoutlets": 1,
 									"outlettype": [
-										"multichannelsignal"
+										"signal"
 									],
 									"patching_rect": [
-										200.0,
+										15.0,
 										520.0,
-										110.0,
+										45.0,
 										22.0
 									],
-									"text": "mc.sig~ @chans 4"
+									"text": "*~ 0.5"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-33",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										"multichannelsignal"
-									],
-									"patching_rect": [
-										15.0,
-										550.0,
-										75.0,
-										22.0
-									],
-									"text": "mc.cycle~"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-34",
-									"maxclass": "newobj",
-									"numinlets": 3,
-									"numoutlets": 1,
-									"outlettype": [
-										"multichannelsignal"
-									],
-									"patching_rect": [
-										200.0,
-										550.0,
-										120.0,
-										22.0
-									],
-									"text": "mc.slide~ 220 2205"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-35",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										"multichannelsignal"
-									],
-									"patching_rect": [
-										15.0,
-										585.0,
-										45.0,
-										22.0
-									],
-									"text": "mc.*~"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-36",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										"multichannelsignal"
-									],
-									"patching_rect": [
-										15.0,
-										615.0,
-										65.0,
-										22.0
-									],
-									"text": "mc.*~ 0.3"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-37",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"signal",
-										"signal"
-									],
-									"patching_rect": [
-										15.0,
-										645.0,
-										75.0,
-										22.0
-									],
-									"text": "mc.stereo~"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-38",
 									"maxclass": "ezdac~",
 									"numinlets": 2,
 									"numoutlets": 0,
@@ -748,39 +655,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-39",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										505.0,
-										480.0,
-										330.0,
-										34.0
-									],
-									"text": "amplitude per voice: the magnitude while the state is 1, 2 or 4, else 0"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-40",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										325.0,
-										545.0,
-										185.0,
-										34.0
-									],
-									"text": "the ramps: up over 220 samples (5 ms), down over 2205 (50 ms)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-41",
+									"id": "obj-34",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -801,7 +676,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-42",
+									"id": "obj-35",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -820,7 +695,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-43",
+									"id": "obj-36",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -839,7 +714,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-44",
+									"id": "obj-37",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -858,7 +733,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-45",
+									"id": "obj-38",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -877,7 +752,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-46",
+									"id": "obj-39",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1221,11 +1096,23 @@
 								"patchline": {
 									"source": [
 										"obj-28",
-										1
+										0
 									],
 									"destination": [
 										"obj-30",
 										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-28",
+										1
+									],
+									"destination": [
+										"obj-30",
+										1
 									]
 								}
 							},
@@ -1237,19 +1124,7 @@
 									],
 									"destination": [
 										"obj-30",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-28",
-										0
-									],
-									"destination": [
-										"obj-31",
-										0
+										2
 									]
 								}
 							},
@@ -1268,7 +1143,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-31",
+										"obj-32",
 										0
 									],
 									"destination": [
@@ -1284,79 +1159,7 @@
 										0
 									],
 									"destination": [
-										"obj-34",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
 										"obj-33",
-										0
-									],
-									"destination": [
-										"obj-35",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-34",
-										0
-									],
-									"destination": [
-										"obj-35",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-35",
-										0
-									],
-									"destination": [
-										"obj-36",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-36",
-										0
-									],
-									"destination": [
-										"obj-37",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-37",
-										0
-									],
-									"destination": [
-										"obj-38",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-37",
-										1
-									],
-									"destination": [
-										"obj-38",
 										1
 									]
 								}
@@ -1368,7 +1171,7 @@
 										2
 									],
 									"destination": [
-										"obj-41",
+										"obj-34",
 										0
 									]
 								}
@@ -1376,11 +1179,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-41",
+										"obj-34",
 										0
 									],
 									"destination": [
-										"obj-42",
+										"obj-35",
 										0
 									]
 								}
@@ -1388,11 +1191,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-41",
+										"obj-34",
 										1
 									],
 									"destination": [
-										"obj-43",
+										"obj-36",
 										0
 									]
 								}
@@ -1400,11 +1203,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-41",
+										"obj-34",
 										2
 									],
 									"destination": [
-										"obj-44",
+										"obj-37",
 										0
 									]
 								}
@@ -1412,11 +1215,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-41",
+										"obj-34",
 										3
 									],
 									"destination": [
-										"obj-45",
+										"obj-38",
 										0
 									]
 								}
@@ -1429,7 +1232,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-184",
+					"id": "obj-177",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -1470,7 +1273,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-47",
+									"id": "obj-40",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1488,7 +1291,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-48",
+									"id": "obj-41",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1505,7 +1308,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-49",
+									"id": "obj-42",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1521,7 +1324,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-50",
+									"id": "obj-43",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -1542,7 +1345,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-51",
+									"id": "obj-44",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1560,7 +1363,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-52",
+									"id": "obj-45",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1579,7 +1382,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-53",
+									"id": "obj-46",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1597,7 +1400,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-54",
+									"id": "obj-47",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1615,7 +1418,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-55",
+									"id": "obj-48",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1631,7 +1434,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-56",
+									"id": "obj-49",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1649,7 +1452,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-57",
+									"id": "obj-50",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1668,7 +1471,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-58",
+									"id": "obj-51",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1686,7 +1489,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-59",
+									"id": "obj-52",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1704,7 +1507,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-60",
+									"id": "obj-53",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1720,7 +1523,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-61",
+									"id": "obj-54",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1738,7 +1541,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-62",
+									"id": "obj-55",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1757,7 +1560,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-63",
+									"id": "obj-56",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1775,7 +1578,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-64",
+									"id": "obj-57",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1793,7 +1596,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-65",
+									"id": "obj-58",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1809,7 +1612,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-66",
+									"id": "obj-59",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1827,7 +1630,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-67",
+									"id": "obj-60",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1846,7 +1649,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-68",
+									"id": "obj-61",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1864,7 +1667,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-69",
+									"id": "obj-62",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1882,7 +1685,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-70",
+									"id": "obj-63",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1898,7 +1701,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-71",
+									"id": "obj-64",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1916,7 +1719,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-72",
+									"id": "obj-65",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1935,7 +1738,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-73",
+									"id": "obj-66",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1953,7 +1756,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-74",
+									"id": "obj-67",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1971,7 +1774,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-75",
+									"id": "obj-68",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1987,7 +1790,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-76",
+									"id": "obj-69",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2003,7 +1806,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-77",
+									"id": "obj-70",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2019,7 +1822,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-78",
+									"id": "obj-71",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -2038,7 +1841,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-79",
+									"id": "obj-72",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2059,7 +1862,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-80",
+									"id": "obj-73",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2078,7 +1881,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-81",
+									"id": "obj-74",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2097,7 +1900,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-82",
+									"id": "obj-75",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2116,7 +1919,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-83",
+									"id": "obj-76",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2135,7 +1938,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-84",
+									"id": "obj-77",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2151,7 +1954,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-85",
+									"id": "obj-78",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2172,7 +1975,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-86",
+									"id": "obj-79",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2191,7 +1994,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-87",
+									"id": "obj-80",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2210,7 +2013,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-88",
+									"id": "obj-81",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2229,7 +2032,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-89",
+									"id": "obj-82",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2248,7 +2051,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-90",
+									"id": "obj-83",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2264,7 +2067,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-91",
+									"id": "obj-84",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2285,7 +2088,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-92",
+									"id": "obj-85",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2304,7 +2107,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-93",
+									"id": "obj-86",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2323,7 +2126,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-94",
+									"id": "obj-87",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2342,7 +2145,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-95",
+									"id": "obj-88",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2361,7 +2164,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-96",
+									"id": "obj-89",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2377,7 +2180,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-97",
+									"id": "obj-90",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2393,7 +2196,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-98",
+									"id": "obj-91",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -2411,7 +2214,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-99",
+									"id": "obj-92",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2430,36 +2233,120 @@
 							{
 								"patchline": {
 									"source": [
+										"obj-44",
+										0
+									],
+									"destination": [
+										"obj-45",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-45",
+										1
+									],
+									"destination": [
+										"obj-46",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-45",
+										0
+									],
+									"destination": [
+										"obj-47",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-47",
+										0
+									],
+									"destination": [
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-46",
+										0
+									],
+									"destination": [
+										"obj-43",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-49",
+										0
+									],
+									"destination": [
+										"obj-50",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-50",
+										1
+									],
+									"destination": [
+										"obj-51",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-50",
+										0
+									],
+									"destination": [
+										"obj-52",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-52",
+										0
+									],
+									"destination": [
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-51",
 										0
 									],
 									"destination": [
-										"obj-52",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-52",
+										"obj-43",
 										1
-									],
-									"destination": [
-										"obj-53",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-52",
-										0
-									],
-									"destination": [
-										"obj-54",
-										0
 									]
 								}
 							},
@@ -2470,7 +2357,7 @@
 										0
 									],
 									"destination": [
-										"obj-50",
+										"obj-55",
 										0
 									]
 								}
@@ -2478,12 +2365,36 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-53",
+										"obj-55",
+										1
+									],
+									"destination": [
+										"obj-56",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-55",
 										0
 									],
 									"destination": [
-										"obj-50",
-										1
+										"obj-57",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-57",
+										0
+									],
+									"destination": [
+										"obj-43",
+										0
 									]
 								}
 							},
@@ -2494,32 +2405,8 @@
 										0
 									],
 									"destination": [
-										"obj-57",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-57",
+										"obj-43",
 										1
-									],
-									"destination": [
-										"obj-58",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-57",
-										0
-									],
-									"destination": [
-										"obj-59",
-										0
 									]
 								}
 							},
@@ -2530,7 +2417,7 @@
 										0
 									],
 									"destination": [
-										"obj-50",
+										"obj-60",
 										0
 									]
 								}
@@ -2538,12 +2425,36 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-58",
+										"obj-60",
+										1
+									],
+									"destination": [
+										"obj-61",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-60",
 										0
 									],
 									"destination": [
-										"obj-50",
-										1
+										"obj-62",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-62",
+										0
+									],
+									"destination": [
+										"obj-43",
+										0
 									]
 								}
 							},
@@ -2554,32 +2465,8 @@
 										0
 									],
 									"destination": [
-										"obj-62",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-62",
+										"obj-43",
 										1
-									],
-									"destination": [
-										"obj-63",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-62",
-										0
-									],
-									"destination": [
-										"obj-64",
-										0
 									]
 								}
 							},
@@ -2590,7 +2477,7 @@
 										0
 									],
 									"destination": [
-										"obj-50",
+										"obj-65",
 										0
 									]
 								}
@@ -2598,12 +2485,36 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-63",
+										"obj-65",
+										1
+									],
+									"destination": [
+										"obj-66",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-65",
 										0
 									],
 									"destination": [
-										"obj-50",
-										1
+										"obj-67",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-67",
+										0
+									],
+									"destination": [
+										"obj-43",
+										0
 									]
 								}
 							},
@@ -2614,56 +2525,20 @@
 										0
 									],
 									"destination": [
-										"obj-67",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-67",
+										"obj-43",
 										1
-									],
-									"destination": [
-										"obj-68",
-										0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-67",
+										"obj-43",
 										0
 									],
 									"destination": [
-										"obj-69",
+										"obj-71",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-69",
-										0
-									],
-									"destination": [
-										"obj-50",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-68",
-										0
-									],
-									"destination": [
-										"obj-50",
-										1
 									]
 								}
 							},
@@ -2671,7 +2546,7 @@
 								"patchline": {
 									"source": [
 										"obj-71",
-										0
+										1
 									],
 									"destination": [
 										"obj-72",
@@ -2683,7 +2558,7 @@
 								"patchline": {
 									"source": [
 										"obj-72",
-										1
+										0
 									],
 									"destination": [
 										"obj-73",
@@ -2695,43 +2570,43 @@
 								"patchline": {
 									"source": [
 										"obj-72",
-										0
-									],
-									"destination": [
-										"obj-74",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-74",
-										0
-									],
-									"destination": [
-										"obj-50",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-73",
-										0
-									],
-									"destination": [
-										"obj-50",
 										1
+									],
+									"destination": [
+										"obj-74",
+										0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-50",
+										"obj-72",
+										2
+									],
+									"destination": [
+										"obj-75",
 										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-72",
+										3
+									],
+									"destination": [
+										"obj-76",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-43",
+										1
 									],
 									"destination": [
 										"obj-78",
@@ -2743,7 +2618,7 @@
 								"patchline": {
 									"source": [
 										"obj-78",
-										1
+										0
 									],
 									"destination": [
 										"obj-79",
@@ -2754,8 +2629,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-79",
-										0
+										"obj-78",
+										1
 									],
 									"destination": [
 										"obj-80",
@@ -2766,8 +2641,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-79",
-										1
+										"obj-78",
+										2
 									],
 									"destination": [
 										"obj-81",
@@ -2778,8 +2653,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-79",
-										2
+										"obj-78",
+										3
 									],
 									"destination": [
 										"obj-82",
@@ -2790,11 +2665,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-79",
-										3
+										"obj-43",
+										2
 									],
 									"destination": [
-										"obj-83",
+										"obj-84",
 										0
 									]
 								}
@@ -2802,20 +2677,20 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-50",
+										"obj-84",
+										0
+									],
+									"destination": [
+										"obj-85",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-84",
 										1
-									],
-									"destination": [
-										"obj-85",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-85",
-										0
 									],
 									"destination": [
 										"obj-86",
@@ -2826,8 +2701,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-85",
-										1
+										"obj-84",
+										2
 									],
 									"destination": [
 										"obj-87",
@@ -2838,8 +2713,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-85",
-										2
+										"obj-84",
+										3
 									],
 									"destination": [
 										"obj-88",
@@ -2850,83 +2725,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-85",
-										3
-									],
-									"destination": [
-										"obj-89",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-50",
-										2
-									],
-									"destination": [
-										"obj-91",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
 										"obj-91",
 										0
 									],
 									"destination": [
-										"obj-92",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-91",
-										1
-									],
-									"destination": [
-										"obj-93",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-91",
-										2
-									],
-									"destination": [
-										"obj-94",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-91",
-										3
-									],
-									"destination": [
-										"obj-95",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-98",
-										0
-									],
-									"destination": [
-										"obj-50",
+										"obj-43",
 										0
 									]
 								}
@@ -2939,7 +2742,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-185",
+					"id": "obj-178",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -2980,7 +2783,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-100",
+									"id": "obj-93",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2998,7 +2801,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-101",
+									"id": "obj-94",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3015,7 +2818,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-102",
+									"id": "obj-95",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3031,7 +2834,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-103",
+									"id": "obj-96",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -3052,7 +2855,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-104",
+									"id": "obj-97",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3071,7 +2874,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-105",
+									"id": "obj-98",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3087,7 +2890,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-106",
+									"id": "obj-99",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3106,7 +2909,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-107",
+									"id": "obj-100",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3122,7 +2925,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-108",
+									"id": "obj-101",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3141,7 +2944,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-109",
+									"id": "obj-102",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3157,7 +2960,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-110",
+									"id": "obj-103",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3176,7 +2979,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-111",
+									"id": "obj-104",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3192,7 +2995,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-112",
+									"id": "obj-105",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3211,7 +3014,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-113",
+									"id": "obj-106",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3227,7 +3030,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-114",
+									"id": "obj-107",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3246,7 +3049,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-115",
+									"id": "obj-108",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3262,7 +3065,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-116",
+									"id": "obj-109",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3281,7 +3084,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-117",
+									"id": "obj-110",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3297,7 +3100,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-118",
+									"id": "obj-111",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3316,7 +3119,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-119",
+									"id": "obj-112",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3332,7 +3135,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-120",
+									"id": "obj-113",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3351,7 +3154,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-121",
+									"id": "obj-114",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3367,7 +3170,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-122",
+									"id": "obj-115",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3386,7 +3189,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-123",
+									"id": "obj-116",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3402,7 +3205,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-124",
+									"id": "obj-117",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3421,7 +3224,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-125",
+									"id": "obj-118",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3437,7 +3240,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-126",
+									"id": "obj-119",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3456,7 +3259,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-127",
+									"id": "obj-120",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3472,7 +3275,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-128",
+									"id": "obj-121",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3491,7 +3294,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-129",
+									"id": "obj-122",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3507,7 +3310,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-130",
+									"id": "obj-123",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3523,7 +3326,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-131",
+									"id": "obj-124",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -3542,7 +3345,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-132",
+									"id": "obj-125",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3567,7 +3370,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-133",
+									"id": "obj-126",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3586,7 +3389,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-134",
+									"id": "obj-127",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3605,7 +3408,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-135",
+									"id": "obj-128",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3624,7 +3427,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-136",
+									"id": "obj-129",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3643,7 +3446,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-137",
+									"id": "obj-130",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3662,7 +3465,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-138",
+									"id": "obj-131",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3681,7 +3484,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-139",
+									"id": "obj-132",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3700,7 +3503,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-140",
+									"id": "obj-133",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3719,7 +3522,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-141",
+									"id": "obj-134",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3744,7 +3547,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-142",
+									"id": "obj-135",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3763,7 +3566,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-143",
+									"id": "obj-136",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3782,7 +3585,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-144",
+									"id": "obj-137",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3801,7 +3604,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-145",
+									"id": "obj-138",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3820,7 +3623,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-146",
+									"id": "obj-139",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3839,7 +3642,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-147",
+									"id": "obj-140",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3858,7 +3661,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-148",
+									"id": "obj-141",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3877,7 +3680,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-149",
+									"id": "obj-142",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3899,11 +3702,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-104",
+										"obj-97",
 										0
 									],
 									"destination": [
-										"obj-103",
+										"obj-96",
 										0
 									]
 								}
@@ -3911,11 +3714,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-106",
+										"obj-99",
 										0
 									],
 									"destination": [
-										"obj-103",
+										"obj-96",
 										0
 									]
 								}
@@ -3923,11 +3726,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-108",
+										"obj-101",
 										0
 									],
 									"destination": [
-										"obj-103",
+										"obj-96",
 										0
 									]
 								}
@@ -3935,11 +3738,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-110",
+										"obj-103",
 										0
 									],
 									"destination": [
-										"obj-103",
+										"obj-96",
 										0
 									]
 								}
@@ -3947,11 +3750,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-112",
+										"obj-105",
 										0
 									],
 									"destination": [
-										"obj-103",
+										"obj-96",
 										0
 									]
 								}
@@ -3959,11 +3762,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-114",
+										"obj-107",
 										0
 									],
 									"destination": [
-										"obj-103",
+										"obj-96",
 										0
 									]
 								}
@@ -3971,11 +3774,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-116",
+										"obj-109",
 										0
 									],
 									"destination": [
-										"obj-103",
+										"obj-96",
 										0
 									]
 								}
@@ -3983,11 +3786,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-118",
+										"obj-111",
 										0
 									],
 									"destination": [
-										"obj-103",
+										"obj-96",
 										0
 									]
 								}
@@ -3995,11 +3798,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-120",
+										"obj-113",
 										0
 									],
 									"destination": [
-										"obj-103",
+										"obj-96",
 										0
 									]
 								}
@@ -4007,11 +3810,59 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-122",
+										"obj-115",
 										0
 									],
 									"destination": [
-										"obj-103",
+										"obj-96",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-117",
+										0
+									],
+									"destination": [
+										"obj-96",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-119",
+										0
+									],
+									"destination": [
+										"obj-96",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-121",
+										0
+									],
+									"destination": [
+										"obj-96",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-96",
+										0
+									],
+									"destination": [
+										"obj-124",
 										0
 									]
 								}
@@ -4020,57 +3871,93 @@
 								"patchline": {
 									"source": [
 										"obj-124",
-										0
-									],
-									"destination": [
-										"obj-103",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-126",
-										0
-									],
-									"destination": [
-										"obj-103",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-128",
-										0
-									],
-									"destination": [
-										"obj-103",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-103",
-										0
-									],
-									"destination": [
-										"obj-131",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-131",
 										1
 									],
 									"destination": [
+										"obj-125",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-125",
+										0
+									],
+									"destination": [
+										"obj-126",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-125",
+										1
+									],
+									"destination": [
+										"obj-127",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-125",
+										2
+									],
+									"destination": [
+										"obj-128",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-125",
+										3
+									],
+									"destination": [
+										"obj-129",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-125",
+										4
+									],
+									"destination": [
+										"obj-130",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-125",
+										5
+									],
+									"destination": [
+										"obj-131",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-125",
+										6
+									],
+									"destination": [
 										"obj-132",
 										0
 									]
@@ -4079,8 +3966,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										0
+										"obj-125",
+										7
 									],
 									"destination": [
 										"obj-133",
@@ -4091,8 +3978,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										1
+										"obj-96",
+										2
 									],
 									"destination": [
 										"obj-134",
@@ -4103,8 +3990,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										2
+										"obj-134",
+										0
 									],
 									"destination": [
 										"obj-135",
@@ -4115,8 +4002,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										3
+										"obj-134",
+										1
 									],
 									"destination": [
 										"obj-136",
@@ -4127,8 +4014,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										4
+										"obj-134",
+										2
 									],
 									"destination": [
 										"obj-137",
@@ -4139,8 +4026,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										5
+										"obj-134",
+										3
 									],
 									"destination": [
 										"obj-138",
@@ -4151,8 +4038,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										6
+										"obj-134",
+										4
 									],
 									"destination": [
 										"obj-139",
@@ -4163,8 +4050,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										7
+										"obj-134",
+										5
 									],
 									"destination": [
 										"obj-140",
@@ -4175,95 +4062,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-103",
-										2
-									],
-									"destination": [
-										"obj-141",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-141",
-										0
-									],
-									"destination": [
-										"obj-142",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-141",
-										1
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-141",
-										2
-									],
-									"destination": [
-										"obj-144",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-141",
-										3
-									],
-									"destination": [
-										"obj-145",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-141",
-										4
-									],
-									"destination": [
-										"obj-146",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-141",
-										5
-									],
-									"destination": [
-										"obj-147",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-141",
+										"obj-134",
 										6
 									],
 									"destination": [
-										"obj-148",
+										"obj-141",
 										0
 									]
 								}
@@ -4271,11 +4074,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-141",
+										"obj-134",
 										7
 									],
 									"destination": [
-										"obj-149",
+										"obj-142",
 										0
 									]
 								}
@@ -4288,7 +4091,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-186",
+					"id": "obj-179",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -4329,7 +4132,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-150",
+									"id": "obj-143",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4347,7 +4150,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-151",
+									"id": "obj-144",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4364,7 +4167,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-152",
+									"id": "obj-145",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -4385,7 +4188,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-153",
+									"id": "obj-146",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4403,7 +4206,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-154",
+									"id": "obj-147",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4419,7 +4222,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-155",
+									"id": "obj-148",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4437,7 +4240,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-156",
+									"id": "obj-149",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4453,7 +4256,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-157",
+									"id": "obj-150",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4471,7 +4274,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-158",
+									"id": "obj-151",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4487,7 +4290,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-159",
+									"id": "obj-152",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4505,7 +4308,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-160",
+									"id": "obj-153",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4521,7 +4324,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-161",
+									"id": "obj-154",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4539,7 +4342,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-162",
+									"id": "obj-155",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4555,7 +4358,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-163",
+									"id": "obj-156",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4573,7 +4376,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-164",
+									"id": "obj-157",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4589,7 +4392,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-165",
+									"id": "obj-158",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4607,7 +4410,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-166",
+									"id": "obj-159",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4623,7 +4426,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-167",
+									"id": "obj-160",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4641,7 +4444,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-168",
+									"id": "obj-161",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4657,7 +4460,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-169",
+									"id": "obj-162",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -4676,7 +4479,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-170",
+									"id": "obj-163",
 									"maxclass": "button",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -4694,7 +4497,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-171",
+									"id": "obj-164",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4710,7 +4513,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-172",
+									"id": "obj-165",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4726,7 +4529,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-173",
+									"id": "obj-166",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4747,7 +4550,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-174",
+									"id": "obj-167",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4766,7 +4569,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-175",
+									"id": "obj-168",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4785,7 +4588,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-176",
+									"id": "obj-169",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4804,7 +4607,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-177",
+									"id": "obj-170",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4823,7 +4626,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-178",
+									"id": "obj-171",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4844,7 +4647,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-179",
+									"id": "obj-172",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4863,7 +4666,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-180",
+									"id": "obj-173",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4882,7 +4685,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-181",
+									"id": "obj-174",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4901,7 +4704,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-182",
+									"id": "obj-175",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4923,11 +4726,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-153",
+										"obj-146",
 										0
 									],
 									"destination": [
-										"obj-152",
+										"obj-145",
 										0
 									]
 								}
@@ -4935,11 +4738,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-155",
+										"obj-148",
 										0
 									],
 									"destination": [
-										"obj-152",
+										"obj-145",
 										0
 									]
 								}
@@ -4947,11 +4750,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-157",
+										"obj-150",
 										0
 									],
 									"destination": [
-										"obj-152",
+										"obj-145",
 										0
 									]
 								}
@@ -4959,11 +4762,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-159",
+										"obj-152",
 										0
 									],
 									"destination": [
-										"obj-152",
+										"obj-145",
 										0
 									]
 								}
@@ -4971,11 +4774,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-161",
+										"obj-154",
 										0
 									],
 									"destination": [
-										"obj-152",
+										"obj-145",
 										0
 									]
 								}
@@ -4983,23 +4786,83 @@
 							{
 								"patchline": {
 									"source": [
+										"obj-156",
+										0
+									],
+									"destination": [
+										"obj-145",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-158",
+										0
+									],
+									"destination": [
+										"obj-145",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-160",
+										0
+									],
+									"destination": [
+										"obj-145",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-145",
+										0
+									],
+									"destination": [
+										"obj-162",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-162",
+										0
+									],
+									"destination": [
 										"obj-163",
 										0
-									],
-									"destination": [
-										"obj-152",
-										0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
+										"obj-145",
+										3
+									],
+									"destination": [
 										"obj-165",
 										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-162",
+										1
 									],
 									"destination": [
-										"obj-152",
+										"obj-166",
 										0
 									]
 								}
@@ -5007,11 +4870,23 @@
 							{
 								"patchline": {
 									"source": [
+										"obj-166",
+										0
+									],
+									"destination": [
 										"obj-167",
 										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-166",
+										1
 									],
 									"destination": [
-										"obj-152",
+										"obj-168",
 										0
 									]
 								}
@@ -5019,8 +4894,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-152",
-										0
+										"obj-166",
+										2
 									],
 									"destination": [
 										"obj-169",
@@ -5031,8 +4906,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-169",
-										0
+										"obj-166",
+										3
 									],
 									"destination": [
 										"obj-170",
@@ -5043,8 +4918,20 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-152",
-										3
+										"obj-145",
+										2
+									],
+									"destination": [
+										"obj-171",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-171",
+										0
 									],
 									"destination": [
 										"obj-172",
@@ -5055,7 +4942,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-169",
+										"obj-171",
 										1
 									],
 									"destination": [
@@ -5067,8 +4954,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-173",
-										0
+										"obj-171",
+										2
 									],
 									"destination": [
 										"obj-174",
@@ -5079,95 +4966,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-173",
-										1
+										"obj-171",
+										3
 									],
 									"destination": [
 										"obj-175",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-173",
-										2
-									],
-									"destination": [
-										"obj-176",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-173",
-										3
-									],
-									"destination": [
-										"obj-177",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-152",
-										2
-									],
-									"destination": [
-										"obj-178",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-178",
-										0
-									],
-									"destination": [
-										"obj-179",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-178",
-										1
-									],
-									"destination": [
-										"obj-180",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-178",
-										2
-									],
-									"destination": [
-										"obj-181",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-178",
-										3
-									],
-									"destination": [
-										"obj-182",
 										0
 									]
 								}
@@ -5180,7 +4983,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-187",
+					"id": "obj-180",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -5227,7 +5030,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-188",
+					"id": "obj-181",
 					"maxclass": "newobj",
 					"numinlets": 1,
 					"numoutlets": 1,

@@ -1,7 +1,8 @@
 // The help patch as the host would open it: a patcher whose boxes are
 // standard objects or classes the module registers, whose cords join ports
 // that exist, whose messages the object understands, laid out by the
-// platform's conventions.
+// platform's conventions, and the poly~ voice patch it plays through, read
+// from beside it as the host finds it.
 
 #include "ModuleFixture.hpp"
 #include "PackageFiles.hpp"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -28,9 +30,10 @@ const std::set<std::string> kStandardBoxes{"message", "comment", "button", "togg
                                            "number",  "attrui",  "panel",  "ezdac~"};
 // Objects of the host that a help patch of ours may use.
 const std::set<std::string> kStandardObjects{
-    "unpack", "pack",    "route",     "t",         "trigger", "print",      "prepend", "loadbang",
-    "sel",    "select",  "poly~",     "pfft~",     "p",       "metro",      "counter", "expr",
-    "vexpr",  "mc.sig~", "mc.cycle~", "mc.slide~", "mc.*~",   "mc.stereo~", "js"};
+    "unpack", "pack",   "route", "t",     "trigger", "print", "prepend",   "loadbang",
+    "sel",    "select", "p",     "metro", "counter", "expr",  "vexpr",     "inlet",
+    "outlet", "js",     "poly~", "in",    "out~",    "zl",    "thispoly~", "-",
+    "i",      "f",      "pipe",  "line~", "cycle~",  "*~"};
 // The tabs of a help patch, in the order Max users know them, and the
 // names the vendor's help script knows them by.
 const std::vector<std::pair<std::string, std::string>> kTabs{{"basic", "basic_tab"},
@@ -61,7 +64,7 @@ int highestArgument(const std::string& text)
 struct Box
 {
     const json* box; // in the file as read
-    std::string key; // unique over the file
+    std::string key; // unique over the help patch and its voice patch
     const json& data() const { return *box; }
     std::string id() const { return key; }
     std::string maxclass() const { return data().at("maxclass").get<std::string>(); }
@@ -84,7 +87,8 @@ struct Cord
     int inlet;
 };
 
-// One patcher of the file: the root, a tab, a subpatcher in a tab.
+// One patcher of a file: the root, a tab, a subpatcher in a tab, a voice
+// patch.
 struct Patcher
 {
     const json* data;
@@ -107,6 +111,23 @@ class HelpPatch : public ModuleTest
             if (b.at("box").contains("patcher") && w.size() == 2 && w[0] == "p")
                 tabs.push_back({w[1], &b.at("box")});
         }
+        // A poly~ box loads the patch it names from the search path, which
+        // holds the help folder.
+        std::set<std::string> names;
+        const auto folder = std::filesystem::path(TARNO_HELP_PATCH_PATH).parent_path();
+        for (const auto& box : boxesOf("poly~"))
+        {
+            const auto w = words(box.text());
+            ASSERT_GE(w.size(), 2u) << box.text();
+            if (!names.insert(w[1]).second)
+                continue;
+            voices.emplace_back();
+            ASSERT_NO_THROW(voices.back() = readJson((folder / (w[1] + ".maxpat")).string()))
+                << w[1];
+            ASSERT_TRUE(voices.back().contains("patcher"));
+        }
+        for (std::size_t v = 0; v < voices.size(); ++v)
+            collect(voices[v].at("patcher"), "voice" + std::to_string(v) + ":", "voice patch");
     }
 
     // Boxes and cords of the patcher and of any patcher inside a box.
@@ -193,6 +214,7 @@ class HelpPatch : public ModuleTest
     hostsim::ClassInfo info() const { return host.classInfo(TARNO_OBJECT_NAME); }
 
     json patch;
+    std::vector<json> voices;
     std::map<std::string, Box> boxes;
     std::vector<Cord> cords;
     std::vector<Patcher> patchers;
@@ -483,6 +505,77 @@ TEST_F(HelpPatch, TheBasicTabMakesSound)
                           (words(from.text()).size() == 1 && std::atof(from.text().c_str()) > 0.0);
         }
     EXPECT_TRUE(onePeak);
+}
+
+// A poly~ bank plays the voice patch beside the help: one instance per
+// voice of the object that feeds it, its inlets the patch's "in" objects
+// (frequencies, magnitudes and states, in outlet order), its outlet the
+// patch's out~. Inside, each instance picks its slot through thispoly~,
+// every state code has its ramp, and the sound reaches out~.
+TEST_F(HelpPatch, ThePolyVoicePlaysEverySlotAndState)
+{
+    const auto banks = boxesOf("poly~");
+    ASSERT_FALSE(banks.empty());
+    for (const auto& bank : banks)
+    {
+        SCOPED_TRACE(bank.text());
+        const auto w = words(bank.text());
+        ASSERT_EQ(w.size(), 3u);
+        std::string source;
+        for (const auto& c : cords)
+            if (c.to == bank.id())
+            {
+                ASSERT_EQ(boxes.at(c.from).className(), TARNO_OBJECT_NAME);
+                EXPECT_EQ(c.outlet, c.inlet);
+                source = c.from;
+            }
+        ASSERT_FALSE(source.empty());
+        const int object = host.create(boxes.at(source).text());
+        EXPECT_EQ(std::atoi(w[2].c_str()), longAttr(object, "numvoices"));
+    }
+
+    ASSERT_EQ(voices.size(), 1u);
+    std::set<int> ins, outs;
+    int picks = 0;
+    for (const auto& b : boxesIn(voices.front().at("patcher")))
+    {
+        SCOPED_TRACE(b.text());
+        const auto w = words(b.text());
+        if (b.className() == "in")
+        {
+            EXPECT_TRUE(ins.insert(std::atoi(w.at(1).c_str())).second);
+            EXPECT_TRUE(reaches(b.id(), true, "out~"));
+        }
+        else if (b.className() == "out~")
+            outs.insert(std::atoi(w.at(1).c_str()));
+        else if (b.className() == "zl")
+        {
+            ++picks;
+            for (const auto& c : cords)
+            {
+                if (c.to == b.id() && c.inlet == 1)
+                {
+                    EXPECT_TRUE(reaches(c.from, false, "thispoly~"));
+                }
+            }
+        }
+        else if (b.className() == "route")
+        {
+            std::set<int> handled;
+            for (const auto& c : cords)
+                if (c.from == b.id() && c.outlet + 1 < b.outlets())
+                    handled.insert(std::atoi(w.at(static_cast<std::size_t>(c.outlet) + 1).c_str()));
+            EXPECT_EQ(handled, (std::set<int>{0, 1, 2, 3, 4}));
+        }
+    }
+    EXPECT_EQ(ins, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(outs, (std::set<int>{1}));
+    EXPECT_EQ(picks, static_cast<int>(ins.size()));
+    for (const auto& bank : banks)
+    {
+        EXPECT_EQ(bank.inlets(), static_cast<int>(ins.size()));
+        EXPECT_EQ(bank.outlets(), static_cast<int>(outs.size()));
+    }
 }
 
 // In every patcher of the file no box lies over another, so every box can
