@@ -123,6 +123,69 @@ class Patcher:
         return patcher
 
 
+# Frequencies (Hz) and magnitudes (linear) of four partials against the
+# frame number n: a steady one with vibrato, one gliding up that stops at
+# frame 60, one that sounds from frame 20 to 49, one gliding down from 40.
+# Each magnitude is multiplied by the on/off switch ($i2), so that with the
+# partials off the frames go on with no peaks.
+PARTIAL_FREQS = ["expr 220. + 3.*sin($i1*0.4)", "expr 330. + 2.*$i1",
+                 "expr 660. - 0.5*$i1", "expr 990. - 2.5*$i1"]
+PARTIAL_MAGS = ["expr (0.3 + 0.1*cos($i1*0.1))*$i2", "expr 0.25*($i1 < 60)*$i2",
+                "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2", "expr 0.15*($i1 >= 40)*$i2"]
+
+
+def partials(p, x, y, switch):
+    """The four partials from (x, y) down, on a clock that runs from the
+    moment the patch opens: a frame every 50 ms whether they play or not.
+    switch is the box whose outlet 0 turns them on and off; it belongs at
+    (x + 625, y + 150). Returns the ids of the packs of frequencies and of
+    magnitudes."""
+    start = p.obj("loadbang", [x, y, 65, 22], 1, 1, ["bang"])
+    p.comment("the clock: a frame every 50 ms from the moment the patch opens, 80 frames in "
+              "a loop (4 s)", x + 75, y, 420)
+    metro = p.obj("metro 50", [x, y + 35, 65, 22], 2, 1, ["bang"])
+    counter = p.obj("counter 0 79", [x, y + 65, 85, 22], 4, 4, ["int", "", "", "int"])
+    split = p.obj("t i i", [x, y + 95, 40, 22], 1, 2, ["int", "int"])
+    p.connect(start, 0, metro, 0)
+    p.connect(metro, 0, counter, 0)
+    p.connect(counter, 0, split, 0)
+    p.comment("magnitudes: they go first, into the right inlet", x + 365, y + 125, 250)
+    p.comment("frequencies: they start the frame", x, y + 125, 300)
+    packs = []
+    for column, (texts, outlet, cx) in enumerate(((PARTIAL_FREQS, 0, x),
+                                                  (PARTIAL_MAGS, 1, x + 365))):
+        fan = p.obj("t i i i i", [cx, y + 150, 80, 22], 1, 4, ["int"] * 4)
+        p.connect(split, outlet, fan, 0)
+        pack = p.obj("pack 0. 0. 0. 0.", [cx, y + 280, 120, 22], 4, 1)
+        for i, text in enumerate(texts):
+            e = p.obj(text, [cx + 10 * i, y + 180 + 24 * i, 210, 22], 1 + column, 1)
+            p.connect(fan, i, e, 0)
+            p.connect(e, 0, pack, i)
+            if column == 1:
+                p.connect(switch, 0, e, 1)
+        packs.append(pack)
+    return packs
+
+
+def partials_switch(p, x, y):
+    """A toggle over the partials in a subpatcher, with a note; returns the
+    subpatcher's box id."""
+    toggle = p.box("toggle", [x, y, 24, 24], 1, 1, ["int"], parameter_enable=0)
+    p.comment("partials on/off: the four partials of the basic tab "
+              "(double-click p partials to see them)", x + 30, y, 600)
+    inner = Patcher(None)
+    switch = inner.obj("inlet", [640, 210, 30, 22], 0, 1, ["int"], comment="partials on/off")
+    inner.comment("partials on/off", 680, 210, 105)
+    freqs, mags = partials(inner, 15, 60, switch)
+    out_f = inner.obj("outlet", [15, 380, 30, 22], 1, 0, [], comment="frequencies")
+    out_m = inner.obj("outlet", [380, 380, 30, 22], 1, 0, [], comment="magnitudes")
+    inner.connect(freqs, 0, out_f, 0)
+    inner.connect(mags, 0, out_m, 0)
+    box = p.obj("p partials", [x, y + 30, 90, 22], 1, 2, ["", ""], patcher=inner.dict())
+    p.connect(toggle, 0, box, 0)
+    return box
+
+
 def basic_tab(obj):
     p = Patcher(obj)
     p.header()
@@ -131,43 +194,9 @@ def basic_tab(obj):
               "frames come every 50 ms whether the partials play or not, so when they stop, "
               "the voices release." + obj["swap"], 15, 75, 620, 34)
     p.comment("1. audio on/off", 640, 75, 120)
-    start = p.obj("loadbang", [15, 120, 65, 22], 1, 1, ["bang"])
-    p.comment("the clock: a frame every 50 ms from the moment the patch opens, 80 frames in "
-              "a loop (4 s)", 90, 120, 420)
     switch = p.box("toggle", [640, 270, 24, 24], 1, 1, ["int"], parameter_enable=0)
     p.comment("2. partials on/off", 670, 270, 150)
-    metro = p.obj("metro 50", [15, 155, 65, 22], 2, 1, ["bang"])
-    counter = p.obj("counter 0 79", [15, 185, 85, 22], 4, 4, ["int", "", "", "int"])
-    split = p.obj("t i i", [15, 215, 40, 22], 1, 2, ["int", "int"])
-    p.connect(start, 0, metro, 0)
-    p.connect(metro, 0, counter, 0)
-    p.connect(counter, 0, split, 0)
-
-    # Frequencies (Hz) and magnitudes (linear) of four partials against the
-    # frame number n: a steady one with vibrato, one gliding up that stops at
-    # frame 60, one that sounds from frame 20 to 49, one gliding down from 40.
-    # Each magnitude is multiplied by the on/off switch ($i2), so that with
-    # the partials off the frames go on with no peaks.
-    freqs = ["expr 220. + 3.*sin($i1*0.4)", "expr 330. + 2.*$i1",
-             "expr 660. - 0.5*$i1", "expr 990. - 2.5*$i1"]
-    mags = ["expr (0.3 + 0.1*cos($i1*0.1))*$i2", "expr 0.25*($i1 < 60)*$i2",
-            "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2", "expr 0.15*($i1 >= 40)*$i2"]
-    p.comment("magnitudes: they go first, into the right inlet", 380, 245, 250)
-    p.comment("frequencies: they start the frame", 15, 245, 300)
-    for column, (texts, outlet, x) in enumerate(((freqs, 0, 15), (mags, 1, 380))):
-        fan = p.obj("t i i i i", [x, 270, 80, 22], 1, 4, ["int"] * 4)
-        p.connect(split, outlet, fan, 0)
-        pack = p.obj("pack 0. 0. 0. 0.", [x, 400, 120, 22], 4, 1)
-        for i, text in enumerate(texts):
-            e = p.obj(text, [x + 10 * i, 300 + 24 * i, 210, 22], 1 + column, 1)
-            p.connect(fan, i, e, 0)
-            p.connect(e, 0, pack, i)
-            if column == 1:
-                p.connect(switch, 0, e, 1)
-        if column == 0:
-            freq_pack = pack
-        else:
-            mag_pack = pack
+    freq_pack, mag_pack = partials(p, 15, 120, switch)
     voices = p.voices(15, 440)
     p.connect(freq_pack, 0, voices, 0)
     p.connect(mag_pack, 0, voices, 1)
@@ -229,8 +258,11 @@ def parameters_tab(obj):
     p.comment("Every parameter is an attribute: set it here, by message (trackprob 0.7) or "
               f"in the box ({obj['name']} 8 @trackprob 0.7).", 15, 75, 620, 34)
     rows = obj["attributes"]
-    below = 120 + 45 * len(rows) + 35
+    source = partials_switch(p, 15, 120 + 45 * len(rows) + 15)
+    below = 120 + 45 * len(rows) + 75
     voices = p.obj(f"{obj['name']} 8 @warnings 1", [15, below, 240, 22], 2, 4)
+    p.connect(source, 0, voices, 0)
+    p.connect(source, 1, voices, 1)
     for i, (attr, text) in enumerate(rows):
         y = 120 + 45 * i
         ui = p.box("attrui", [15, y, 230, 22], 1, 1, attr=attr, parameter_enable=0)
@@ -247,7 +279,10 @@ def parameters_tab(obj):
 def messages_tab(obj):
     p = Patcher(obj)
     p.header()
-    voices = p.voices(15, 420)
+    source = partials_switch(p, 15, 400)
+    voices = p.voices(15, 460)
+    p.connect(source, 0, voices, 0)
+    p.connect(source, 1, voices, 1)
     rows = [
         ("clear", "free every voice: the next frame starts its tracks again as attacks "
                   "(echoed as clear from the left outlet)"),
@@ -265,15 +300,15 @@ def messages_tab(obj):
         m = p.message(text, 15, y)
         p.connect(m, 0, voices, 0)
         p.comment(note, 150, y, 620, 20)
-    echo = p.obj("route clear", [15, 460, 80, 22], 2, 2)
+    echo = p.obj("route clear", [15, 500, 80, 22], 2, 2)
     p.connect(voices, 0, echo, 0)
-    bang = p.box("button", [15, 490, 24, 24], 1, 1, ["bang"], parameter_enable=0)
+    bang = p.box("button", [15, 530, 24, 24], 1, 1, ["bang"], parameter_enable=0)
     p.connect(echo, 0, bang, 0)
-    p.comment("clear is echoed here", 45, 492, 200)
-    dump = p.obj("print dumpout", [220, 460, 90, 22], 1, 0, [])
+    p.comment("clear is echoed here", 45, 532, 200)
+    dump = p.obj("print dumpout", [220, 500, 90, 22], 1, 0, [])
     p.connect(voices, 3, dump, 0)
-    p.display(echo, 1, 15, 530, "flonum")
-    p.display(voices, 2, 220, 530, "number")
+    p.display(echo, 1, 15, 570, "flonum")
+    p.display(voices, 2, 220, 570, "number")
     return p
 
 

@@ -63,7 +63,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-168",
+					"id": "obj-220",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -172,40 +172,6 @@
 							{
 								"box": {
 									"id": "obj-7",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										"bang"
-									],
-									"patching_rect": [
-										15.0,
-										120.0,
-										65.0,
-										22.0
-									],
-									"text": "loadbang"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-8",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										90.0,
-										120.0,
-										420.0,
-										20.0
-									],
-									"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-9",
 									"maxclass": "toggle",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -223,7 +189,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-10",
+									"id": "obj-8",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -235,6 +201,40 @@
 										20.0
 									],
 									"text": "2. partials on/off"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-9",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										120.0,
+										65.0,
+										22.0
+									],
+									"text": "loadbang"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-10",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										90.0,
+										120.0,
+										420.0,
+										20.0
+									],
+									"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
 								}
 							},
 							{
@@ -771,190 +771,190 @@
 							{
 								"patchline": {
 									"source": [
+										"obj-9",
+										0
+									],
+									"destination": [
+										"obj-11",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-11",
+										0
+									],
+									"destination": [
+										"obj-12",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-12",
+										0
+									],
+									"destination": [
+										"obj-13",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-13",
+										0
+									],
+									"destination": [
+										"obj-16",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-16",
+										0
+									],
+									"destination": [
+										"obj-18",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-18",
+										0
+									],
+									"destination": [
+										"obj-17",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-16",
+										1
+									],
+									"destination": [
+										"obj-19",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-19",
+										0
+									],
+									"destination": [
+										"obj-17",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-16",
+										2
+									],
+									"destination": [
+										"obj-20",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-20",
+										0
+									],
+									"destination": [
+										"obj-17",
+										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-16",
+										3
+									],
+									"destination": [
+										"obj-21",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-21",
+										0
+									],
+									"destination": [
+										"obj-17",
+										3
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-13",
+										1
+									],
+									"destination": [
+										"obj-22",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-22",
+										0
+									],
+									"destination": [
+										"obj-24",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-24",
+										0
+									],
+									"destination": [
+										"obj-23",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-7",
 										0
 									],
 									"destination": [
-										"obj-11",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-11",
-										0
-									],
-									"destination": [
-										"obj-12",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-12",
-										0
-									],
-									"destination": [
-										"obj-13",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-13",
-										0
-									],
-									"destination": [
-										"obj-16",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-16",
-										0
-									],
-									"destination": [
-										"obj-18",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-18",
-										0
-									],
-									"destination": [
-										"obj-17",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-16",
-										1
-									],
-									"destination": [
-										"obj-19",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-19",
-										0
-									],
-									"destination": [
-										"obj-17",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-16",
-										2
-									],
-									"destination": [
-										"obj-20",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-20",
-										0
-									],
-									"destination": [
-										"obj-17",
-										2
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-16",
-										3
-									],
-									"destination": [
-										"obj-21",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-21",
-										0
-									],
-									"destination": [
-										"obj-17",
-										3
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-13",
-										1
-									],
-									"destination": [
-										"obj-22",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-22",
-										0
-									],
-									"destination": [
-										"obj-24",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-24",
-										0
-									],
-									"destination": [
-										"obj-23",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-9",
-										0
-									],
-									"destination": [
 										"obj-24",
 										1
 									]
@@ -987,7 +987,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-9",
+										"obj-7",
 										0
 									],
 									"destination": [
@@ -1023,7 +1023,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-9",
+										"obj-7",
 										0
 									],
 									"destination": [
@@ -1059,7 +1059,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-9",
+										"obj-7",
 										0
 									],
 									"destination": [
@@ -1232,7 +1232,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-169",
+					"id": "obj-221",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -2742,7 +2742,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-170",
+					"id": "obj-222",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -2835,6 +2835,829 @@
 							{
 								"box": {
 									"id": "obj-96",
+									"maxclass": "toggle",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"int"
+									],
+									"patching_rect": [
+										15.0,
+										540.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-97",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										45.0,
+										540.0,
+										600.0,
+										20.0
+									],
+									"text": "partials on/off: the four partials of the basic tab (double-click p partials to see them)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-121",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										570.0,
+										90.0,
+										22.0
+									],
+									"text": "p partials",
+									"patcher": {
+										"fileversion": 1,
+										"appversion": {
+											"major": 8,
+											"minor": 6,
+											"revision": 0,
+											"architecture": "x64",
+											"modernui": 1
+										},
+										"classnamespace": "box",
+										"rect": [
+											100.0,
+											100.0,
+											900.0,
+											680.0
+										],
+										"bglocked": 0,
+										"openinpresentation": 0,
+										"default_fontsize": 12.0,
+										"default_fontface": 0,
+										"default_fontname": "Arial",
+										"gridonopen": 1,
+										"gridsize": [
+											15.0,
+											15.0
+										],
+										"boxes": [
+											{
+												"box": {
+													"id": "obj-98",
+													"maxclass": "newobj",
+													"numinlets": 0,
+													"numoutlets": 1,
+													"outlettype": [
+														"int"
+													],
+													"patching_rect": [
+														640.0,
+														210.0,
+														30.0,
+														22.0
+													],
+													"text": "inlet",
+													"comment": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-99",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														680.0,
+														210.0,
+														105.0,
+														20.0
+													],
+													"text": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-100",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														60.0,
+														65.0,
+														22.0
+													],
+													"text": "loadbang"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-101",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														90.0,
+														60.0,
+														420.0,
+														20.0
+													],
+													"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-102",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														95.0,
+														65.0,
+														22.0
+													],
+													"text": "metro 50"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-103",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"",
+														"",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														125.0,
+														85.0,
+														22.0
+													],
+													"text": "counter 0 79"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-104",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 2,
+													"outlettype": [
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														155.0,
+														40.0,
+														22.0
+													],
+													"text": "t i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-105",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														380.0,
+														185.0,
+														250.0,
+														20.0
+													],
+													"text": "magnitudes: they go first, into the right inlet"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-106",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														15.0,
+														185.0,
+														300.0,
+														20.0
+													],
+													"text": "frequencies: they start the frame"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-107",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														210.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-108",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														340.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-109",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														240.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 220. + 3.*sin($i1*0.4)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-110",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														25.0,
+														264.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 330. + 2.*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-111",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														35.0,
+														288.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 660. - 0.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-112",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														45.0,
+														312.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 990. - 2.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-113",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														380.0,
+														210.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-114",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														380.0,
+														340.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-115",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														380.0,
+														240.0,
+														210.0,
+														22.0
+													],
+													"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-116",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														390.0,
+														264.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.25*($i1 < 60)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-117",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														400.0,
+														288.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-118",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														410.0,
+														312.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.15*($i1 >= 40)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-119",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														15.0,
+														380.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "frequencies"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-120",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														380.0,
+														380.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "magnitudes"
+												}
+											}
+										],
+										"lines": [
+											{
+												"patchline": {
+													"source": [
+														"obj-100",
+														0
+													],
+													"destination": [
+														"obj-102",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-102",
+														0
+													],
+													"destination": [
+														"obj-103",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-103",
+														0
+													],
+													"destination": [
+														"obj-104",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-104",
+														0
+													],
+													"destination": [
+														"obj-107",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-107",
+														0
+													],
+													"destination": [
+														"obj-109",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-109",
+														0
+													],
+													"destination": [
+														"obj-108",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-107",
+														1
+													],
+													"destination": [
+														"obj-110",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-110",
+														0
+													],
+													"destination": [
+														"obj-108",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-107",
+														2
+													],
+													"destination": [
+														"obj-111",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-111",
+														0
+													],
+													"destination": [
+														"obj-108",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-107",
+														3
+													],
+													"destination": [
+														"obj-112",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-112",
+														0
+													],
+													"destination": [
+														"obj-108",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-104",
+														1
+													],
+													"destination": [
+														"obj-113",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-113",
+														0
+													],
+													"destination": [
+														"obj-115",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-115",
+														0
+													],
+													"destination": [
+														"obj-114",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-98",
+														0
+													],
+													"destination": [
+														"obj-115",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-113",
+														1
+													],
+													"destination": [
+														"obj-116",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-116",
+														0
+													],
+													"destination": [
+														"obj-114",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-98",
+														0
+													],
+													"destination": [
+														"obj-116",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-113",
+														2
+													],
+													"destination": [
+														"obj-117",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-117",
+														0
+													],
+													"destination": [
+														"obj-114",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-98",
+														0
+													],
+													"destination": [
+														"obj-117",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-113",
+														3
+													],
+													"destination": [
+														"obj-118",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-118",
+														0
+													],
+													"destination": [
+														"obj-114",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-98",
+														0
+													],
+													"destination": [
+														"obj-118",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-108",
+														0
+													],
+													"destination": [
+														"obj-119",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-114",
+														0
+													],
+													"destination": [
+														"obj-120",
+														0
+													]
+												}
+											}
+										]
+									}
+								}
+							},
+							{
+								"box": {
+									"id": "obj-122",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -2846,7 +3669,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										560.0,
+										600.0,
 										240.0,
 										22.0
 									],
@@ -2855,7 +3678,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-97",
+									"id": "obj-123",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -2874,7 +3697,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-98",
+									"id": "obj-124",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2890,7 +3713,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-99",
+									"id": "obj-125",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -2909,7 +3732,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-100",
+									"id": "obj-126",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2925,7 +3748,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-101",
+									"id": "obj-127",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -2944,7 +3767,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-102",
+									"id": "obj-128",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2960,7 +3783,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-103",
+									"id": "obj-129",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -2979,7 +3802,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-104",
+									"id": "obj-130",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2995,7 +3818,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-105",
+									"id": "obj-131",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3014,7 +3837,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-106",
+									"id": "obj-132",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3030,7 +3853,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-107",
+									"id": "obj-133",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3049,7 +3872,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-108",
+									"id": "obj-134",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3065,7 +3888,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-109",
+									"id": "obj-135",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3084,7 +3907,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-110",
+									"id": "obj-136",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3100,7 +3923,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-111",
+									"id": "obj-137",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3119,7 +3942,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-112",
+									"id": "obj-138",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3135,7 +3958,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-113",
+									"id": "obj-139",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3154,7 +3977,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-114",
+									"id": "obj-140",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3170,14 +3993,14 @@
 							},
 							{
 								"box": {
-									"id": "obj-115",
+									"id": "obj-141",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										260.0,
-										560.0,
+										600.0,
 										300.0,
 										20.0
 									],
@@ -3186,7 +4009,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-116",
+									"id": "obj-142",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -3196,7 +4019,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										600.0,
+										640.0,
 										80.0,
 										22.0
 									],
@@ -3205,7 +4028,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-117",
+									"id": "obj-143",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3221,7 +4044,7 @@
 									],
 									"patching_rect": [
 										600.0,
-										600.0,
+										640.0,
 										160.0,
 										22.0
 									],
@@ -3230,7 +4053,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-118",
+									"id": "obj-144",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3240,7 +4063,7 @@
 									],
 									"patching_rect": [
 										600.0,
-										630.0,
+										670.0,
 										40.0,
 										22.0
 									],
@@ -3249,7 +4072,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-119",
+									"id": "obj-145",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3259,7 +4082,7 @@
 									],
 									"patching_rect": [
 										642.0,
-										630.0,
+										670.0,
 										40.0,
 										22.0
 									],
@@ -3268,7 +4091,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-120",
+									"id": "obj-146",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3278,7 +4101,7 @@
 									],
 									"patching_rect": [
 										684.0,
-										630.0,
+										670.0,
 										40.0,
 										22.0
 									],
@@ -3287,7 +4110,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-121",
+									"id": "obj-147",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3297,7 +4120,7 @@
 									],
 									"patching_rect": [
 										726.0,
-										630.0,
+										670.0,
 										40.0,
 										22.0
 									],
@@ -3306,7 +4129,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-122",
+									"id": "obj-148",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3316,7 +4139,7 @@
 									],
 									"patching_rect": [
 										768.0,
-										630.0,
+										670.0,
 										40.0,
 										22.0
 									],
@@ -3325,7 +4148,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-123",
+									"id": "obj-149",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3335,7 +4158,7 @@
 									],
 									"patching_rect": [
 										810.0,
-										630.0,
+										670.0,
 										40.0,
 										22.0
 									],
@@ -3344,7 +4167,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-124",
+									"id": "obj-150",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3354,7 +4177,7 @@
 									],
 									"patching_rect": [
 										852.0,
-										630.0,
+										670.0,
 										40.0,
 										22.0
 									],
@@ -3363,7 +4186,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-125",
+									"id": "obj-151",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3373,7 +4196,7 @@
 									],
 									"patching_rect": [
 										894.0,
-										630.0,
+										670.0,
 										40.0,
 										22.0
 									],
@@ -3382,7 +4205,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-126",
+									"id": "obj-152",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3398,7 +4221,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										630.0,
+										670.0,
 										160.0,
 										22.0
 									],
@@ -3407,7 +4230,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-127",
+									"id": "obj-153",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3417,7 +4240,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										660.0,
+										700.0,
 										40.0,
 										22.0
 									],
@@ -3426,7 +4249,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-128",
+									"id": "obj-154",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3436,7 +4259,7 @@
 									],
 									"patching_rect": [
 										57.0,
-										660.0,
+										700.0,
 										40.0,
 										22.0
 									],
@@ -3445,7 +4268,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-129",
+									"id": "obj-155",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3455,7 +4278,7 @@
 									],
 									"patching_rect": [
 										99.0,
-										660.0,
+										700.0,
 										40.0,
 										22.0
 									],
@@ -3464,7 +4287,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-130",
+									"id": "obj-156",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3474,7 +4297,7 @@
 									],
 									"patching_rect": [
 										141.0,
-										660.0,
+										700.0,
 										40.0,
 										22.0
 									],
@@ -3483,7 +4306,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-131",
+									"id": "obj-157",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3493,7 +4316,7 @@
 									],
 									"patching_rect": [
 										183.0,
-										660.0,
+										700.0,
 										40.0,
 										22.0
 									],
@@ -3502,7 +4325,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-132",
+									"id": "obj-158",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3512,7 +4335,7 @@
 									],
 									"patching_rect": [
 										225.0,
-										660.0,
+										700.0,
 										40.0,
 										22.0
 									],
@@ -3521,7 +4344,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-133",
+									"id": "obj-159",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3531,7 +4354,7 @@
 									],
 									"patching_rect": [
 										267.0,
-										660.0,
+										700.0,
 										40.0,
 										22.0
 									],
@@ -3540,7 +4363,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-134",
+									"id": "obj-160",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3550,7 +4373,7 @@
 									],
 									"patching_rect": [
 										309.0,
-										660.0,
+										700.0,
 										40.0,
 										22.0
 									],
@@ -3562,176 +4385,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-97",
-										0
-									],
-									"destination": [
 										"obj-96",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-99",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-101",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-103",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-105",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-107",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-109",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-111",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-113",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-96",
-										0
-									],
-									"destination": [
-										"obj-116",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-116",
-										1
-									],
-									"destination": [
-										"obj-117",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-117",
-										0
-									],
-									"destination": [
-										"obj-118",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-117",
-										1
-									],
-									"destination": [
-										"obj-119",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-117",
-										2
-									],
-									"destination": [
-										"obj-120",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-117",
-										3
 									],
 									"destination": [
 										"obj-121",
@@ -3742,8 +4397,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-117",
-										4
+										"obj-121",
+										0
 									],
 									"destination": [
 										"obj-122",
@@ -3754,71 +4409,23 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-117",
-										5
-									],
-									"destination": [
-										"obj-123",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-117",
-										6
-									],
-									"destination": [
-										"obj-124",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-117",
-										7
-									],
-									"destination": [
-										"obj-125",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-96",
-										2
-									],
-									"destination": [
-										"obj-126",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-126",
-										0
-									],
-									"destination": [
-										"obj-127",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-126",
+										"obj-121",
 										1
 									],
 									"destination": [
-										"obj-128",
+										"obj-122",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-123",
+										0
+									],
+									"destination": [
+										"obj-122",
 										0
 									]
 								}
@@ -3826,11 +4433,155 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-126",
+										"obj-125",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-127",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-129",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-131",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-133",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-135",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-137",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-139",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-122",
+										0
+									],
+									"destination": [
+										"obj-142",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-142",
+										1
+									],
+									"destination": [
+										"obj-143",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-143",
+										0
+									],
+									"destination": [
+										"obj-144",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-143",
+										1
+									],
+									"destination": [
+										"obj-145",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-143",
 										2
 									],
 									"destination": [
-										"obj-129",
+										"obj-146",
 										0
 									]
 								}
@@ -3838,11 +4589,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-126",
+										"obj-143",
 										3
 									],
 									"destination": [
-										"obj-130",
+										"obj-147",
 										0
 									]
 								}
@@ -3850,11 +4601,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-126",
+										"obj-143",
 										4
 									],
 									"destination": [
-										"obj-131",
+										"obj-148",
 										0
 									]
 								}
@@ -3862,11 +4613,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-126",
+										"obj-143",
 										5
 									],
 									"destination": [
-										"obj-132",
+										"obj-149",
 										0
 									]
 								}
@@ -3874,11 +4625,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-126",
+										"obj-143",
 										6
 									],
 									"destination": [
-										"obj-133",
+										"obj-150",
 										0
 									]
 								}
@@ -3886,11 +4637,119 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-126",
+										"obj-143",
 										7
 									],
 									"destination": [
-										"obj-134",
+										"obj-151",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-122",
+										2
+									],
+									"destination": [
+										"obj-152",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-152",
+										0
+									],
+									"destination": [
+										"obj-153",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-152",
+										1
+									],
+									"destination": [
+										"obj-154",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-152",
+										2
+									],
+									"destination": [
+										"obj-155",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-152",
+										3
+									],
+									"destination": [
+										"obj-156",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-152",
+										4
+									],
+									"destination": [
+										"obj-157",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-152",
+										5
+									],
+									"destination": [
+										"obj-158",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-152",
+										6
+									],
+									"destination": [
+										"obj-159",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-152",
+										7
+									],
+									"destination": [
+										"obj-160",
 										0
 									]
 								}
@@ -3903,7 +4762,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-171",
+					"id": "obj-223",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -3944,7 +4803,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-135",
+									"id": "obj-161",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3962,7 +4821,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-136",
+									"id": "obj-162",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3979,7 +4838,830 @@
 							},
 							{
 								"box": {
-									"id": "obj-137",
+									"id": "obj-163",
+									"maxclass": "toggle",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"int"
+									],
+									"patching_rect": [
+										15.0,
+										400.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-164",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										45.0,
+										400.0,
+										600.0,
+										20.0
+									],
+									"text": "partials on/off: the four partials of the basic tab (double-click p partials to see them)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-188",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										430.0,
+										90.0,
+										22.0
+									],
+									"text": "p partials",
+									"patcher": {
+										"fileversion": 1,
+										"appversion": {
+											"major": 8,
+											"minor": 6,
+											"revision": 0,
+											"architecture": "x64",
+											"modernui": 1
+										},
+										"classnamespace": "box",
+										"rect": [
+											100.0,
+											100.0,
+											900.0,
+											680.0
+										],
+										"bglocked": 0,
+										"openinpresentation": 0,
+										"default_fontsize": 12.0,
+										"default_fontface": 0,
+										"default_fontname": "Arial",
+										"gridonopen": 1,
+										"gridsize": [
+											15.0,
+											15.0
+										],
+										"boxes": [
+											{
+												"box": {
+													"id": "obj-165",
+													"maxclass": "newobj",
+													"numinlets": 0,
+													"numoutlets": 1,
+													"outlettype": [
+														"int"
+													],
+													"patching_rect": [
+														640.0,
+														210.0,
+														30.0,
+														22.0
+													],
+													"text": "inlet",
+													"comment": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-166",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														680.0,
+														210.0,
+														105.0,
+														20.0
+													],
+													"text": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-167",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														60.0,
+														65.0,
+														22.0
+													],
+													"text": "loadbang"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-168",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														90.0,
+														60.0,
+														420.0,
+														20.0
+													],
+													"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-169",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														95.0,
+														65.0,
+														22.0
+													],
+													"text": "metro 50"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-170",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"",
+														"",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														125.0,
+														85.0,
+														22.0
+													],
+													"text": "counter 0 79"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-171",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 2,
+													"outlettype": [
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														155.0,
+														40.0,
+														22.0
+													],
+													"text": "t i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-172",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														380.0,
+														185.0,
+														250.0,
+														20.0
+													],
+													"text": "magnitudes: they go first, into the right inlet"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-173",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														15.0,
+														185.0,
+														300.0,
+														20.0
+													],
+													"text": "frequencies: they start the frame"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-174",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														210.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-175",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														340.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-176",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														240.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 220. + 3.*sin($i1*0.4)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-177",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														25.0,
+														264.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 330. + 2.*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-178",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														35.0,
+														288.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 660. - 0.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-179",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														45.0,
+														312.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 990. - 2.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-180",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														380.0,
+														210.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-181",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														380.0,
+														340.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-182",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														380.0,
+														240.0,
+														210.0,
+														22.0
+													],
+													"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-183",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														390.0,
+														264.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.25*($i1 < 60)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-184",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														400.0,
+														288.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-185",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														410.0,
+														312.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.15*($i1 >= 40)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-186",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														15.0,
+														380.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "frequencies"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-187",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														380.0,
+														380.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "magnitudes"
+												}
+											}
+										],
+										"lines": [
+											{
+												"patchline": {
+													"source": [
+														"obj-167",
+														0
+													],
+													"destination": [
+														"obj-169",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-169",
+														0
+													],
+													"destination": [
+														"obj-170",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-170",
+														0
+													],
+													"destination": [
+														"obj-171",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-171",
+														0
+													],
+													"destination": [
+														"obj-174",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-174",
+														0
+													],
+													"destination": [
+														"obj-176",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-176",
+														0
+													],
+													"destination": [
+														"obj-175",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-174",
+														1
+													],
+													"destination": [
+														"obj-177",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-177",
+														0
+													],
+													"destination": [
+														"obj-175",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-174",
+														2
+													],
+													"destination": [
+														"obj-178",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-178",
+														0
+													],
+													"destination": [
+														"obj-175",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-174",
+														3
+													],
+													"destination": [
+														"obj-179",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-179",
+														0
+													],
+													"destination": [
+														"obj-175",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-171",
+														1
+													],
+													"destination": [
+														"obj-180",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-180",
+														0
+													],
+													"destination": [
+														"obj-182",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-182",
+														0
+													],
+													"destination": [
+														"obj-181",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-165",
+														0
+													],
+													"destination": [
+														"obj-182",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-180",
+														1
+													],
+													"destination": [
+														"obj-183",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-183",
+														0
+													],
+													"destination": [
+														"obj-181",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-165",
+														0
+													],
+													"destination": [
+														"obj-183",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-180",
+														2
+													],
+													"destination": [
+														"obj-184",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-184",
+														0
+													],
+													"destination": [
+														"obj-181",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-165",
+														0
+													],
+													"destination": [
+														"obj-184",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-180",
+														3
+													],
+													"destination": [
+														"obj-185",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-185",
+														0
+													],
+													"destination": [
+														"obj-181",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-165",
+														0
+													],
+													"destination": [
+														"obj-185",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-175",
+														0
+													],
+													"destination": [
+														"obj-186",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-181",
+														0
+													],
+													"destination": [
+														"obj-187",
+														0
+													]
+												}
+											}
+										]
+									}
+								}
+							},
+							{
+								"box": {
+									"id": "obj-189",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -3991,7 +5673,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										420.0,
+										460.0,
 										190.0,
 										22.0
 									],
@@ -4000,7 +5682,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-138",
+									"id": "obj-190",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4018,7 +5700,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-139",
+									"id": "obj-191",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4034,7 +5716,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-140",
+									"id": "obj-192",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4052,7 +5734,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-141",
+									"id": "obj-193",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4068,7 +5750,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-142",
+									"id": "obj-194",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4086,7 +5768,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-143",
+									"id": "obj-195",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4102,7 +5784,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-144",
+									"id": "obj-196",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4120,7 +5802,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-145",
+									"id": "obj-197",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4136,7 +5818,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-146",
+									"id": "obj-198",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4154,7 +5836,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-147",
+									"id": "obj-199",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4170,7 +5852,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-148",
+									"id": "obj-200",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4188,7 +5870,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-149",
+									"id": "obj-201",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4204,7 +5886,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-150",
+									"id": "obj-202",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4222,7 +5904,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-151",
+									"id": "obj-203",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4238,7 +5920,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-152",
+									"id": "obj-204",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4256,7 +5938,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-153",
+									"id": "obj-205",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4272,7 +5954,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-154",
+									"id": "obj-206",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -4282,7 +5964,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										460.0,
+										500.0,
 										80.0,
 										22.0
 									],
@@ -4291,7 +5973,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-155",
+									"id": "obj-207",
 									"maxclass": "button",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -4300,7 +5982,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										490.0,
+										530.0,
 										24.0,
 										24.0
 									],
@@ -4309,14 +5991,14 @@
 							},
 							{
 								"box": {
-									"id": "obj-156",
+									"id": "obj-208",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										45.0,
-										492.0,
+										532.0,
 										200.0,
 										20.0
 									],
@@ -4325,14 +6007,14 @@
 							},
 							{
 								"box": {
-									"id": "obj-157",
+									"id": "obj-209",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										220.0,
-										460.0,
+										500.0,
 										90.0,
 										22.0
 									],
@@ -4341,7 +6023,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-158",
+									"id": "obj-210",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4353,7 +6035,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										530.0,
+										570.0,
 										160.0,
 										22.0
 									],
@@ -4362,7 +6044,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-159",
+									"id": "obj-211",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4372,7 +6054,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4381,7 +6063,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-160",
+									"id": "obj-212",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4391,7 +6073,7 @@
 									],
 									"patching_rect": [
 										57.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4400,7 +6082,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-161",
+									"id": "obj-213",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4410,7 +6092,7 @@
 									],
 									"patching_rect": [
 										99.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4419,7 +6101,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-162",
+									"id": "obj-214",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4429,7 +6111,7 @@
 									],
 									"patching_rect": [
 										141.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4438,7 +6120,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-163",
+									"id": "obj-215",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4450,7 +6132,7 @@
 									],
 									"patching_rect": [
 										220.0,
-										530.0,
+										570.0,
 										160.0,
 										22.0
 									],
@@ -4459,7 +6141,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-164",
+									"id": "obj-216",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4469,7 +6151,7 @@
 									],
 									"patching_rect": [
 										220.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4478,7 +6160,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-165",
+									"id": "obj-217",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4488,7 +6170,7 @@
 									],
 									"patching_rect": [
 										262.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4497,7 +6179,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-166",
+									"id": "obj-218",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4507,7 +6189,7 @@
 									],
 									"patching_rect": [
 										304.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4516,7 +6198,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-167",
+									"id": "obj-219",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4526,7 +6208,7 @@
 									],
 									"patching_rect": [
 										346.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4538,11 +6220,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-138",
+										"obj-163",
 										0
 									],
 									"destination": [
-										"obj-137",
+										"obj-188",
 										0
 									]
 								}
@@ -4550,11 +6232,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-140",
+										"obj-188",
 										0
 									],
 									"destination": [
-										"obj-137",
+										"obj-189",
 										0
 									]
 								}
@@ -4562,143 +6244,23 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-142",
-										0
-									],
-									"destination": [
-										"obj-137",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-144",
-										0
-									],
-									"destination": [
-										"obj-137",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-146",
-										0
-									],
-									"destination": [
-										"obj-137",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-148",
-										0
-									],
-									"destination": [
-										"obj-137",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-150",
-										0
-									],
-									"destination": [
-										"obj-137",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-152",
-										0
-									],
-									"destination": [
-										"obj-137",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-137",
-										0
-									],
-									"destination": [
-										"obj-154",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-154",
-										0
-									],
-									"destination": [
-										"obj-155",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-137",
-										3
-									],
-									"destination": [
-										"obj-157",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-154",
+										"obj-188",
 										1
 									],
 									"destination": [
-										"obj-158",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-158",
-										0
-									],
-									"destination": [
-										"obj-159",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-158",
+										"obj-189",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-190",
+										0
 									],
 									"destination": [
-										"obj-160",
+										"obj-189",
 										0
 									]
 								}
@@ -4706,11 +6268,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-158",
-										2
+										"obj-192",
+										0
 									],
 									"destination": [
-										"obj-161",
+										"obj-189",
 										0
 									]
 								}
@@ -4718,11 +6280,107 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-158",
+										"obj-194",
+										0
+									],
+									"destination": [
+										"obj-189",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-196",
+										0
+									],
+									"destination": [
+										"obj-189",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-198",
+										0
+									],
+									"destination": [
+										"obj-189",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-200",
+										0
+									],
+									"destination": [
+										"obj-189",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-202",
+										0
+									],
+									"destination": [
+										"obj-189",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-204",
+										0
+									],
+									"destination": [
+										"obj-189",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-189",
+										0
+									],
+									"destination": [
+										"obj-206",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-206",
+										0
+									],
+									"destination": [
+										"obj-207",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-189",
 										3
 									],
 									"destination": [
-										"obj-162",
+										"obj-209",
 										0
 									]
 								}
@@ -4730,35 +6388,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-137",
-										2
-									],
-									"destination": [
-										"obj-163",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-163",
-										0
-									],
-									"destination": [
-										"obj-164",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-163",
+										"obj-206",
 										1
 									],
 									"destination": [
-										"obj-165",
+										"obj-210",
 										0
 									]
 								}
@@ -4766,11 +6400,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-163",
+										"obj-210",
+										0
+									],
+									"destination": [
+										"obj-211",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-210",
+										1
+									],
+									"destination": [
+										"obj-212",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-210",
 										2
 									],
 									"destination": [
-										"obj-166",
+										"obj-213",
 										0
 									]
 								}
@@ -4778,11 +6436,71 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-163",
+										"obj-210",
 										3
 									],
 									"destination": [
-										"obj-167",
+										"obj-214",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-189",
+										2
+									],
+									"destination": [
+										"obj-215",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-215",
+										0
+									],
+									"destination": [
+										"obj-216",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-215",
+										1
+									],
+									"destination": [
+										"obj-217",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-215",
+										2
+									],
+									"destination": [
+										"obj-218",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-215",
+										3
+									],
+									"destination": [
+										"obj-219",
 										0
 									]
 								}
@@ -4795,7 +6513,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-172",
+					"id": "obj-224",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -4842,7 +6560,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-173",
+					"id": "obj-225",
 					"maxclass": "newobj",
 					"numinlets": 1,
 					"numoutlets": 1,

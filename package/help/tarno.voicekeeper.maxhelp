@@ -63,7 +63,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-176",
+					"id": "obj-228",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -172,40 +172,6 @@
 							{
 								"box": {
 									"id": "obj-7",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										"bang"
-									],
-									"patching_rect": [
-										15.0,
-										120.0,
-										65.0,
-										22.0
-									],
-									"text": "loadbang"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-8",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										90.0,
-										120.0,
-										420.0,
-										20.0
-									],
-									"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-9",
 									"maxclass": "toggle",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -223,7 +189,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-10",
+									"id": "obj-8",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -235,6 +201,40 @@
 										20.0
 									],
 									"text": "2. partials on/off"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-9",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										120.0,
+										65.0,
+										22.0
+									],
+									"text": "loadbang"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-10",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										90.0,
+										120.0,
+										420.0,
+										20.0
+									],
+									"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
 								}
 							},
 							{
@@ -771,190 +771,190 @@
 							{
 								"patchline": {
 									"source": [
+										"obj-9",
+										0
+									],
+									"destination": [
+										"obj-11",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-11",
+										0
+									],
+									"destination": [
+										"obj-12",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-12",
+										0
+									],
+									"destination": [
+										"obj-13",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-13",
+										0
+									],
+									"destination": [
+										"obj-16",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-16",
+										0
+									],
+									"destination": [
+										"obj-18",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-18",
+										0
+									],
+									"destination": [
+										"obj-17",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-16",
+										1
+									],
+									"destination": [
+										"obj-19",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-19",
+										0
+									],
+									"destination": [
+										"obj-17",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-16",
+										2
+									],
+									"destination": [
+										"obj-20",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-20",
+										0
+									],
+									"destination": [
+										"obj-17",
+										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-16",
+										3
+									],
+									"destination": [
+										"obj-21",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-21",
+										0
+									],
+									"destination": [
+										"obj-17",
+										3
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-13",
+										1
+									],
+									"destination": [
+										"obj-22",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-22",
+										0
+									],
+									"destination": [
+										"obj-24",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-24",
+										0
+									],
+									"destination": [
+										"obj-23",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-7",
 										0
 									],
 									"destination": [
-										"obj-11",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-11",
-										0
-									],
-									"destination": [
-										"obj-12",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-12",
-										0
-									],
-									"destination": [
-										"obj-13",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-13",
-										0
-									],
-									"destination": [
-										"obj-16",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-16",
-										0
-									],
-									"destination": [
-										"obj-18",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-18",
-										0
-									],
-									"destination": [
-										"obj-17",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-16",
-										1
-									],
-									"destination": [
-										"obj-19",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-19",
-										0
-									],
-									"destination": [
-										"obj-17",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-16",
-										2
-									],
-									"destination": [
-										"obj-20",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-20",
-										0
-									],
-									"destination": [
-										"obj-17",
-										2
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-16",
-										3
-									],
-									"destination": [
-										"obj-21",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-21",
-										0
-									],
-									"destination": [
-										"obj-17",
-										3
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-13",
-										1
-									],
-									"destination": [
-										"obj-22",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-22",
-										0
-									],
-									"destination": [
-										"obj-24",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-24",
-										0
-									],
-									"destination": [
-										"obj-23",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-9",
-										0
-									],
-									"destination": [
 										"obj-24",
 										1
 									]
@@ -987,7 +987,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-9",
+										"obj-7",
 										0
 									],
 									"destination": [
@@ -1023,7 +1023,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-9",
+										"obj-7",
 										0
 									],
 									"destination": [
@@ -1059,7 +1059,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-9",
+										"obj-7",
 										0
 									],
 									"destination": [
@@ -1232,7 +1232,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-177",
+					"id": "obj-229",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -2742,7 +2742,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-178",
+					"id": "obj-230",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -2835,6 +2835,829 @@
 							{
 								"box": {
 									"id": "obj-96",
+									"maxclass": "toggle",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"int"
+									],
+									"patching_rect": [
+										15.0,
+										720.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-97",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										45.0,
+										720.0,
+										600.0,
+										20.0
+									],
+									"text": "partials on/off: the four partials of the basic tab (double-click p partials to see them)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-121",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										750.0,
+										90.0,
+										22.0
+									],
+									"text": "p partials",
+									"patcher": {
+										"fileversion": 1,
+										"appversion": {
+											"major": 8,
+											"minor": 6,
+											"revision": 0,
+											"architecture": "x64",
+											"modernui": 1
+										},
+										"classnamespace": "box",
+										"rect": [
+											100.0,
+											100.0,
+											900.0,
+											680.0
+										],
+										"bglocked": 0,
+										"openinpresentation": 0,
+										"default_fontsize": 12.0,
+										"default_fontface": 0,
+										"default_fontname": "Arial",
+										"gridonopen": 1,
+										"gridsize": [
+											15.0,
+											15.0
+										],
+										"boxes": [
+											{
+												"box": {
+													"id": "obj-98",
+													"maxclass": "newobj",
+													"numinlets": 0,
+													"numoutlets": 1,
+													"outlettype": [
+														"int"
+													],
+													"patching_rect": [
+														640.0,
+														210.0,
+														30.0,
+														22.0
+													],
+													"text": "inlet",
+													"comment": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-99",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														680.0,
+														210.0,
+														105.0,
+														20.0
+													],
+													"text": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-100",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														60.0,
+														65.0,
+														22.0
+													],
+													"text": "loadbang"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-101",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														90.0,
+														60.0,
+														420.0,
+														20.0
+													],
+													"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-102",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														95.0,
+														65.0,
+														22.0
+													],
+													"text": "metro 50"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-103",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"",
+														"",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														125.0,
+														85.0,
+														22.0
+													],
+													"text": "counter 0 79"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-104",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 2,
+													"outlettype": [
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														155.0,
+														40.0,
+														22.0
+													],
+													"text": "t i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-105",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														380.0,
+														185.0,
+														250.0,
+														20.0
+													],
+													"text": "magnitudes: they go first, into the right inlet"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-106",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														15.0,
+														185.0,
+														300.0,
+														20.0
+													],
+													"text": "frequencies: they start the frame"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-107",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														210.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-108",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														340.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-109",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														240.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 220. + 3.*sin($i1*0.4)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-110",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														25.0,
+														264.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 330. + 2.*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-111",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														35.0,
+														288.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 660. - 0.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-112",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														45.0,
+														312.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 990. - 2.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-113",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														380.0,
+														210.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-114",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														380.0,
+														340.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-115",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														380.0,
+														240.0,
+														210.0,
+														22.0
+													],
+													"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-116",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														390.0,
+														264.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.25*($i1 < 60)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-117",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														400.0,
+														288.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-118",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														410.0,
+														312.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.15*($i1 >= 40)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-119",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														15.0,
+														380.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "frequencies"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-120",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														380.0,
+														380.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "magnitudes"
+												}
+											}
+										],
+										"lines": [
+											{
+												"patchline": {
+													"source": [
+														"obj-100",
+														0
+													],
+													"destination": [
+														"obj-102",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-102",
+														0
+													],
+													"destination": [
+														"obj-103",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-103",
+														0
+													],
+													"destination": [
+														"obj-104",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-104",
+														0
+													],
+													"destination": [
+														"obj-107",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-107",
+														0
+													],
+													"destination": [
+														"obj-109",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-109",
+														0
+													],
+													"destination": [
+														"obj-108",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-107",
+														1
+													],
+													"destination": [
+														"obj-110",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-110",
+														0
+													],
+													"destination": [
+														"obj-108",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-107",
+														2
+													],
+													"destination": [
+														"obj-111",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-111",
+														0
+													],
+													"destination": [
+														"obj-108",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-107",
+														3
+													],
+													"destination": [
+														"obj-112",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-112",
+														0
+													],
+													"destination": [
+														"obj-108",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-104",
+														1
+													],
+													"destination": [
+														"obj-113",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-113",
+														0
+													],
+													"destination": [
+														"obj-115",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-115",
+														0
+													],
+													"destination": [
+														"obj-114",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-98",
+														0
+													],
+													"destination": [
+														"obj-115",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-113",
+														1
+													],
+													"destination": [
+														"obj-116",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-116",
+														0
+													],
+													"destination": [
+														"obj-114",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-98",
+														0
+													],
+													"destination": [
+														"obj-116",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-113",
+														2
+													],
+													"destination": [
+														"obj-117",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-117",
+														0
+													],
+													"destination": [
+														"obj-114",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-98",
+														0
+													],
+													"destination": [
+														"obj-117",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-113",
+														3
+													],
+													"destination": [
+														"obj-118",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-118",
+														0
+													],
+													"destination": [
+														"obj-114",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-98",
+														0
+													],
+													"destination": [
+														"obj-118",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-108",
+														0
+													],
+													"destination": [
+														"obj-119",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-114",
+														0
+													],
+													"destination": [
+														"obj-120",
+														0
+													]
+												}
+											}
+										]
+									}
+								}
+							},
+							{
+								"box": {
+									"id": "obj-122",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -2846,7 +3669,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										740.0,
+										780.0,
 										240.0,
 										22.0
 									],
@@ -2855,7 +3678,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-97",
+									"id": "obj-123",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -2874,7 +3697,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-98",
+									"id": "obj-124",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2890,7 +3713,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-99",
+									"id": "obj-125",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -2909,7 +3732,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-100",
+									"id": "obj-126",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2925,7 +3748,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-101",
+									"id": "obj-127",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -2944,7 +3767,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-102",
+									"id": "obj-128",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2960,7 +3783,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-103",
+									"id": "obj-129",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -2979,7 +3802,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-104",
+									"id": "obj-130",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2995,7 +3818,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-105",
+									"id": "obj-131",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3014,7 +3837,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-106",
+									"id": "obj-132",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3030,7 +3853,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-107",
+									"id": "obj-133",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3049,7 +3872,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-108",
+									"id": "obj-134",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3065,7 +3888,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-109",
+									"id": "obj-135",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3084,7 +3907,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-110",
+									"id": "obj-136",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3100,7 +3923,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-111",
+									"id": "obj-137",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3119,7 +3942,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-112",
+									"id": "obj-138",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3135,7 +3958,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-113",
+									"id": "obj-139",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3154,7 +3977,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-114",
+									"id": "obj-140",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3170,7 +3993,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-115",
+									"id": "obj-141",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3189,7 +4012,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-116",
+									"id": "obj-142",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3205,7 +4028,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-117",
+									"id": "obj-143",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3224,7 +4047,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-118",
+									"id": "obj-144",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3240,7 +4063,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-119",
+									"id": "obj-145",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3259,7 +4082,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-120",
+									"id": "obj-146",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3275,7 +4098,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-121",
+									"id": "obj-147",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3294,7 +4117,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-122",
+									"id": "obj-148",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3310,14 +4133,14 @@
 							},
 							{
 								"box": {
-									"id": "obj-123",
+									"id": "obj-149",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										260.0,
-										740.0,
+										780.0,
 										300.0,
 										20.0
 									],
@@ -3326,7 +4149,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-124",
+									"id": "obj-150",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -3336,7 +4159,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										780.0,
+										820.0,
 										80.0,
 										22.0
 									],
@@ -3345,7 +4168,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-125",
+									"id": "obj-151",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3361,7 +4184,7 @@
 									],
 									"patching_rect": [
 										600.0,
-										780.0,
+										820.0,
 										160.0,
 										22.0
 									],
@@ -3370,7 +4193,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-126",
+									"id": "obj-152",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3380,7 +4203,7 @@
 									],
 									"patching_rect": [
 										600.0,
-										810.0,
+										850.0,
 										40.0,
 										22.0
 									],
@@ -3389,7 +4212,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-127",
+									"id": "obj-153",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3399,7 +4222,7 @@
 									],
 									"patching_rect": [
 										642.0,
-										810.0,
+										850.0,
 										40.0,
 										22.0
 									],
@@ -3408,7 +4231,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-128",
+									"id": "obj-154",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3418,7 +4241,7 @@
 									],
 									"patching_rect": [
 										684.0,
-										810.0,
+										850.0,
 										40.0,
 										22.0
 									],
@@ -3427,7 +4250,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-129",
+									"id": "obj-155",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3437,7 +4260,7 @@
 									],
 									"patching_rect": [
 										726.0,
-										810.0,
+										850.0,
 										40.0,
 										22.0
 									],
@@ -3446,7 +4269,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-130",
+									"id": "obj-156",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3456,7 +4279,7 @@
 									],
 									"patching_rect": [
 										768.0,
-										810.0,
+										850.0,
 										40.0,
 										22.0
 									],
@@ -3465,7 +4288,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-131",
+									"id": "obj-157",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3475,7 +4298,7 @@
 									],
 									"patching_rect": [
 										810.0,
-										810.0,
+										850.0,
 										40.0,
 										22.0
 									],
@@ -3484,7 +4307,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-132",
+									"id": "obj-158",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3494,7 +4317,7 @@
 									],
 									"patching_rect": [
 										852.0,
-										810.0,
+										850.0,
 										40.0,
 										22.0
 									],
@@ -3503,7 +4326,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-133",
+									"id": "obj-159",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3513,7 +4336,7 @@
 									],
 									"patching_rect": [
 										894.0,
-										810.0,
+										850.0,
 										40.0,
 										22.0
 									],
@@ -3522,7 +4345,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-134",
+									"id": "obj-160",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3538,7 +4361,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										810.0,
+										850.0,
 										160.0,
 										22.0
 									],
@@ -3547,7 +4370,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-135",
+									"id": "obj-161",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3557,7 +4380,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										840.0,
+										880.0,
 										40.0,
 										22.0
 									],
@@ -3566,7 +4389,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-136",
+									"id": "obj-162",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3576,7 +4399,7 @@
 									],
 									"patching_rect": [
 										57.0,
-										840.0,
+										880.0,
 										40.0,
 										22.0
 									],
@@ -3585,7 +4408,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-137",
+									"id": "obj-163",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3595,7 +4418,7 @@
 									],
 									"patching_rect": [
 										99.0,
-										840.0,
+										880.0,
 										40.0,
 										22.0
 									],
@@ -3604,7 +4427,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-138",
+									"id": "obj-164",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3614,7 +4437,7 @@
 									],
 									"patching_rect": [
 										141.0,
-										840.0,
+										880.0,
 										40.0,
 										22.0
 									],
@@ -3623,7 +4446,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-139",
+									"id": "obj-165",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3633,7 +4456,7 @@
 									],
 									"patching_rect": [
 										183.0,
-										840.0,
+										880.0,
 										40.0,
 										22.0
 									],
@@ -3642,7 +4465,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-140",
+									"id": "obj-166",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3652,7 +4475,7 @@
 									],
 									"patching_rect": [
 										225.0,
-										840.0,
+										880.0,
 										40.0,
 										22.0
 									],
@@ -3661,7 +4484,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-141",
+									"id": "obj-167",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3671,7 +4494,7 @@
 									],
 									"patching_rect": [
 										267.0,
-										840.0,
+										880.0,
 										40.0,
 										22.0
 									],
@@ -3680,7 +4503,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-142",
+									"id": "obj-168",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3690,7 +4513,7 @@
 									],
 									"patching_rect": [
 										309.0,
-										840.0,
+										880.0,
 										40.0,
 										22.0
 									],
@@ -3702,143 +4525,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-97",
+										"obj-96",
 										0
 									],
 									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-99",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-101",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-103",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-105",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-107",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-109",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-111",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-113",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-115",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-117",
-										0
-									],
-									"destination": [
-										"obj-96",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-119",
-										0
-									],
-									"destination": [
-										"obj-96",
+										"obj-121",
 										0
 									]
 								}
@@ -3850,7 +4541,7 @@
 										0
 									],
 									"destination": [
-										"obj-96",
+										"obj-122",
 										0
 									]
 								}
@@ -3858,59 +4549,47 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-96",
-										0
-									],
-									"destination": [
-										"obj-124",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-124",
+										"obj-121",
 										1
 									],
 									"destination": [
-										"obj-125",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-125",
-										0
-									],
-									"destination": [
-										"obj-126",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-125",
+										"obj-122",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-123",
+										0
 									],
 									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-125",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-127",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-125",
-										2
 									],
 									"destination": [
-										"obj-128",
+										"obj-122",
 										0
 									]
 								}
@@ -3918,23 +4597,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
-										3
-									],
-									"destination": [
 										"obj-129",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-125",
-										4
 									],
 									"destination": [
-										"obj-130",
+										"obj-122",
 										0
 									]
 								}
@@ -3942,23 +4609,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
-										5
-									],
-									"destination": [
 										"obj-131",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-125",
-										6
 									],
 									"destination": [
-										"obj-132",
+										"obj-122",
 										0
 									]
 								}
@@ -3966,23 +4621,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
-										7
-									],
-									"destination": [
 										"obj-133",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-96",
-										2
 									],
 									"destination": [
-										"obj-134",
+										"obj-122",
 										0
 									]
 								}
@@ -3990,23 +4633,107 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
-										0
-									],
-									"destination": [
 										"obj-135",
 										0
+									],
+									"destination": [
+										"obj-122",
+										0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
+										"obj-137",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-139",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-141",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-143",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-145",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-147",
+										0
+									],
+									"destination": [
+										"obj-122",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-122",
+										0
+									],
+									"destination": [
+										"obj-150",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-150",
 										1
 									],
 									"destination": [
-										"obj-136",
+										"obj-151",
 										0
 									]
 								}
@@ -4014,11 +4741,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
+										"obj-151",
+										0
+									],
+									"destination": [
+										"obj-152",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-151",
+										1
+									],
+									"destination": [
+										"obj-153",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-151",
 										2
 									],
 									"destination": [
-										"obj-137",
+										"obj-154",
 										0
 									]
 								}
@@ -4026,11 +4777,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
+										"obj-151",
 										3
 									],
 									"destination": [
-										"obj-138",
+										"obj-155",
 										0
 									]
 								}
@@ -4038,11 +4789,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
+										"obj-151",
 										4
 									],
 									"destination": [
-										"obj-139",
+										"obj-156",
 										0
 									]
 								}
@@ -4050,11 +4801,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
+										"obj-151",
 										5
 									],
 									"destination": [
-										"obj-140",
+										"obj-157",
 										0
 									]
 								}
@@ -4062,11 +4813,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
+										"obj-151",
 										6
 									],
 									"destination": [
-										"obj-141",
+										"obj-158",
 										0
 									]
 								}
@@ -4074,11 +4825,119 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-134",
+										"obj-151",
 										7
 									],
 									"destination": [
-										"obj-142",
+										"obj-159",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-122",
+										2
+									],
+									"destination": [
+										"obj-160",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-160",
+										0
+									],
+									"destination": [
+										"obj-161",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-160",
+										1
+									],
+									"destination": [
+										"obj-162",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-160",
+										2
+									],
+									"destination": [
+										"obj-163",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-160",
+										3
+									],
+									"destination": [
+										"obj-164",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-160",
+										4
+									],
+									"destination": [
+										"obj-165",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-160",
+										5
+									],
+									"destination": [
+										"obj-166",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-160",
+										6
+									],
+									"destination": [
+										"obj-167",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-160",
+										7
+									],
+									"destination": [
+										"obj-168",
 										0
 									]
 								}
@@ -4091,7 +4950,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-179",
+					"id": "obj-231",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -4132,7 +4991,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-143",
+									"id": "obj-169",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4150,7 +5009,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-144",
+									"id": "obj-170",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4167,7 +5026,830 @@
 							},
 							{
 								"box": {
-									"id": "obj-145",
+									"id": "obj-171",
+									"maxclass": "toggle",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"int"
+									],
+									"patching_rect": [
+										15.0,
+										400.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-172",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										45.0,
+										400.0,
+										600.0,
+										20.0
+									],
+									"text": "partials on/off: the four partials of the basic tab (double-click p partials to see them)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-196",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										430.0,
+										90.0,
+										22.0
+									],
+									"text": "p partials",
+									"patcher": {
+										"fileversion": 1,
+										"appversion": {
+											"major": 8,
+											"minor": 6,
+											"revision": 0,
+											"architecture": "x64",
+											"modernui": 1
+										},
+										"classnamespace": "box",
+										"rect": [
+											100.0,
+											100.0,
+											900.0,
+											680.0
+										],
+										"bglocked": 0,
+										"openinpresentation": 0,
+										"default_fontsize": 12.0,
+										"default_fontface": 0,
+										"default_fontname": "Arial",
+										"gridonopen": 1,
+										"gridsize": [
+											15.0,
+											15.0
+										],
+										"boxes": [
+											{
+												"box": {
+													"id": "obj-173",
+													"maxclass": "newobj",
+													"numinlets": 0,
+													"numoutlets": 1,
+													"outlettype": [
+														"int"
+													],
+													"patching_rect": [
+														640.0,
+														210.0,
+														30.0,
+														22.0
+													],
+													"text": "inlet",
+													"comment": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-174",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														680.0,
+														210.0,
+														105.0,
+														20.0
+													],
+													"text": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-175",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														60.0,
+														65.0,
+														22.0
+													],
+													"text": "loadbang"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-176",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														90.0,
+														60.0,
+														420.0,
+														20.0
+													],
+													"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-177",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														95.0,
+														65.0,
+														22.0
+													],
+													"text": "metro 50"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-178",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"",
+														"",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														125.0,
+														85.0,
+														22.0
+													],
+													"text": "counter 0 79"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-179",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 2,
+													"outlettype": [
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														155.0,
+														40.0,
+														22.0
+													],
+													"text": "t i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-180",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														380.0,
+														185.0,
+														250.0,
+														20.0
+													],
+													"text": "magnitudes: they go first, into the right inlet"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-181",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														15.0,
+														185.0,
+														300.0,
+														20.0
+													],
+													"text": "frequencies: they start the frame"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-182",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														210.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-183",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														340.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-184",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														240.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 220. + 3.*sin($i1*0.4)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-185",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														25.0,
+														264.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 330. + 2.*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-186",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														35.0,
+														288.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 660. - 0.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-187",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														45.0,
+														312.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 990. - 2.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-188",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														380.0,
+														210.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-189",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														380.0,
+														340.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-190",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														380.0,
+														240.0,
+														210.0,
+														22.0
+													],
+													"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-191",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														390.0,
+														264.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.25*($i1 < 60)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-192",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														400.0,
+														288.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-193",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														410.0,
+														312.0,
+														210.0,
+														22.0
+													],
+													"text": "expr 0.15*($i1 >= 40)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-194",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														15.0,
+														380.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "frequencies"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-195",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														380.0,
+														380.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "magnitudes"
+												}
+											}
+										],
+										"lines": [
+											{
+												"patchline": {
+													"source": [
+														"obj-175",
+														0
+													],
+													"destination": [
+														"obj-177",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-177",
+														0
+													],
+													"destination": [
+														"obj-178",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-178",
+														0
+													],
+													"destination": [
+														"obj-179",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-179",
+														0
+													],
+													"destination": [
+														"obj-182",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-182",
+														0
+													],
+													"destination": [
+														"obj-184",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-184",
+														0
+													],
+													"destination": [
+														"obj-183",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-182",
+														1
+													],
+													"destination": [
+														"obj-185",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-185",
+														0
+													],
+													"destination": [
+														"obj-183",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-182",
+														2
+													],
+													"destination": [
+														"obj-186",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-186",
+														0
+													],
+													"destination": [
+														"obj-183",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-182",
+														3
+													],
+													"destination": [
+														"obj-187",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-187",
+														0
+													],
+													"destination": [
+														"obj-183",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-179",
+														1
+													],
+													"destination": [
+														"obj-188",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-188",
+														0
+													],
+													"destination": [
+														"obj-190",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-190",
+														0
+													],
+													"destination": [
+														"obj-189",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-173",
+														0
+													],
+													"destination": [
+														"obj-190",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-188",
+														1
+													],
+													"destination": [
+														"obj-191",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-191",
+														0
+													],
+													"destination": [
+														"obj-189",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-173",
+														0
+													],
+													"destination": [
+														"obj-191",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-188",
+														2
+													],
+													"destination": [
+														"obj-192",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-192",
+														0
+													],
+													"destination": [
+														"obj-189",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-173",
+														0
+													],
+													"destination": [
+														"obj-192",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-188",
+														3
+													],
+													"destination": [
+														"obj-193",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-193",
+														0
+													],
+													"destination": [
+														"obj-189",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-173",
+														0
+													],
+													"destination": [
+														"obj-193",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-183",
+														0
+													],
+													"destination": [
+														"obj-194",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-189",
+														0
+													],
+													"destination": [
+														"obj-195",
+														0
+													]
+												}
+											}
+										]
+									}
+								}
+							},
+							{
+								"box": {
+									"id": "obj-197",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -4179,7 +5861,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										420.0,
+										460.0,
 										190.0,
 										22.0
 									],
@@ -4188,7 +5870,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-146",
+									"id": "obj-198",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4206,7 +5888,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-147",
+									"id": "obj-199",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4222,7 +5904,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-148",
+									"id": "obj-200",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4240,7 +5922,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-149",
+									"id": "obj-201",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4256,7 +5938,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-150",
+									"id": "obj-202",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4274,7 +5956,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-151",
+									"id": "obj-203",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4290,7 +5972,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-152",
+									"id": "obj-204",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4308,7 +5990,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-153",
+									"id": "obj-205",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4324,7 +6006,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-154",
+									"id": "obj-206",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4342,7 +6024,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-155",
+									"id": "obj-207",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4358,7 +6040,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-156",
+									"id": "obj-208",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4376,7 +6058,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-157",
+									"id": "obj-209",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4392,7 +6074,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-158",
+									"id": "obj-210",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4410,7 +6092,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-159",
+									"id": "obj-211",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4426,7 +6108,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-160",
+									"id": "obj-212",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -4444,7 +6126,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-161",
+									"id": "obj-213",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4460,7 +6142,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-162",
+									"id": "obj-214",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -4470,7 +6152,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										460.0,
+										500.0,
 										80.0,
 										22.0
 									],
@@ -4479,7 +6161,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-163",
+									"id": "obj-215",
 									"maxclass": "button",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -4488,7 +6170,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										490.0,
+										530.0,
 										24.0,
 										24.0
 									],
@@ -4497,14 +6179,14 @@
 							},
 							{
 								"box": {
-									"id": "obj-164",
+									"id": "obj-216",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										45.0,
-										492.0,
+										532.0,
 										200.0,
 										20.0
 									],
@@ -4513,14 +6195,14 @@
 							},
 							{
 								"box": {
-									"id": "obj-165",
+									"id": "obj-217",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										220.0,
-										460.0,
+										500.0,
 										90.0,
 										22.0
 									],
@@ -4529,7 +6211,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-166",
+									"id": "obj-218",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4541,7 +6223,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										530.0,
+										570.0,
 										160.0,
 										22.0
 									],
@@ -4550,7 +6232,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-167",
+									"id": "obj-219",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4560,7 +6242,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4569,7 +6251,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-168",
+									"id": "obj-220",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4579,7 +6261,7 @@
 									],
 									"patching_rect": [
 										57.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4588,7 +6270,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-169",
+									"id": "obj-221",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4598,7 +6280,7 @@
 									],
 									"patching_rect": [
 										99.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4607,7 +6289,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-170",
+									"id": "obj-222",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4617,7 +6299,7 @@
 									],
 									"patching_rect": [
 										141.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4626,7 +6308,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-171",
+									"id": "obj-223",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4638,7 +6320,7 @@
 									],
 									"patching_rect": [
 										220.0,
-										530.0,
+										570.0,
 										160.0,
 										22.0
 									],
@@ -4647,7 +6329,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-172",
+									"id": "obj-224",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4657,7 +6339,7 @@
 									],
 									"patching_rect": [
 										220.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4666,7 +6348,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-173",
+									"id": "obj-225",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4676,7 +6358,7 @@
 									],
 									"patching_rect": [
 										262.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4685,7 +6367,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-174",
+									"id": "obj-226",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4695,7 +6377,7 @@
 									],
 									"patching_rect": [
 										304.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4704,7 +6386,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-175",
+									"id": "obj-227",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4714,7 +6396,7 @@
 									],
 									"patching_rect": [
 										346.0,
-										560.0,
+										600.0,
 										40.0,
 										22.0
 									],
@@ -4726,11 +6408,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-146",
+										"obj-171",
 										0
 									],
 									"destination": [
-										"obj-145",
+										"obj-196",
 										0
 									]
 								}
@@ -4738,11 +6420,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-148",
+										"obj-196",
 										0
 									],
 									"destination": [
-										"obj-145",
+										"obj-197",
 										0
 									]
 								}
@@ -4750,143 +6432,23 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-150",
-										0
-									],
-									"destination": [
-										"obj-145",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-152",
-										0
-									],
-									"destination": [
-										"obj-145",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-154",
-										0
-									],
-									"destination": [
-										"obj-145",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-156",
-										0
-									],
-									"destination": [
-										"obj-145",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-158",
-										0
-									],
-									"destination": [
-										"obj-145",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-160",
-										0
-									],
-									"destination": [
-										"obj-145",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-145",
-										0
-									],
-									"destination": [
-										"obj-162",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-162",
-										0
-									],
-									"destination": [
-										"obj-163",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-145",
-										3
-									],
-									"destination": [
-										"obj-165",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-162",
+										"obj-196",
 										1
 									],
 									"destination": [
-										"obj-166",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-166",
-										0
-									],
-									"destination": [
-										"obj-167",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-166",
+										"obj-197",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-198",
+										0
 									],
 									"destination": [
-										"obj-168",
+										"obj-197",
 										0
 									]
 								}
@@ -4894,11 +6456,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-166",
-										2
+										"obj-200",
+										0
 									],
 									"destination": [
-										"obj-169",
+										"obj-197",
 										0
 									]
 								}
@@ -4906,11 +6468,107 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-166",
+										"obj-202",
+										0
+									],
+									"destination": [
+										"obj-197",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-204",
+										0
+									],
+									"destination": [
+										"obj-197",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-206",
+										0
+									],
+									"destination": [
+										"obj-197",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-208",
+										0
+									],
+									"destination": [
+										"obj-197",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-210",
+										0
+									],
+									"destination": [
+										"obj-197",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-212",
+										0
+									],
+									"destination": [
+										"obj-197",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-197",
+										0
+									],
+									"destination": [
+										"obj-214",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-214",
+										0
+									],
+									"destination": [
+										"obj-215",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-197",
 										3
 									],
 									"destination": [
-										"obj-170",
+										"obj-217",
 										0
 									]
 								}
@@ -4918,35 +6576,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-145",
-										2
-									],
-									"destination": [
-										"obj-171",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-171",
-										0
-									],
-									"destination": [
-										"obj-172",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-171",
+										"obj-214",
 										1
 									],
 									"destination": [
-										"obj-173",
+										"obj-218",
 										0
 									]
 								}
@@ -4954,11 +6588,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-171",
+										"obj-218",
+										0
+									],
+									"destination": [
+										"obj-219",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-218",
+										1
+									],
+									"destination": [
+										"obj-220",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-218",
 										2
 									],
 									"destination": [
-										"obj-174",
+										"obj-221",
 										0
 									]
 								}
@@ -4966,11 +6624,71 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-171",
+										"obj-218",
 										3
 									],
 									"destination": [
-										"obj-175",
+										"obj-222",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-197",
+										2
+									],
+									"destination": [
+										"obj-223",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-223",
+										0
+									],
+									"destination": [
+										"obj-224",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-223",
+										1
+									],
+									"destination": [
+										"obj-225",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-223",
+										2
+									],
+									"destination": [
+										"obj-226",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-223",
+										3
+									],
+									"destination": [
+										"obj-227",
 										0
 									]
 								}
@@ -4983,7 +6701,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-180",
+					"id": "obj-232",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -5030,7 +6748,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-181",
+					"id": "obj-233",
 					"maxclass": "newobj",
 					"numinlets": 1,
 					"numoutlets": 1,

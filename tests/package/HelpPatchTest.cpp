@@ -449,7 +449,7 @@ TEST_F(HelpPatch, FramesComeEveryTickToTheTabsThatPlay)
             }
         EXPECT_EQ(starts, 1);
     }
-    const std::set<std::string> playing{"basic"};
+    const std::set<std::string> playing{"basic", "parameters", "messages"};
     for (const auto& [name, box] : tabs)
     {
         if (!playing.count(name))
