@@ -200,7 +200,7 @@ def basic_tab(obj):
     voices = p.voices(15, 440)
     p.connect(freq_pack, 0, voices, 0)
     p.connect(mag_pack, 0, voices, 1)
-    p.comment("4 voices", 215, 440, 80)
+    p.comment("4 voices: slots 0 to 3", 215, 440, 150)
 
     # The oscillator bank: one poly~ instance per slot, each taking the three
     # whole lists and playing its own slot.
@@ -216,7 +216,7 @@ def basic_tab(obj):
     p.connect(level, 0, dac, 1)
 
     p.display(voices, 2, 520, 560, "number")
-    p.comment("state per voice: 0 off, 1 attack (a new partial starts on the voice), "
+    p.comment("state per slot: 0 off, 1 attack (a new partial starts on the voice), "
               f"{obj['sustain']}, 3 release (it ended: fade out), 4 retrigger "
               "(the voice passes straight to another partial)", 520, 615, 340, 62)
 
@@ -239,9 +239,9 @@ def states_tab(obj):
     echo = p.obj("route clear", [15, 370, 80, 22], 2, 2)
     p.connect(voices, 0, echo, 0)
     p.display(echo, 1, 15, 400, "flonum")
-    p.comment("frequency of voices 1 to 4 (Hz)", 190, 430, 250)
+    p.comment("frequency of slots 0 to 3 (Hz)", 190, 430, 250)
     p.display(voices, 1, 15, 470, "flonum")
-    p.comment("magnitude of voices 1 to 4 (linear)", 190, 500, 250)
+    p.comment("magnitude of slots 0 to 3 (linear)", 190, 500, 250)
     p.display(voices, 2, 15, 540, "number")
     p.comment("state: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger", 190, 570, 380)
     p.comment("The states leave first and the frequencies last, so a voice's envelope can be "
@@ -268,7 +268,8 @@ def parameters_tab(obj):
         ui = p.box("attrui", [15, y, 230, 22], 1, 1, attr=attr, parameter_enable=0)
         p.connect(ui, 0, voices, 0)
         p.comment(text, 260, y, 560, 20)
-    p.comment("latency is read-only and always 0", 260, below, 300)
+    p.comment("latency is read-only and always 0; below, the frequencies (Hz) and states of "
+              "slots 0 to 7", 260, below, 600)
     echo = p.obj("route clear", [15, below + 40, 80, 22], 2, 2)
     p.connect(voices, 0, echo, 0)
     p.display(echo, 1, 600, below + 40, "flonum", voices=8)
@@ -409,13 +410,13 @@ ALLOCATOR = {
     "states_note": "",
     "frames": [
         ("frame 1", "440 880", "0.5 0.25",
-         "1: two peaks start two tracks: attack (1) on voices 1 and 2"),
+         "1: two peaks start two tracks: attack (1) on slots 0 and 1"),
         ("frame 2", "441 879 220", "0.5 0.25 0.5",
-         "2: both go on (2); a 220 Hz track attacks (1) on voice 3"),
-        ("frame 3", "441 220", "0.5 0.5", "3: the 879 Hz partial is gone: voice 2 releases (3)"),
-        ("frame 4", "0", "0", "4: zeros are ignored: no peaks, every sounding voice releases"),
+         "2: both go on (2); a 220 Hz track attacks (1) on slot 2"),
+        ("frame 3", "441 220", "0.5 0.5", "3: the 879 Hz partial is gone: slot 1 releases (3)"),
+        ("frame 4", "0", "0", "4: zeros are ignored: no peaks, every sounding slot releases"),
         ("one peak", "440", "0.4", "5: a frame of one peak is a single number on each inlet: "
-                                   "440 Hz attacks on voice 1"),
+                                   "440 Hz attacks on slot 0"),
     ],
     "attributes": [
         ("numvoices", "voices in use, up to the box's argument (maxnumvoices, fixed at creation)"),
@@ -440,11 +441,11 @@ KEEPER = {
     "states_note": " Frame 2 leaves out the 880 Hz peak for one frame.",
     "frames": [
         ("frame 1", "440 880", "0.5 0.25",
-         "1: two peaks start two tracks: attack (1) on voices 1 and 2"),
+         "1: two peaks start two tracks: attack (1) on slots 0 and 1"),
         ("frame 2", "441", "0.5",
-         "2: 880 Hz is missing: voice 2 holds its pitch, 6 dB quieter, still in sustain (2)"),
+         "2: 880 Hz is missing: slot 1 holds its pitch, 6 dB quieter, still in sustain (2)"),
         ("frame 3", "441 879", "0.5 0.25",
-         "3: it is back: voice 2 goes on in sustain, with no new attack"),
+         "3: it is back: slot 1 goes on in sustain, with no new attack"),
         ("frame 4", "0", "0",
          "4: no peaks: the voices hold for gap frames (click again), then release (3)"),
         ("one peak", "440", "0.4", "5: a frame of one peak is a single number on each inlet"),

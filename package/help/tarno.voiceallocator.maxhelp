@@ -580,10 +580,10 @@
 									"patching_rect": [
 										215.0,
 										440.0,
-										80.0,
+										150.0,
 										20.0
 									],
-									"text": "4 voices"
+									"text": "4 voices: slots 0 to 3"
 								}
 							},
 							{
@@ -763,7 +763,7 @@
 										340.0,
 										62.0
 									],
-									"text": "state per voice: 0 off, 1 attack (a new partial starts on the voice), 2 sustain (it goes on), 3 release (it ended: fade out), 4 retrigger (the voice passes straight to another partial)"
+									"text": "state per slot: 0 off, 1 attack (a new partial starts on the voice), 2 sustain (it goes on), 3 release (it ended: fade out), 4 retrigger (the voice passes straight to another partial)"
 								}
 							}
 						],
@@ -1429,7 +1429,7 @@
 										170.0,
 										62.0
 									],
-									"text": "1: two peaks start two tracks: attack (1) on voices 1 and 2"
+									"text": "1: two peaks start two tracks: attack (1) on slots 0 and 1"
 								}
 							},
 							{
@@ -1518,7 +1518,7 @@
 										170.0,
 										62.0
 									],
-									"text": "2: both go on (2); a 220 Hz track attacks (1) on voice 3"
+									"text": "2: both go on (2); a 220 Hz track attacks (1) on slot 2"
 								}
 							},
 							{
@@ -1607,7 +1607,7 @@
 										170.0,
 										62.0
 									],
-									"text": "3: the 879 Hz partial is gone: voice 2 releases (3)"
+									"text": "3: the 879 Hz partial is gone: slot 1 releases (3)"
 								}
 							},
 							{
@@ -1696,7 +1696,7 @@
 										170.0,
 										62.0
 									],
-									"text": "4: zeros are ignored: no peaks, every sounding voice releases"
+									"text": "4: zeros are ignored: no peaks, every sounding slot releases"
 								}
 							},
 							{
@@ -1785,7 +1785,7 @@
 										170.0,
 										62.0
 									],
-									"text": "5: a frame of one peak is a single number on each inlet: 440 Hz attacks on voice 1"
+									"text": "5: a frame of one peak is a single number on each inlet: 440 Hz attacks on slot 0"
 								}
 							},
 							{
@@ -1949,7 +1949,7 @@
 										250.0,
 										20.0
 									],
-									"text": "frequency of voices 1 to 4 (Hz)"
+									"text": "frequency of slots 0 to 3 (Hz)"
 								}
 							},
 							{
@@ -2062,7 +2062,7 @@
 										250.0,
 										20.0
 									],
-									"text": "magnitude of voices 1 to 4 (linear)"
+									"text": "magnitude of slots 0 to 3 (linear)"
 								}
 							},
 							{
@@ -4001,10 +4001,10 @@
 									"patching_rect": [
 										260.0,
 										600.0,
-										300.0,
+										600.0,
 										20.0
 									],
-									"text": "latency is read-only and always 0"
+									"text": "latency is read-only and always 0; below, the frequencies (Hz) and states of slots 0 to 7"
 								}
 							},
 							{

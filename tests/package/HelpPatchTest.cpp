@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -606,6 +607,39 @@ TEST_F(HelpPatch, NoBoxCoversAnother)
                     << inside[b]->at("id") << " " << inside[b]->value("text", "");
             }
     }
+}
+
+// Comments that number the voices count slots from 0, as the reference
+// page and the pictures do: "slot 0", "slots 0 to 3", each below the voice
+// count of the tab's object; none numbers them as voices ("voice 1").
+TEST_F(HelpPatch, CommentsCountSlotsFromZero)
+{
+    const std::regex numberedVoice(R"(\bvoices? [0-9])");
+    const std::regex slots(R"(\bslots? ([0-9]+)(?: (?:to|and) ([0-9]+))?)");
+    int numbered = 0;
+    for (const auto& [name, box] : tabs)
+    {
+        const auto inside = boxesIn(box->at("patcher"));
+        long voices = 0;
+        for (const auto& b : inside)
+            if (b.className() == TARNO_OBJECT_NAME)
+                voices = longAttr(host.create(b.text()), "numvoices");
+        for (const auto& b : inside)
+        {
+            if (b.maxclass() != "comment")
+                continue;
+            const std::string text = b.text();
+            SCOPED_TRACE(name + ": " + text);
+            EXPECT_FALSE(std::regex_search(text, numberedVoice));
+            for (auto m = std::sregex_iterator(text.begin(), text.end(), slots);
+                 m != std::sregex_iterator(); ++m)
+            {
+                ++numbered;
+                EXPECT_LT(std::atol((*m)[(*m)[2].matched ? 2 : 1].str().c_str()), voices);
+            }
+        }
+    }
+    EXPECT_GT(numbered, 0);
 }
 
 } // namespace
