@@ -25,6 +25,11 @@
 			15.0,
 			15.0
 		],
+		"gridsnaponopen": 1,
+		"objectsnaponopen": 1,
+		"description": "A voice for poly~",
+		"digest": "One oscillator voice per slot",
+		"tags": "Tarnokit",
 		"boxes": [
 			{
 				"box": {
@@ -37,9 +42,10 @@
 						15.0,
 						15.0,
 						570.0,
-						62.0
+						63.0
 					],
-					"text": "One voice of the Tarnokit help patches, for poly~ tarno.voiceallocator-voice N: every instance takes the three whole lists of a voice object (frequencies, magnitudes, states) and plays its own slot, instance 1 slot 0, with a ramp for each state code. Edit it to change the sound."
+					"text": "One voice of the Tarnokit help patches, for poly~ tarno.voiceallocator-voice N: every instance takes the three whole lists of a voice object (frequencies, magnitudes, states) and plays its own slot, instance 1 slot 0, with a ramp for each state code. Edit it to change the sound.",
+					"linecount": 4
 				}
 			},
 			{
@@ -107,7 +113,7 @@
 						60.0,
 						105.0,
 						90.0,
-						20.0
+						21.0
 					],
 					"text": "frequencies"
 				}
@@ -123,7 +129,7 @@
 						240.0,
 						105.0,
 						90.0,
-						20.0
+						21.0
 					],
 					"text": "magnitudes"
 				}
@@ -139,7 +145,7 @@
 						420.0,
 						105.0,
 						90.0,
-						20.0
+						21.0
 					],
 					"text": "states"
 				}
@@ -210,7 +216,7 @@
 						555.0,
 						165.0,
 						45.0,
-						20.0
+						21.0
 					],
 					"text": "slot"
 				}
@@ -301,9 +307,10 @@
 						420.0,
 						255.0,
 						165.0,
-						34.0
+						35.0
 					],
-					"text": "the voice's frequency, magnitude and state"
+					"text": "the voice's frequency, magnitude and state",
+					"linecount": 2
 				}
 			},
 			{
@@ -318,7 +325,7 @@
 					"patching_rect": [
 						15.0,
 						300.0,
-						78.0,
+						70.0,
 						22.0
 					],
 					"text": "$3 $1 $2"
@@ -327,22 +334,6 @@
 			{
 				"box": {
 					"id": "obj-18",
-					"maxclass": "comment",
-					"numinlets": 1,
-					"numoutlets": 0,
-					"outlettype": [],
-					"patching_rect": [
-						105.0,
-						300.0,
-						480.0,
-						34.0
-					],
-					"text": "state first, for route: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger"
-				}
-			},
-			{
-				"box": {
-					"id": "obj-19",
 					"maxclass": "newobj",
 					"numinlets": 1,
 					"numoutlets": 6,
@@ -361,6 +352,22 @@
 						22.0
 					],
 					"text": "route 0 1 2 3 4"
+				}
+			},
+			{
+				"box": {
+					"id": "obj-19",
+					"maxclass": "comment",
+					"numinlets": 1,
+					"numoutlets": 0,
+					"outlettype": [],
+					"patching_rect": [
+						105.0,
+						300.0,
+						480.0,
+						21.0
+					],
+					"text": "state first, for route: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger"
 				}
 			},
 			{
@@ -431,7 +438,7 @@
 					"patching_rect": [
 						120.0,
 						390.0,
-						34.0,
+						35.0,
 						22.0
 					],
 					"text": "$1"
@@ -449,7 +456,7 @@
 					"patching_rect": [
 						195.0,
 						390.0,
-						54.0,
+						49.0,
 						22.0
 					],
 					"text": "$1 20"
@@ -467,7 +474,7 @@
 					"patching_rect": [
 						405.0,
 						390.0,
-						34.0,
+						35.0,
 						22.0
 					],
 					"text": "$1"
@@ -485,7 +492,7 @@
 					"patching_rect": [
 						15.0,
 						435.0,
-						46.0,
+						42.0,
 						22.0
 					],
 					"text": "0 20"
@@ -503,7 +510,7 @@
 					"patching_rect": [
 						90.0,
 						435.0,
-						54.0,
+						49.0,
 						22.0
 					],
 					"text": "$2 10"
@@ -521,7 +528,7 @@
 					"patching_rect": [
 						165.0,
 						435.0,
-						54.0,
+						49.0,
 						22.0
 					],
 					"text": "$2 20"
@@ -539,7 +546,7 @@
 					"patching_rect": [
 						240.0,
 						435.0,
-						46.0,
+						42.0,
 						22.0
 					],
 					"text": "0 80"
@@ -557,7 +564,7 @@
 					"patching_rect": [
 						315.0,
 						435.0,
-						86.0,
+						77.0,
 						22.0
 					],
 					"text": "0 3 $2 10"
@@ -574,7 +581,7 @@
 						60.0,
 						525.0,
 						105.0,
-						20.0
+						21.0
 					],
 					"text": "frequency (Hz)"
 				}
@@ -590,7 +597,7 @@
 						285.0,
 						525.0,
 						60.0,
-						20.0
+						21.0
 					],
 					"text": "level"
 				}
@@ -800,7 +807,7 @@
 						0
 					],
 					"destination": [
-						"obj-19",
+						"obj-18",
 						0
 					]
 				}
@@ -820,7 +827,7 @@
 			{
 				"patchline": {
 					"source": [
-						"obj-19",
+						"obj-18",
 						1
 					],
 					"destination": [
@@ -844,7 +851,7 @@
 			{
 				"patchline": {
 					"source": [
-						"obj-19",
+						"obj-18",
 						2
 					],
 					"destination": [
@@ -868,7 +875,7 @@
 			{
 				"patchline": {
 					"source": [
-						"obj-19",
+						"obj-18",
 						4
 					],
 					"destination": [
@@ -892,7 +899,7 @@
 			{
 				"patchline": {
 					"source": [
-						"obj-19",
+						"obj-18",
 						0
 					],
 					"destination": [
@@ -916,7 +923,7 @@
 			{
 				"patchline": {
 					"source": [
-						"obj-19",
+						"obj-18",
 						1
 					],
 					"destination": [
@@ -940,7 +947,7 @@
 			{
 				"patchline": {
 					"source": [
-						"obj-19",
+						"obj-18",
 						2
 					],
 					"destination": [
@@ -964,7 +971,7 @@
 			{
 				"patchline": {
 					"source": [
-						"obj-19",
+						"obj-18",
 						3
 					],
 					"destination": [
@@ -988,7 +995,7 @@
 			{
 				"patchline": {
 					"source": [
-						"obj-19",
+						"obj-18",
 						4
 					],
 					"destination": [
@@ -1057,9 +1064,6 @@
 					]
 				}
 			}
-		],
-		"description": "A voice for poly~",
-		"digest": "One oscillator voice per slot",
-		"tags": "Tarnokit"
+		]
 	}
 }

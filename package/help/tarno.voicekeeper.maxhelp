@@ -13,7 +13,7 @@
 			100.0,
 			100.0,
 			900.0,
-			680.0
+			720.0
 		],
 		"bglocked": 0,
 		"openinpresentation": 0,
@@ -25,6 +25,13 @@
 			15.0,
 			15.0
 		],
+		"gridsnaponopen": 1,
+		"objectsnaponopen": 1,
+		"description": "Help for tarno.voicekeeper",
+		"digest": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+		"tags": "Tarnokit",
+		"showrootpatcherontab": 0,
+		"showontab": 0,
 		"boxes": [
 			{
 				"box": {
@@ -35,9 +42,9 @@
 					"outlettype": [],
 					"patching_rect": [
 						15.0,
-						10.0,
-						500.0,
-						33.0
+						15.0,
+						600.0,
+						30.0
 					],
 					"text": "tarno.voicekeeper",
 					"fontsize": 24.0,
@@ -55,7 +62,7 @@
 						15.0,
 						45.0,
 						600.0,
-						20.0
+						23.0
 					],
 					"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
 					"fontsize": 13.0
@@ -63,7 +70,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-228",
+					"id": "obj-227",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -86,10 +93,10 @@
 						},
 						"classnamespace": "box",
 						"rect": [
-							100.0,
-							100.0,
+							0.0,
+							26.0,
 							900.0,
-							680.0
+							694.0
 						],
 						"bglocked": 0,
 						"openinpresentation": 0,
@@ -101,6 +108,9 @@
 							15.0,
 							15.0
 						],
+						"gridsnaponopen": 1,
+						"objectsnaponopen": 1,
+						"showontab": 1,
 						"boxes": [
 							{
 								"box": {
@@ -111,9 +121,9 @@
 									"outlettype": [],
 									"patching_rect": [
 										15.0,
-										10.0,
-										500.0,
-										33.0
+										15.0,
+										600.0,
+										30.0
 									],
 									"text": "tarno.voicekeeper",
 									"fontsize": 24.0,
@@ -131,7 +141,7 @@
 										15.0,
 										45.0,
 										600.0,
-										20.0
+										23.0
 									],
 									"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
 									"fontsize": 13.0
@@ -147,31 +157,16 @@
 									"patching_rect": [
 										15.0,
 										75.0,
-										620.0,
-										34.0
+										630.0,
+										63.0
 									],
-									"text": "Four synthetic partials, made here, play through the object on a bank of oscillator voices: no analyser needed. Turn audio on, then the partials. The frames come every 50 ms whether the partials play or not, so when they stop, the voices release. With tarno.voiceallocator in this box the patch plays the same way."
+									"text": "Four synthetic partials, made here, play through the object on a bank of oscillator voices: no analyser needed. With tarno.voiceallocator in its box the patch plays the same way. Turn audio on (1), then the partials (2). The frames come every 50 ms whether the partials play or not, so when they stop, the voices release.",
+									"linecount": 4
 								}
 							},
 							{
 								"box": {
 									"id": "obj-6",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										640.0,
-										75.0,
-										120.0,
-										20.0
-									],
-									"text": "1. audio on/off"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-7",
 									"maxclass": "toggle",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -179,8 +174,8 @@
 										"int"
 									],
 									"patching_rect": [
-										640.0,
-										270.0,
+										645.0,
+										285.0,
 										24.0,
 										24.0
 									],
@@ -189,23 +184,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-8",
+									"id": "obj-7",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										670.0,
-										270.0,
+										675.0,
+										285.0,
 										150.0,
-										20.0
+										21.0
 									],
 									"text": "2. partials on/off"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-9",
+									"id": "obj-8",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -214,7 +209,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										120.0,
+										150.0,
 										65.0,
 										22.0
 									],
@@ -223,23 +218,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-10",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										90.0,
-										120.0,
-										420.0,
-										20.0
-									],
-									"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-11",
+									"id": "obj-9",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -248,7 +227,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										155.0,
+										180.0,
 										65.0,
 										22.0
 									],
@@ -257,7 +236,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-12",
+									"id": "obj-10",
 									"maxclass": "newobj",
 									"numinlets": 4,
 									"numoutlets": 4,
@@ -269,7 +248,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										185.0,
+										210.0,
 										85.0,
 										22.0
 									],
@@ -278,7 +257,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-13",
+									"id": "obj-11",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -288,11 +267,45 @@
 									],
 									"patching_rect": [
 										15.0,
-										215.0,
+										240.0,
 										40.0,
 										22.0
 									],
 									"text": "t i i"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-12",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										120.0,
+										180.0,
+										330.0,
+										35.0
+									],
+									"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)",
+									"linecount": 2
+								}
+							},
+							{
+								"box": {
+									"id": "obj-13",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										420.0,
+										240.0,
+										255.0,
+										35.0
+									],
+									"text": "magnitudes: they go first, into the right inlet",
+									"linecount": 2
 								}
 							},
 							{
@@ -303,33 +316,17 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										380.0,
-										245.0,
-										250.0,
-										20.0
+										105.0,
+										285.0,
+										225.0,
+										21.0
 									],
-									"text": "magnitudes: they go first, into the right inlet"
+									"text": "frequencies (Hz) start the frame"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-15",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										245.0,
-										300.0,
-										20.0
-									],
-									"text": "frequencies: they start the frame"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-16",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -341,7 +338,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										270.0,
+										285.0,
 										80.0,
 										22.0
 									],
@@ -350,7 +347,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-17",
+									"id": "obj-16",
 									"maxclass": "newobj",
 									"numinlets": 4,
 									"numoutlets": 1,
@@ -359,11 +356,29 @@
 									],
 									"patching_rect": [
 										15.0,
-										400.0,
+										435.0,
 										120.0,
 										22.0
 									],
 									"text": "pack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-17",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										315.0,
+										240.0,
+										22.0
+									],
+									"text": "expr 220. + 3.*sin($i1*0.4)"
 								}
 							},
 							{
@@ -376,12 +391,12 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										300.0,
-										210.0,
+										30.0,
+										345.0,
+										240.0,
 										22.0
 									],
-									"text": "expr 220. + 3.*sin($i1*0.4)"
+									"text": "expr 330. + 2.*$i1"
 								}
 							},
 							{
@@ -394,12 +409,12 @@
 										""
 									],
 									"patching_rect": [
-										25.0,
-										324.0,
-										210.0,
+										45.0,
+										375.0,
+										240.0,
 										22.0
 									],
-									"text": "expr 330. + 2.*$i1"
+									"text": "expr 660. - 0.5*$i1"
 								}
 							},
 							{
@@ -412,27 +427,9 @@
 										""
 									],
 									"patching_rect": [
-										35.0,
-										348.0,
-										210.0,
-										22.0
-									],
-									"text": "expr 660. - 0.5*$i1"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-21",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										45.0,
-										372.0,
-										210.0,
+										60.0,
+										405.0,
+										240.0,
 										22.0
 									],
 									"text": "expr 990. - 2.5*$i1"
@@ -440,7 +437,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-22",
+									"id": "obj-21",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -451,8 +448,8 @@
 										"int"
 									],
 									"patching_rect": [
-										380.0,
-										270.0,
+										330.0,
+										285.0,
 										80.0,
 										22.0
 									],
@@ -461,7 +458,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-23",
+									"id": "obj-22",
 									"maxclass": "newobj",
 									"numinlets": 4,
 									"numoutlets": 1,
@@ -469,12 +466,30 @@
 										""
 									],
 									"patching_rect": [
-										380.0,
-										400.0,
+										330.0,
+										435.0,
 										120.0,
 										22.0
 									],
 									"text": "pack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-23",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										330.0,
+										315.0,
+										240.0,
+										22.0
+									],
+									"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
 								}
 							},
 							{
@@ -487,12 +502,12 @@
 										""
 									],
 									"patching_rect": [
-										380.0,
-										300.0,
-										210.0,
+										345.0,
+										345.0,
+										240.0,
 										22.0
 									],
-									"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
+									"text": "expr 0.25*($i1 < 60)*$i2"
 								}
 							},
 							{
@@ -505,12 +520,12 @@
 										""
 									],
 									"patching_rect": [
-										390.0,
-										324.0,
-										210.0,
+										360.0,
+										375.0,
+										240.0,
 										22.0
 									],
-									"text": "expr 0.25*($i1 < 60)*$i2"
+									"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
 								}
 							},
 							{
@@ -523,27 +538,9 @@
 										""
 									],
 									"patching_rect": [
-										400.0,
-										348.0,
-										210.0,
-										22.0
-									],
-									"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-27",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										410.0,
-										372.0,
-										210.0,
+										375.0,
+										405.0,
+										240.0,
 										22.0
 									],
 									"text": "expr 0.15*($i1 >= 40)*$i2"
@@ -551,7 +548,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-28",
+									"id": "obj-27",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -563,7 +560,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										440.0,
+										480.0,
 										190.0,
 										22.0
 									],
@@ -572,23 +569,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-29",
+									"id": "obj-28",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										215.0,
-										440.0,
+										210.0,
+										480.0,
 										150.0,
-										20.0
+										21.0
 									],
 									"text": "4 voices: slots 0 to 3"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-30",
+									"id": "obj-29",
 									"maxclass": "newobj",
 									"numinlets": 3,
 									"numoutlets": 1,
@@ -597,11 +594,29 @@
 									],
 									"patching_rect": [
 										15.0,
-										480.0,
+										525.0,
 										240.0,
 										22.0
 									],
 									"text": "poly~ tarno.voiceallocator-voice 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-30",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										"signal"
+									],
+									"patching_rect": [
+										15.0,
+										570.0,
+										45.0,
+										22.0
+									],
+									"text": "*~ 0.5"
 								}
 							},
 							{
@@ -612,45 +627,44 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										270.0,
-										480.0,
-										360.0,
-										48.0
+										75.0,
+										570.0,
+										390.0,
+										49.0
 									],
-									"text": "one voice per slot: each instance of the voice patch plays its slot, with a ramp for each state code (double-click poly~ to see one)"
+									"text": "one voice per slot: each instance of the voice patch plays its slot, with a ramp for each state code (double-click poly~ to see one)",
+									"linecount": 3
 								}
 							},
 							{
 								"box": {
 									"id": "obj-32",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										"signal"
-									],
-									"patching_rect": [
-										15.0,
-										520.0,
-										45.0,
-										22.0
-									],
-									"text": "*~ 0.5"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-33",
 									"maxclass": "ezdac~",
 									"numinlets": 2,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										640.0,
-										100.0,
+										15.0,
+										615.0,
 										45.0,
 										45.0
 									]
+								}
+							},
+							{
+								"box": {
+									"id": "obj-33",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										75.0,
+										630.0,
+										270.0,
+										21.0
+									],
+									"text": "1. audio on/off: click the loudspeaker"
 								}
 							},
 							{
@@ -666,9 +680,9 @@
 										"int"
 									],
 									"patching_rect": [
-										520.0,
-										560.0,
-										160.0,
+										480.0,
+										525.0,
+										175.0,
 										22.0
 									],
 									"text": "unpack 0 0 0 0"
@@ -685,8 +699,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										520.0,
-										590.0,
+										480.0,
+										555.0,
 										40.0,
 										22.0
 									],
@@ -704,8 +718,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										562.0,
-										590.0,
+										525.0,
+										555.0,
 										40.0,
 										22.0
 									],
@@ -723,8 +737,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										604.0,
-										590.0,
+										570.0,
+										555.0,
 										40.0,
 										22.0
 									],
@@ -742,8 +756,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										646.0,
-										590.0,
+										615.0,
+										555.0,
 										40.0,
 										22.0
 									],
@@ -758,12 +772,13 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										520.0,
-										615.0,
-										340.0,
-										62.0
+										480.0,
+										585.0,
+										405.0,
+										63.0
 									],
-									"text": "state per slot: 0 off, 1 attack (a new partial starts on the voice), 2 sustain (it goes on, also through a short gap), 3 release (it ended: fade out), 4 retrigger (the voice passes straight to another partial)"
+									"text": "state per slot: 0 off, 1 attack (a new partial starts on the voice), 2 sustain (it goes on, also through a short gap), 3 release (it ended: fade out), 4 retrigger (the voice passes straight to another partial)",
+									"linecount": 4
 								}
 							}
 						],
@@ -771,10 +786,34 @@
 							{
 								"patchline": {
 									"source": [
+										"obj-8",
+										0
+									],
+									"destination": [
+										"obj-9",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-9",
 										0
 									],
 									"destination": [
+										"obj-10",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-10",
+										0
+									],
+									"destination": [
 										"obj-11",
 										0
 									]
@@ -787,7 +826,7 @@
 										0
 									],
 									"destination": [
-										"obj-12",
+										"obj-15",
 										0
 									]
 								}
@@ -795,11 +834,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-12",
+										"obj-15",
 										0
 									],
 									"destination": [
-										"obj-13",
+										"obj-17",
 										0
 									]
 								}
@@ -807,7 +846,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-13",
+										"obj-17",
 										0
 									],
 									"destination": [
@@ -819,8 +858,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-16",
-										0
+										"obj-15",
+										1
 									],
 									"destination": [
 										"obj-18",
@@ -835,16 +874,16 @@
 										0
 									],
 									"destination": [
-										"obj-17",
-										0
+										"obj-16",
+										1
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-16",
-										1
+										"obj-15",
+										2
 									],
 									"destination": [
 										"obj-19",
@@ -859,16 +898,16 @@
 										0
 									],
 									"destination": [
-										"obj-17",
-										1
+										"obj-16",
+										2
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-16",
-										2
+										"obj-15",
+										3
 									],
 									"destination": [
 										"obj-20",
@@ -883,8 +922,164 @@
 										0
 									],
 									"destination": [
-										"obj-17",
+										"obj-16",
+										3
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-11",
+										1
+									],
+									"destination": [
+										"obj-21",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-21",
+										0
+									],
+									"destination": [
+										"obj-23",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-23",
+										0
+									],
+									"destination": [
+										"obj-22",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-6",
+										0
+									],
+									"destination": [
+										"obj-23",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-21",
+										1
+									],
+									"destination": [
+										"obj-24",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-24",
+										0
+									],
+									"destination": [
+										"obj-22",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-6",
+										0
+									],
+									"destination": [
+										"obj-24",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-21",
 										2
+									],
+									"destination": [
+										"obj-25",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-25",
+										0
+									],
+									"destination": [
+										"obj-22",
+										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-6",
+										0
+									],
+									"destination": [
+										"obj-25",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-21",
+										3
+									],
+									"destination": [
+										"obj-26",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-26",
+										0
+									],
+									"destination": [
+										"obj-22",
+										3
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-6",
+										0
+									],
+									"destination": [
+										"obj-26",
+										1
 									]
 								}
 							},
@@ -892,151 +1087,7 @@
 								"patchline": {
 									"source": [
 										"obj-16",
-										3
-									],
-									"destination": [
-										"obj-21",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-21",
-										0
-									],
-									"destination": [
-										"obj-17",
-										3
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-13",
-										1
-									],
-									"destination": [
-										"obj-22",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-22",
-										0
-									],
-									"destination": [
-										"obj-24",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-24",
-										0
-									],
-									"destination": [
-										"obj-23",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-7",
-										0
-									],
-									"destination": [
-										"obj-24",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-22",
-										1
-									],
-									"destination": [
-										"obj-25",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-25",
-										0
-									],
-									"destination": [
-										"obj-23",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-7",
-										0
-									],
-									"destination": [
-										"obj-25",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-22",
-										2
-									],
-									"destination": [
-										"obj-26",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-26",
-										0
-									],
-									"destination": [
-										"obj-23",
-										2
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-7",
-										0
-									],
-									"destination": [
-										"obj-26",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-22",
-										3
 									],
 									"destination": [
 										"obj-27",
@@ -1047,19 +1098,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-27",
-										0
-									],
-									"destination": [
-										"obj-23",
-										3
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-7",
+										"obj-22",
 										0
 									],
 									"destination": [
@@ -1071,11 +1110,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-17",
+										"obj-27",
 										0
 									],
 									"destination": [
-										"obj-28",
+										"obj-29",
 										0
 									]
 								}
@@ -1083,11 +1122,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-23",
-										0
+										"obj-27",
+										1
 									],
 									"destination": [
-										"obj-28",
+										"obj-29",
 										1
 									]
 								}
@@ -1095,36 +1134,24 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-28",
-										0
-									],
-									"destination": [
-										"obj-30",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-28",
-										1
-									],
-									"destination": [
-										"obj-30",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-28",
+										"obj-27",
 										2
 									],
 									"destination": [
-										"obj-30",
+										"obj-29",
 										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-29",
+										0
+									],
+									"destination": [
+										"obj-30",
+										0
 									]
 								}
 							},
@@ -1143,23 +1170,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-32",
+										"obj-30",
 										0
 									],
 									"destination": [
-										"obj-33",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
 										"obj-32",
-										0
-									],
-									"destination": [
-										"obj-33",
 										1
 									]
 								}
@@ -1167,7 +1182,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-28",
+										"obj-27",
 										2
 									],
 									"destination": [
@@ -1224,15 +1239,14 @@
 									]
 								}
 							}
-						],
-						"showontab": 1
+						]
 					},
 					"varname": "basic_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-229",
+					"id": "obj-228",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -1255,10 +1269,10 @@
 						},
 						"classnamespace": "box",
 						"rect": [
-							100.0,
-							100.0,
+							0.0,
+							26.0,
 							900.0,
-							680.0
+							694.0
 						],
 						"bglocked": 0,
 						"openinpresentation": 0,
@@ -1270,6 +1284,9 @@
 							15.0,
 							15.0
 						],
+						"gridsnaponopen": 1,
+						"objectsnaponopen": 1,
+						"showontab": 1,
 						"boxes": [
 							{
 								"box": {
@@ -1280,9 +1297,9 @@
 									"outlettype": [],
 									"patching_rect": [
 										15.0,
-										10.0,
-										500.0,
-										33.0
+										15.0,
+										600.0,
+										30.0
 									],
 									"text": "tarno.voicekeeper",
 									"fontsize": 24.0,
@@ -1300,7 +1317,7 @@
 										15.0,
 										45.0,
 										600.0,
-										20.0
+										23.0
 									],
 									"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
 									"fontsize": 13.0
@@ -1316,10 +1333,11 @@
 									"patching_rect": [
 										15.0,
 										75.0,
-										620.0,
-										34.0
+										870.0,
+										35.0
 									],
-									"text": "Click the frames in order. Each sends its magnitudes into the right inlet, then the frequencies into the left inlet, which starts the frame. Frame 2 leaves out the 880 Hz peak for one frame."
+									"text": "Click the frames in order. Each sends its magnitudes into the right inlet, then the frequencies into the left inlet, which starts the frame. Frame 2 leaves out the 880 Hz peak for one frame.",
+									"linecount": 2
 								}
 							},
 							{
@@ -1336,7 +1354,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										330.0,
+										345.0,
 										190.0,
 										22.0
 									],
@@ -1346,6 +1364,23 @@
 							{
 								"box": {
 									"id": "obj-44",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										120.0,
+										150.0,
+										49.0
+									],
+									"text": "1: two peaks start two tracks: attack (1) on slots 0 and 1",
+									"linecount": 3
+								}
+							},
+							{
+								"box": {
+									"id": "obj-45",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1354,8 +1389,8 @@
 									],
 									"patching_rect": [
 										15.0,
-										120.0,
-										70.0,
+										195.0,
+										63.0,
 										22.0
 									],
 									"text": "frame 1"
@@ -1363,7 +1398,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-45",
+									"id": "obj-46",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1373,29 +1408,11 @@
 									],
 									"patching_rect": [
 										15.0,
-										150.0,
+										225.0,
 										40.0,
 										22.0
 									],
 									"text": "t b b"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-46",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										60.0,
-										180.0,
-										78.0,
-										22.0
-									],
-									"text": "0.5 0.25"
 								}
 							},
 							{
@@ -1408,9 +1425,27 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										210.0,
+										60.0,
+										255.0,
 										70.0,
+										22.0
+									],
+									"text": "0.5 0.25"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-48",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										285.0,
+										63.0,
 										22.0
 									],
 									"text": "440 880"
@@ -1418,23 +1453,24 @@
 							},
 							{
 								"box": {
-									"id": "obj-48",
+									"id": "obj-49",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										15.0,
-										240.0,
-										170.0,
-										62.0
+										195.0,
+										120.0,
+										150.0,
+										63.0
 									],
-									"text": "1: two peaks start two tracks: attack (1) on slots 0 and 1"
+									"text": "2: 880 Hz is missing: slot 1 holds its pitch, 6 dB quieter, still in sustain (2)",
+									"linecount": 4
 								}
 							},
 							{
 								"box": {
-									"id": "obj-49",
+									"id": "obj-50",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1443,8 +1479,8 @@
 									],
 									"patching_rect": [
 										195.0,
-										120.0,
-										70.0,
+										195.0,
+										63.0,
 										22.0
 									],
 									"text": "frame 2"
@@ -1452,7 +1488,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-50",
+									"id": "obj-51",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1462,29 +1498,11 @@
 									],
 									"patching_rect": [
 										195.0,
-										150.0,
+										225.0,
 										40.0,
 										22.0
 									],
 									"text": "t b b"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-51",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										240.0,
-										180.0,
-										38.0,
-										22.0
-									],
-									"text": "0.5"
 								}
 							},
 							{
@@ -1497,9 +1515,27 @@
 										""
 									],
 									"patching_rect": [
+										240.0,
+										255.0,
+										35.0,
+										22.0
+									],
+									"text": "0.5"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-53",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
 										195.0,
-										210.0,
-										38.0,
+										285.0,
+										35.0,
 										22.0
 									],
 									"text": "441"
@@ -1507,23 +1543,24 @@
 							},
 							{
 								"box": {
-									"id": "obj-53",
+									"id": "obj-54",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										195.0,
-										240.0,
-										170.0,
-										62.0
+										375.0,
+										120.0,
+										150.0,
+										49.0
 									],
-									"text": "2: 880 Hz is missing: slot 1 holds its pitch, 6 dB quieter, still in sustain (2)"
+									"text": "3: it is back: slot 1 goes on in sustain, with no new attack",
+									"linecount": 3
 								}
 							},
 							{
 								"box": {
-									"id": "obj-54",
+									"id": "obj-55",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1532,8 +1569,8 @@
 									],
 									"patching_rect": [
 										375.0,
-										120.0,
-										70.0,
+										195.0,
+										63.0,
 										22.0
 									],
 									"text": "frame 3"
@@ -1541,7 +1578,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-55",
+									"id": "obj-56",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1551,29 +1588,11 @@
 									],
 									"patching_rect": [
 										375.0,
-										150.0,
+										225.0,
 										40.0,
 										22.0
 									],
 									"text": "t b b"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-56",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										420.0,
-										180.0,
-										78.0,
-										22.0
-									],
-									"text": "0.5 0.25"
 								}
 							},
 							{
@@ -1586,9 +1605,27 @@
 										""
 									],
 									"patching_rect": [
-										375.0,
-										210.0,
+										420.0,
+										255.0,
 										70.0,
+										22.0
+									],
+									"text": "0.5 0.25"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-58",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										375.0,
+										285.0,
+										63.0,
 										22.0
 									],
 									"text": "441 879"
@@ -1596,23 +1633,24 @@
 							},
 							{
 								"box": {
-									"id": "obj-58",
+									"id": "obj-59",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										375.0,
-										240.0,
-										170.0,
-										62.0
+										555.0,
+										120.0,
+										150.0,
+										63.0
 									],
-									"text": "3: it is back: slot 1 goes on in sustain, with no new attack"
+									"text": "4: no peaks: the voices hold for gap frames (click again), then release (3)",
+									"linecount": 4
 								}
 							},
 							{
 								"box": {
-									"id": "obj-59",
+									"id": "obj-60",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1621,8 +1659,8 @@
 									],
 									"patching_rect": [
 										555.0,
-										120.0,
-										70.0,
+										195.0,
+										63.0,
 										22.0
 									],
 									"text": "frame 4"
@@ -1630,7 +1668,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-60",
+									"id": "obj-61",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1640,29 +1678,11 @@
 									],
 									"patching_rect": [
 										555.0,
-										150.0,
+										225.0,
 										40.0,
 										22.0
 									],
 									"text": "t b b"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-61",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										600.0,
-										180.0,
-										34.0,
-										22.0
-									],
-									"text": "0"
 								}
 							},
 							{
@@ -1675,9 +1695,9 @@
 										""
 									],
 									"patching_rect": [
-										555.0,
-										210.0,
-										34.0,
+										600.0,
+										255.0,
+										35.0,
 										22.0
 									],
 									"text": "0"
@@ -1686,22 +1706,41 @@
 							{
 								"box": {
 									"id": "obj-63",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
 									"patching_rect": [
 										555.0,
-										240.0,
-										170.0,
-										62.0
+										285.0,
+										35.0,
+										22.0
 									],
-									"text": "4: no peaks: the voices hold for gap frames (click again), then release (3)"
+									"text": "0"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-64",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										735.0,
+										120.0,
+										150.0,
+										49.0
+									],
+									"text": "5: a frame of one peak is a single number on each inlet",
+									"linecount": 3
+								}
+							},
+							{
+								"box": {
+									"id": "obj-65",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1710,8 +1749,8 @@
 									],
 									"patching_rect": [
 										735.0,
-										120.0,
-										78.0,
+										195.0,
+										70.0,
 										22.0
 									],
 									"text": "one peak"
@@ -1719,7 +1758,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-65",
+									"id": "obj-66",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1729,29 +1768,11 @@
 									],
 									"patching_rect": [
 										735.0,
-										150.0,
+										225.0,
 										40.0,
 										22.0
 									],
 									"text": "t b b"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-66",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										780.0,
-										180.0,
-										38.0,
-										22.0
-									],
-									"text": "0.4"
 								}
 							},
 							{
@@ -1764,28 +1785,30 @@
 										""
 									],
 									"patching_rect": [
-										735.0,
-										210.0,
-										38.0,
+										780.0,
+										255.0,
+										35.0,
 										22.0
 									],
-									"text": "440"
+									"text": "0.4"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-68",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
 									"patching_rect": [
 										735.0,
-										240.0,
-										170.0,
-										62.0
+										285.0,
+										35.0,
+										22.0
 									],
-									"text": "5: a frame of one peak is a single number on each inlet"
+									"text": "440"
 								}
 							},
 							{
@@ -1796,33 +1819,18 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										15.0,
-										305.0,
-										400.0,
-										20.0
+										210.0,
+										345.0,
+										330.0,
+										35.0
 									],
-									"text": "frequencies (Hz) left, magnitudes (linear) right"
+									"text": "argument: 4 voices, which is also the most it can use",
+									"linecount": 2
 								}
 							},
 							{
 								"box": {
 									"id": "obj-70",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										215.0,
-										330.0,
-										330.0,
-										20.0
-									],
-									"text": "argument: 4 voices, which is also the most it can use"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-71",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -1832,7 +1840,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										370.0,
+										390.0,
 										80.0,
 										22.0
 									],
@@ -1841,7 +1849,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-72",
+									"id": "obj-71",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -1853,11 +1861,30 @@
 									],
 									"patching_rect": [
 										15.0,
-										400.0,
-										160.0,
+										435.0,
+										175.0,
 										22.0
 									],
 									"text": "unpack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-72",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
 								}
 							},
 							{
@@ -1871,8 +1898,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										15.0,
-										430.0,
+										60.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -1890,8 +1917,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										57.0,
-										430.0,
+										105.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -1909,8 +1936,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										99.0,
-										430.0,
+										150.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -1920,41 +1947,6 @@
 							{
 								"box": {
 									"id": "obj-76",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										141.0,
-										430.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-77",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										190.0,
-										430.0,
-										250.0,
-										20.0
-									],
-									"text": "frequency of slots 0 to 3 (Hz)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-78",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -1965,12 +1957,50 @@
 										"float"
 									],
 									"patching_rect": [
-										15.0,
-										470.0,
-										160.0,
+										225.0,
+										435.0,
+										175.0,
 										22.0
 									],
 									"text": "unpack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-77",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										225.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-78",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										270.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
 								}
 							},
 							{
@@ -1984,8 +2014,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										15.0,
-										500.0,
+										315.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -2003,8 +2033,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										57.0,
-										500.0,
+										360.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -2014,60 +2044,6 @@
 							{
 								"box": {
 									"id": "obj-81",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										99.0,
-										500.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-82",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										141.0,
-										500.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-83",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										190.0,
-										500.0,
-										250.0,
-										20.0
-									],
-									"text": "magnitude of slots 0 to 3 (linear)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-84",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2078,12 +2054,69 @@
 										"int"
 									],
 									"patching_rect": [
-										15.0,
-										540.0,
-										160.0,
+										435.0,
+										435.0,
+										175.0,
 										22.0
 									],
 									"text": "unpack 0 0 0 0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-82",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										435.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-83",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										480.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-84",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										525.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
 								}
 							},
 							{
@@ -2097,8 +2130,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										15.0,
 										570.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -2108,58 +2141,51 @@
 							{
 								"box": {
 									"id": "obj-86",
-									"maxclass": "number",
+									"maxclass": "comment",
 									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
+									"numoutlets": 0,
+									"outlettype": [],
 									"patching_rect": [
-										57.0,
-										570.0,
-										40.0,
-										22.0
+										15.0,
+										495.0,
+										195.0,
+										35.0
 									],
-									"parameter_enable": 0
+									"text": "frequency of slots 0 to 3 (Hz)",
+									"linecount": 2
 								}
 							},
 							{
 								"box": {
 									"id": "obj-87",
-									"maxclass": "number",
+									"maxclass": "comment",
 									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
+									"numoutlets": 0,
+									"outlettype": [],
 									"patching_rect": [
-										99.0,
-										570.0,
-										40.0,
-										22.0
+										225.0,
+										495.0,
+										195.0,
+										21.0
 									],
-									"parameter_enable": 0
+									"text": "magnitude of slots 0 to 3"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-88",
-									"maxclass": "number",
+									"maxclass": "comment",
 									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
+									"numoutlets": 0,
+									"outlettype": [],
 									"patching_rect": [
-										141.0,
-										570.0,
-										40.0,
-										22.0
+										435.0,
+										495.0,
+										240.0,
+										35.0
 									],
-									"parameter_enable": 0
+									"text": "state: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger",
+									"linecount": 2
 								}
 							},
 							{
@@ -2170,62 +2196,13 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										190.0,
-										570.0,
-										380.0,
-										20.0
-									],
-									"text": "state: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-90",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
 										15.0,
-										610.0,
-										560.0,
-										34.0
-									],
-									"text": "The states leave first and the frequencies last, so a voice's envelope can be set before its frequency arrives."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-91",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
+										555.0,
 										600.0,
-										330.0,
-										54.0,
-										22.0
+										35.0
 									],
-									"text": "clear"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-92",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										600.0,
-										360.0,
-										280.0,
-										20.0
-									],
-									"text": "start every sounding track again as an attack"
+									"text": "The states leave first and the frequencies last, so a voice's envelope can be set before its frequency arrives.",
+									"linecount": 2
 								}
 							}
 						],
@@ -2233,20 +2210,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-44",
-										0
-									],
-									"destination": [
 										"obj-45",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-45",
-										1
 									],
 									"destination": [
 										"obj-46",
@@ -2257,23 +2222,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-45",
-										0
+										"obj-46",
+										1
 									],
 									"destination": [
 										"obj-47",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-47",
-										0
-									],
-									"destination": [
-										"obj-43",
 										0
 									]
 								}
@@ -2285,6 +2238,30 @@
 										0
 									],
 									"destination": [
+										"obj-48",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-48",
+										0
+									],
+									"destination": [
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-47",
+										0
+									],
+									"destination": [
 										"obj-43",
 										1
 									]
@@ -2293,20 +2270,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-49",
-										0
-									],
-									"destination": [
 										"obj-50",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-50",
-										1
 									],
 									"destination": [
 										"obj-51",
@@ -2317,23 +2282,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-50",
-										0
+										"obj-51",
+										1
 									],
 									"destination": [
 										"obj-52",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-52",
-										0
-									],
-									"destination": [
-										"obj-43",
 										0
 									]
 								}
@@ -2345,6 +2298,30 @@
 										0
 									],
 									"destination": [
+										"obj-53",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-53",
+										0
+									],
+									"destination": [
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-52",
+										0
+									],
+									"destination": [
 										"obj-43",
 										1
 									]
@@ -2353,20 +2330,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-54",
-										0
-									],
-									"destination": [
 										"obj-55",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-55",
-										1
 									],
 									"destination": [
 										"obj-56",
@@ -2377,23 +2342,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-55",
-										0
+										"obj-56",
+										1
 									],
 									"destination": [
 										"obj-57",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-57",
-										0
-									],
-									"destination": [
-										"obj-43",
 										0
 									]
 								}
@@ -2405,6 +2358,30 @@
 										0
 									],
 									"destination": [
+										"obj-58",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-58",
+										0
+									],
+									"destination": [
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-57",
+										0
+									],
+									"destination": [
 										"obj-43",
 										1
 									]
@@ -2413,20 +2390,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-59",
-										0
-									],
-									"destination": [
 										"obj-60",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-60",
-										1
 									],
 									"destination": [
 										"obj-61",
@@ -2437,23 +2402,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-60",
-										0
+										"obj-61",
+										1
 									],
 									"destination": [
 										"obj-62",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-62",
-										0
-									],
-									"destination": [
-										"obj-43",
 										0
 									]
 								}
@@ -2465,6 +2418,30 @@
 										0
 									],
 									"destination": [
+										"obj-63",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-63",
+										0
+									],
+									"destination": [
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-62",
+										0
+									],
+									"destination": [
 										"obj-43",
 										1
 									]
@@ -2473,20 +2450,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-64",
-										0
-									],
-									"destination": [
 										"obj-65",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-65",
-										1
 									],
 									"destination": [
 										"obj-66",
@@ -2497,8 +2462,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-65",
-										0
+										"obj-66",
+										1
 									],
 									"destination": [
 										"obj-67",
@@ -2509,7 +2474,19 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-67",
+										"obj-66",
+										0
+									],
+									"destination": [
+										"obj-68",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-68",
 										0
 									],
 									"destination": [
@@ -2521,7 +2498,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-66",
+										"obj-67",
 										0
 									],
 									"destination": [
@@ -2535,6 +2512,18 @@
 									"source": [
 										"obj-43",
 										0
+									],
+									"destination": [
+										"obj-70",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-70",
+										1
 									],
 									"destination": [
 										"obj-71",
@@ -2546,7 +2535,7 @@
 								"patchline": {
 									"source": [
 										"obj-71",
-										1
+										0
 									],
 									"destination": [
 										"obj-72",
@@ -2557,8 +2546,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-72",
-										0
+										"obj-71",
+										1
 									],
 									"destination": [
 										"obj-73",
@@ -2569,8 +2558,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-72",
-										1
+										"obj-71",
+										2
 									],
 									"destination": [
 										"obj-74",
@@ -2581,23 +2570,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-72",
-										2
-									],
-									"destination": [
-										"obj-75",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-72",
+										"obj-71",
 										3
 									],
 									"destination": [
-										"obj-76",
+										"obj-75",
 										0
 									]
 								}
@@ -2609,6 +2586,30 @@
 										1
 									],
 									"destination": [
+										"obj-76",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-76",
+										0
+									],
+									"destination": [
+										"obj-77",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-76",
+										1
+									],
+									"destination": [
 										"obj-78",
 										0
 									]
@@ -2617,8 +2618,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-78",
-										0
+										"obj-76",
+										2
 									],
 									"destination": [
 										"obj-79",
@@ -2629,8 +2630,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-78",
-										1
+										"obj-76",
+										3
 									],
 									"destination": [
 										"obj-80",
@@ -2641,7 +2642,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-78",
+										"obj-43",
 										2
 									],
 									"destination": [
@@ -2653,8 +2654,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-78",
-										3
+										"obj-81",
+										0
 									],
 									"destination": [
 										"obj-82",
@@ -2665,7 +2666,19 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-43",
+										"obj-81",
+										1
+									],
+									"destination": [
+										"obj-83",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-81",
 										2
 									],
 									"destination": [
@@ -2677,72 +2690,23 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-84",
-										0
+										"obj-81",
+										3
 									],
 									"destination": [
 										"obj-85",
 										0
 									]
 								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-84",
-										1
-									],
-									"destination": [
-										"obj-86",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-84",
-										2
-									],
-									"destination": [
-										"obj-87",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-84",
-										3
-									],
-									"destination": [
-										"obj-88",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-91",
-										0
-									],
-									"destination": [
-										"obj-43",
-										0
-									]
-								}
 							}
-						],
-						"showontab": 1
+						]
 					},
 					"varname": "states_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-230",
+					"id": "obj-229",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -2765,10 +2729,10 @@
 						},
 						"classnamespace": "box",
 						"rect": [
-							100.0,
-							100.0,
+							0.0,
+							26.0,
 							900.0,
-							680.0
+							694.0
 						],
 						"bglocked": 0,
 						"openinpresentation": 0,
@@ -2780,23 +2744,77 @@
 							15.0,
 							15.0
 						],
+						"gridsnaponopen": 1,
+						"objectsnaponopen": 1,
+						"showontab": 1,
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-93",
+									"id": "obj-90",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										15.0,
-										10.0,
-										500.0,
-										33.0
+										15.0,
+										600.0,
+										30.0
 									],
 									"text": "tarno.voicekeeper",
 									"fontsize": 24.0,
 									"fontface": 1
+								}
+							},
+							{
+								"box": {
+									"id": "obj-91",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										45.0,
+										600.0,
+										23.0
+									],
+									"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+									"fontsize": 13.0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-92",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										75.0,
+										870.0,
+										21.0
+									],
+									"text": "Every parameter is an attribute: set it here, by message (trackprob 0.7) or in the box (tarno.voicekeeper 8 @trackprob 0.7)."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-93",
+									"maxclass": "toggle",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"int"
+									],
+									"patching_rect": [
+										30.0,
+										510.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
 								}
 							},
 							{
@@ -2807,68 +2825,17 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										15.0,
-										45.0,
+										60.0,
+										510.0,
 										600.0,
-										20.0
-									],
-									"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
-									"fontsize": 13.0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-95",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										75.0,
-										620.0,
-										34.0
-									],
-									"text": "Every parameter is an attribute: set it here, by message (trackprob 0.7) or in the box (tarno.voicekeeper 8 @trackprob 0.7)."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-96",
-									"maxclass": "toggle",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										"int"
-									],
-									"patching_rect": [
-										15.0,
-										720.0,
-										24.0,
-										24.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-97",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										45.0,
-										720.0,
-										600.0,
-										20.0
+										21.0
 									],
 									"text": "partials on/off: the four partials of the basic tab (double-click p partials to see them)"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-121",
+									"id": "obj-118",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2877,8 +2844,8 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										750.0,
+										30.0,
+										540.0,
 										90.0,
 										22.0
 									],
@@ -2894,10 +2861,10 @@
 										},
 										"classnamespace": "box",
 										"rect": [
-											100.0,
-											100.0,
-											900.0,
-											680.0
+											0.0,
+											26.0,
+											810.0,
+											450.0
 										],
 										"bglocked": 0,
 										"openinpresentation": 0,
@@ -2909,10 +2876,12 @@
 											15.0,
 											15.0
 										],
+										"gridsnaponopen": 1,
+										"objectsnaponopen": 1,
 										"boxes": [
 											{
 												"box": {
-													"id": "obj-98",
+													"id": "obj-95",
 													"maxclass": "newobj",
 													"numinlets": 0,
 													"numoutlets": 1,
@@ -2920,8 +2889,8 @@
 														"int"
 													],
 													"patching_rect": [
-														640.0,
-														210.0,
+														645.0,
+														195.0,
 														30.0,
 														22.0
 													],
@@ -2931,23 +2900,23 @@
 											},
 											{
 												"box": {
-													"id": "obj-99",
+													"id": "obj-96",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
 													"outlettype": [],
 													"patching_rect": [
-														680.0,
-														210.0,
+														690.0,
+														195.0,
 														105.0,
-														20.0
+														21.0
 													],
 													"text": "partials on/off"
 												}
 											},
 											{
 												"box": {
-													"id": "obj-100",
+													"id": "obj-97",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -2965,23 +2934,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-101",
-													"maxclass": "comment",
-													"numinlets": 1,
-													"numoutlets": 0,
-													"outlettype": [],
-													"patching_rect": [
-														90.0,
-														60.0,
-														420.0,
-														20.0
-													],
-													"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-102",
+													"id": "obj-98",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -2990,7 +2943,7 @@
 													],
 													"patching_rect": [
 														15.0,
-														95.0,
+														90.0,
 														65.0,
 														22.0
 													],
@@ -2999,7 +2952,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-103",
+													"id": "obj-99",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 4,
@@ -3011,7 +2964,7 @@
 													],
 													"patching_rect": [
 														15.0,
-														125.0,
+														120.0,
 														85.0,
 														22.0
 													],
@@ -3020,7 +2973,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-104",
+													"id": "obj-100",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 2,
@@ -3030,7 +2983,7 @@
 													],
 													"patching_rect": [
 														15.0,
-														155.0,
+														150.0,
 														40.0,
 														22.0
 													],
@@ -3039,39 +2992,57 @@
 											},
 											{
 												"box": {
-													"id": "obj-105",
+													"id": "obj-101",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
 													"outlettype": [],
 													"patching_rect": [
-														380.0,
-														185.0,
-														250.0,
-														20.0
+														120.0,
+														90.0,
+														330.0,
+														35.0
 													],
-													"text": "magnitudes: they go first, into the right inlet"
+													"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)",
+													"linecount": 2
 												}
 											},
 											{
 												"box": {
-													"id": "obj-106",
+													"id": "obj-102",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
 													"outlettype": [],
 													"patching_rect": [
-														15.0,
-														185.0,
-														300.0,
-														20.0
+														420.0,
+														150.0,
+														255.0,
+														35.0
 													],
-													"text": "frequencies: they start the frame"
+													"text": "magnitudes: they go first, into the right inlet",
+													"linecount": 2
 												}
 											},
 											{
 												"box": {
-													"id": "obj-107",
+													"id": "obj-103",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														105.0,
+														195.0,
+														225.0,
+														21.0
+													],
+													"text": "frequencies (Hz) start the frame"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-104",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 4,
@@ -3083,7 +3054,7 @@
 													],
 													"patching_rect": [
 														15.0,
-														210.0,
+														195.0,
 														80.0,
 														22.0
 													],
@@ -3092,7 +3063,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-108",
+													"id": "obj-105",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 1,
@@ -3101,11 +3072,65 @@
 													],
 													"patching_rect": [
 														15.0,
-														340.0,
+														345.0,
 														120.0,
 														22.0
 													],
 													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-106",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														225.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 220. + 3.*sin($i1*0.4)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-107",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														30.0,
+														255.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 330. + 2.*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-108",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														45.0,
+														285.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 660. - 0.5*$i1"
 												}
 											},
 											{
@@ -3118,63 +3143,9 @@
 														""
 													],
 													"patching_rect": [
-														15.0,
+														60.0,
+														315.0,
 														240.0,
-														210.0,
-														22.0
-													],
-													"text": "expr 220. + 3.*sin($i1*0.4)"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-110",
-													"maxclass": "newobj",
-													"numinlets": 1,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														25.0,
-														264.0,
-														210.0,
-														22.0
-													],
-													"text": "expr 330. + 2.*$i1"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-111",
-													"maxclass": "newobj",
-													"numinlets": 1,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														35.0,
-														288.0,
-														210.0,
-														22.0
-													],
-													"text": "expr 660. - 0.5*$i1"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-112",
-													"maxclass": "newobj",
-													"numinlets": 1,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														45.0,
-														312.0,
-														210.0,
 														22.0
 													],
 													"text": "expr 990. - 2.5*$i1"
@@ -3182,7 +3153,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-113",
+													"id": "obj-110",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 4,
@@ -3193,8 +3164,8 @@
 														"int"
 													],
 													"patching_rect": [
-														380.0,
-														210.0,
+														330.0,
+														195.0,
 														80.0,
 														22.0
 													],
@@ -3203,7 +3174,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-114",
+													"id": "obj-111",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 1,
@@ -3211,12 +3182,66 @@
 														""
 													],
 													"patching_rect": [
-														380.0,
-														340.0,
+														330.0,
+														345.0,
 														120.0,
 														22.0
 													],
 													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-112",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														330.0,
+														225.0,
+														240.0,
+														22.0
+													],
+													"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-113",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														345.0,
+														255.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 0.25*($i1 < 60)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-114",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														360.0,
+														285.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
 												}
 											},
 											{
@@ -3229,63 +3254,9 @@
 														""
 													],
 													"patching_rect": [
-														380.0,
+														375.0,
+														315.0,
 														240.0,
-														210.0,
-														22.0
-													],
-													"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-116",
-													"maxclass": "newobj",
-													"numinlets": 2,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														390.0,
-														264.0,
-														210.0,
-														22.0
-													],
-													"text": "expr 0.25*($i1 < 60)*$i2"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-117",
-													"maxclass": "newobj",
-													"numinlets": 2,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														400.0,
-														288.0,
-														210.0,
-														22.0
-													],
-													"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-118",
-													"maxclass": "newobj",
-													"numinlets": 2,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														410.0,
-														312.0,
-														210.0,
 														22.0
 													],
 													"text": "expr 0.15*($i1 >= 40)*$i2"
@@ -3293,14 +3264,14 @@
 											},
 											{
 												"box": {
-													"id": "obj-119",
+													"id": "obj-116",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 0,
 													"outlettype": [],
 													"patching_rect": [
 														15.0,
-														380.0,
+														390.0,
 														30.0,
 														22.0
 													],
@@ -3310,14 +3281,14 @@
 											},
 											{
 												"box": {
-													"id": "obj-120",
+													"id": "obj-117",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 0,
 													"outlettype": [],
 													"patching_rect": [
-														380.0,
-														380.0,
+														330.0,
+														390.0,
 														30.0,
 														22.0
 													],
@@ -3330,34 +3301,46 @@
 											{
 												"patchline": {
 													"source": [
+														"obj-97",
+														0
+													],
+													"destination": [
+														"obj-98",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-98",
+														0
+													],
+													"destination": [
+														"obj-99",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-99",
+														0
+													],
+													"destination": [
+														"obj-100",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
 														"obj-100",
 														0
 													],
 													"destination": [
-														"obj-102",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-102",
-														0
-													],
-													"destination": [
-														"obj-103",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-103",
-														0
-													],
-													"destination": [
 														"obj-104",
 														0
 													]
@@ -3368,6 +3351,30 @@
 													"source": [
 														"obj-104",
 														0
+													],
+													"destination": [
+														"obj-106",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-106",
+														0
+													],
+													"destination": [
+														"obj-105",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-104",
+														1
 													],
 													"destination": [
 														"obj-107",
@@ -3382,16 +3389,16 @@
 														0
 													],
 													"destination": [
-														"obj-109",
-														0
+														"obj-105",
+														1
 													]
 												}
 											},
 											{
 												"patchline": {
 													"source": [
-														"obj-109",
-														0
+														"obj-104",
+														2
 													],
 													"destination": [
 														"obj-108",
@@ -3402,7 +3409,43 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-107",
+														"obj-108",
+														0
+													],
+													"destination": [
+														"obj-105",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-104",
+														3
+													],
+													"destination": [
+														"obj-109",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-109",
+														0
+													],
+													"destination": [
+														"obj-105",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-100",
 														1
 													],
 													"destination": [
@@ -3418,42 +3461,6 @@
 														0
 													],
 													"destination": [
-														"obj-108",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-107",
-														2
-													],
-													"destination": [
-														"obj-111",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-111",
-														0
-													],
-													"destination": [
-														"obj-108",
-														2
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-107",
-														3
-													],
-													"destination": [
 														"obj-112",
 														0
 													]
@@ -3466,15 +3473,27 @@
 														0
 													],
 													"destination": [
-														"obj-108",
-														3
+														"obj-111",
+														0
 													]
 												}
 											},
 											{
 												"patchline": {
 													"source": [
-														"obj-104",
+														"obj-95",
+														0
+													],
+													"destination": [
+														"obj-112",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-110",
 														1
 													],
 													"destination": [
@@ -3490,31 +3509,7 @@
 														0
 													],
 													"destination": [
-														"obj-115",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-115",
-														0
-													],
-													"destination": [
-														"obj-114",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-98",
-														0
-													],
-													"destination": [
-														"obj-115",
+														"obj-111",
 														1
 													]
 												}
@@ -3522,47 +3517,23 @@
 											{
 												"patchline": {
 													"source": [
+														"obj-95",
+														0
+													],
+													"destination": [
 														"obj-113",
 														1
-													],
-													"destination": [
-														"obj-116",
-														0
 													]
 												}
 											},
 											{
 												"patchline": {
 													"source": [
-														"obj-116",
-														0
-													],
-													"destination": [
-														"obj-114",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-98",
-														0
-													],
-													"destination": [
-														"obj-116",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-113",
+														"obj-110",
 														2
 													],
 													"destination": [
-														"obj-117",
+														"obj-114",
 														0
 													]
 												}
@@ -3570,11 +3541,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-117",
+														"obj-114",
 														0
 													],
 													"destination": [
-														"obj-114",
+														"obj-111",
 														2
 													]
 												}
@@ -3582,71 +3553,71 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-98",
+														"obj-95",
+														0
+													],
+													"destination": [
+														"obj-114",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-110",
+														3
+													],
+													"destination": [
+														"obj-115",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-115",
+														0
+													],
+													"destination": [
+														"obj-111",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-95",
+														0
+													],
+													"destination": [
+														"obj-115",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-105",
+														0
+													],
+													"destination": [
+														"obj-116",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-111",
 														0
 													],
 													"destination": [
 														"obj-117",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-113",
-														3
-													],
-													"destination": [
-														"obj-118",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-118",
-														0
-													],
-													"destination": [
-														"obj-114",
-														3
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-98",
-														0
-													],
-													"destination": [
-														"obj-118",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-108",
-														0
-													],
-													"destination": [
-														"obj-119",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-114",
-														0
-													],
-													"destination": [
-														"obj-120",
 														0
 													]
 												}
@@ -3657,7 +3628,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-122",
+									"id": "obj-119",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -3668,8 +3639,8 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										780.0,
+										30.0,
+										570.0,
 										240.0,
 										22.0
 									],
@@ -3678,7 +3649,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-123",
+									"id": "obj-120",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3686,9 +3657,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										120.0,
-										230.0,
+										30.0,
+										105.0,
+										225.0,
 										22.0
 									],
 									"attr": "numvoices",
@@ -3697,23 +3668,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-124",
+									"id": "obj-121",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										120.0,
-										560.0,
-										20.0
+										270.0,
+										105.0,
+										420.0,
+										21.0
 									],
-									"text": "voices in use, up to the box's argument (maxnumvoices, fixed at creation)"
+									"text": "voices in use, at most maxnumvoices (the box's argument)"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-125",
+									"id": "obj-122",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3721,9 +3692,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										165.0,
-										230.0,
+										30.0,
+										135.0,
+										225.0,
 										22.0
 									],
 									"attr": "prioritisedvoices",
@@ -3732,23 +3703,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-126",
+									"id": "obj-123",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										165.0,
-										560.0,
-										20.0
+										270.0,
+										135.0,
+										420.0,
+										21.0
 									],
-									"text": "with more tracks than voices: lowest frequencies, loudest magnitudes, or (the default here) loudest as heard, the A-weighted level"
+									"text": "lowest, loudest, or loudest as heard (A-weighted) first"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-127",
+									"id": "obj-124",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3756,9 +3727,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										210.0,
-										230.0,
+										30.0,
+										165.0,
+										225.0,
 										22.0
 									],
 									"attr": "mintracklen",
@@ -3767,23 +3738,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-128",
+									"id": "obj-125",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										210.0,
-										560.0,
-										20.0
+										270.0,
+										165.0,
+										420.0,
+										21.0
 									],
-									"text": "frames a track must last to sound: fewer spurious voices, mintracklen - 1 frames of delay"
+									"text": "frames a track lasts before it sounds: fewer stray voices"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-129",
+									"id": "obj-126",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3791,9 +3762,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										255.0,
-										230.0,
+										30.0,
+										195.0,
+										225.0,
 										22.0
 									],
 									"attr": "birthlowthreshold",
@@ -3802,23 +3773,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-130",
+									"id": "obj-127",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										255.0,
-										560.0,
-										20.0
+										270.0,
+										195.0,
+										420.0,
+										21.0
 									],
-									"text": "dB below the frame's loudest peak a new track must pass, at 0 Hz"
+									"text": "dB below the loudest peak a new low track must reach"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-131",
+									"id": "obj-128",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3826,9 +3797,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										300.0,
-										230.0,
+										30.0,
+										225.0,
+										225.0,
 										22.0
 									],
 									"attr": "birthhighthreshold",
@@ -3837,23 +3808,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-132",
+									"id": "obj-129",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										300.0,
-										560.0,
-										20.0
+										270.0,
+										225.0,
+										420.0,
+										21.0
 									],
 									"text": "the same towards high frequencies"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-133",
+									"id": "obj-130",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3861,9 +3832,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										345.0,
-										230.0,
+										30.0,
+										255.0,
+										225.0,
 										22.0
 									],
 									"attr": "trackmagrange",
@@ -3872,23 +3843,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-134",
+									"id": "obj-131",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										345.0,
-										560.0,
-										20.0
+										270.0,
+										255.0,
+										420.0,
+										21.0
 									],
-									"text": "how far (dB) a peak may be from a track's last and continue it"
+									"text": "how far (dB) a track's level may move in a frame"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-135",
+									"id": "obj-132",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3896,9 +3867,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										390.0,
-										230.0,
+										30.0,
+										285.0,
+										225.0,
 										22.0
 									],
 									"attr": "trackfreqrange",
@@ -3907,23 +3878,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-136",
+									"id": "obj-133",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										390.0,
-										560.0,
-										20.0
+										270.0,
+										285.0,
+										420.0,
+										21.0
 									],
-									"text": "how far (Hz) a partial may move between frames and stay on its voice"
+									"text": "how far (Hz) a track's frequency may move in a frame"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-137",
+									"id": "obj-134",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3931,9 +3902,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										435.0,
-										230.0,
+										30.0,
+										315.0,
+										225.0,
 										22.0
 									],
 									"attr": "trackprob",
@@ -3942,23 +3913,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-138",
+									"id": "obj-135",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										435.0,
-										560.0,
-										20.0
+										270.0,
+										315.0,
+										420.0,
+										21.0
 									],
-									"text": "how readily a peak continues a track: higher joins more distant peaks"
+									"text": "how readily a peak continues a track"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-139",
+									"id": "obj-136",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3966,44 +3937,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										480.0,
-										230.0,
-										22.0
-									],
-									"attr": "warnings",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-140",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										480.0,
-										560.0,
-										20.0
-									],
-									"text": "report out-of-range settings in the Max Console"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-141",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										525.0,
-										230.0,
+										30.0,
+										345.0,
+										225.0,
 										22.0
 									],
 									"attr": "hold",
@@ -4012,23 +3948,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-142",
+									"id": "obj-137",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										525.0,
-										560.0,
-										20.0
+										270.0,
+										345.0,
+										420.0,
+										21.0
 									],
-									"text": "a contender must outrank a sounding track this many frames in a row to take its voice"
+									"text": "frames a contender must lead to take a sounding voice"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-143",
+									"id": "obj-138",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -4036,9 +3972,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										570.0,
-										230.0,
+										30.0,
+										375.0,
+										225.0,
 										22.0
 									],
 									"attr": "margin",
@@ -4047,23 +3983,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-144",
+									"id": "obj-139",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										570.0,
-										560.0,
-										20.0
+										270.0,
+										375.0,
+										420.0,
+										21.0
 									],
-									"text": "and, in the loudness orders, lead it by this many dB"
+									"text": "and by how many dB, in the loudness orders"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-145",
+									"id": "obj-140",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -4071,13 +4007,99 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										615.0,
-										230.0,
+										30.0,
+										405.0,
+										225.0,
 										22.0
 									],
 									"attr": "gap",
 									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-141",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										270.0,
+										405.0,
+										420.0,
+										21.0
+									],
+									"text": "frames a voice holds, fading, for a partial that dropped out"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-142",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										435.0,
+										225.0,
+										22.0
+									],
+									"attr": "delay",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-143",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										270.0,
+										435.0,
+										420.0,
+										21.0
+									],
+									"text": "read-only: frames the voices follow the input"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-144",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										465.0,
+										225.0,
+										22.0
+									],
+									"attr": "warnings",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-145",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										270.0,
+										465.0,
+										420.0,
+										21.0
+									],
+									"text": "report out-of-range settings in the Max Console"
 								}
 							},
 							{
@@ -4088,68 +4110,17 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										615.0,
-										560.0,
-										20.0
-									],
-									"text": "frames a voice holds, fading, for a partial that dropped out"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-147",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										660.0,
-										230.0,
-										22.0
-									],
-									"attr": "delay",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-148",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										660.0,
-										560.0,
-										20.0
-									],
-									"text": "read-only: how many frames the voices follow the input (mintracklen - 1)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-149",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										780.0,
+										285.0,
+										570.0,
 										600.0,
-										20.0
+										21.0
 									],
 									"text": "latency is read-only and always 0; below, the frequencies (Hz) and states of slots 0 to 7"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-150",
+									"id": "obj-147",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -4158,8 +4129,8 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										820.0,
+										30.0,
+										600.0,
 										80.0,
 										22.0
 									],
@@ -4168,7 +4139,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-151",
+									"id": "obj-148",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -4183,12 +4154,69 @@
 										"float"
 									],
 									"patching_rect": [
-										600.0,
-										820.0,
-										160.0,
+										30.0,
+										630.0,
+										355.0,
 										22.0
 									],
 									"text": "unpack 0. 0. 0. 0. 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-149",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										30.0,
+										660.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-150",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										75.0,
+										660.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-151",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										120.0,
+										660.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
 								}
 							},
 							{
@@ -4202,8 +4230,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										600.0,
-										850.0,
+										165.0,
+										660.0,
 										40.0,
 										22.0
 									],
@@ -4221,8 +4249,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										642.0,
-										850.0,
+										210.0,
+										660.0,
 										40.0,
 										22.0
 									],
@@ -4240,8 +4268,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										684.0,
-										850.0,
+										255.0,
+										660.0,
 										40.0,
 										22.0
 									],
@@ -4259,8 +4287,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										726.0,
-										850.0,
+										300.0,
+										660.0,
 										40.0,
 										22.0
 									],
@@ -4278,8 +4306,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										768.0,
-										850.0,
+										345.0,
+										660.0,
 										40.0,
 										22.0
 									],
@@ -4289,63 +4317,6 @@
 							{
 								"box": {
 									"id": "obj-157",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										810.0,
-										850.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-158",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										852.0,
-										850.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-159",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										894.0,
-										850.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-160",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -4360,12 +4331,69 @@
 										"int"
 									],
 									"patching_rect": [
-										15.0,
-										850.0,
-										160.0,
+										435.0,
+										630.0,
+										355.0,
 										22.0
 									],
 									"text": "unpack 0 0 0 0 0 0 0 0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-158",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										435.0,
+										660.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-159",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										480.0,
+										660.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-160",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										525.0,
+										660.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
 								}
 							},
 							{
@@ -4379,8 +4407,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										15.0,
-										880.0,
+										570.0,
+										660.0,
 										40.0,
 										22.0
 									],
@@ -4398,8 +4426,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										57.0,
-										880.0,
+										615.0,
+										660.0,
 										40.0,
 										22.0
 									],
@@ -4417,8 +4445,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										99.0,
-										880.0,
+										660.0,
+										660.0,
 										40.0,
 										22.0
 									],
@@ -4436,8 +4464,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										141.0,
-										880.0,
+										705.0,
+										660.0,
 										40.0,
 										22.0
 									],
@@ -4455,65 +4483,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										183.0,
-										880.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-166",
-									"maxclass": "number",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										225.0,
-										880.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-167",
-									"maxclass": "number",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										267.0,
-										880.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-168",
-									"maxclass": "number",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										309.0,
-										880.0,
+										750.0,
+										660.0,
 										40.0,
 										22.0
 									],
@@ -4525,11 +4496,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-96",
+										"obj-93",
 										0
 									],
 									"destination": [
-										"obj-121",
+										"obj-118",
 										0
 									]
 								}
@@ -4537,11 +4508,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-121",
+										"obj-118",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
 									]
 								}
@@ -4549,11 +4520,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-121",
+										"obj-118",
 										1
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										1
 									]
 								}
@@ -4561,143 +4532,297 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-123",
+										"obj-120",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										131.0,
+										20.0,
+										131.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-125",
+										"obj-122",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										161.0,
+										20.0,
+										161.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-127",
+										"obj-124",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										191.0,
+										20.0,
+										191.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-129",
+										"obj-126",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										221.0,
+										20.0,
+										221.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-131",
+										"obj-128",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										251.0,
+										20.0,
+										251.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-133",
+										"obj-130",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										281.0,
+										20.0,
+										281.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-135",
+										"obj-132",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										311.0,
+										20.0,
+										311.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-137",
+										"obj-134",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										341.0,
+										20.0,
+										341.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-139",
+										"obj-136",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										371.0,
+										20.0,
+										371.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-141",
+										"obj-138",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										401.0,
+										20.0,
+										401.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-143",
+										"obj-140",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										431.0,
+										20.0,
+										431.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-145",
+										"obj-142",
 										0
 									],
 									"destination": [
-										"obj-122",
+										"obj-119",
+										0
+									],
+									"midpoints": [
+										39.5,
+										461.0,
+										20.0,
+										461.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-144",
+										0
+									],
+									"destination": [
+										"obj-119",
+										0
+									],
+									"midpoints": [
+										39.5,
+										491.0,
+										20.0,
+										491.0,
+										20.0,
+										563.0,
+										39.5,
+										563.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-119",
+										0
+									],
+									"destination": [
+										"obj-147",
 										0
 									]
 								}
@@ -4706,33 +4831,45 @@
 								"patchline": {
 									"source": [
 										"obj-147",
-										0
-									],
-									"destination": [
-										"obj-122",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-122",
-										0
-									],
-									"destination": [
-										"obj-150",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-150",
 										1
 									],
 									"destination": [
+										"obj-148",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-148",
+										0
+									],
+									"destination": [
+										"obj-149",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-148",
+										1
+									],
+									"destination": [
+										"obj-150",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-148",
+										2
+									],
+									"destination": [
 										"obj-151",
 										0
 									]
@@ -4741,8 +4878,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-151",
-										0
+										"obj-148",
+										3
 									],
 									"destination": [
 										"obj-152",
@@ -4753,8 +4890,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-151",
-										1
+										"obj-148",
+										4
 									],
 									"destination": [
 										"obj-153",
@@ -4765,8 +4902,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-151",
-										2
+										"obj-148",
+										5
 									],
 									"destination": [
 										"obj-154",
@@ -4777,8 +4914,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-151",
-										3
+										"obj-148",
+										6
 									],
 									"destination": [
 										"obj-155",
@@ -4789,8 +4926,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-151",
-										4
+										"obj-148",
+										7
 									],
 									"destination": [
 										"obj-156",
@@ -4801,8 +4938,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-151",
-										5
+										"obj-119",
+										2
 									],
 									"destination": [
 										"obj-157",
@@ -4813,8 +4950,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-151",
-										6
+										"obj-157",
+										0
 									],
 									"destination": [
 										"obj-158",
@@ -4825,8 +4962,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-151",
-										7
+										"obj-157",
+										1
 									],
 									"destination": [
 										"obj-159",
@@ -4837,7 +4974,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-122",
+										"obj-157",
 										2
 									],
 									"destination": [
@@ -4849,8 +4986,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-160",
-										0
+										"obj-157",
+										3
 									],
 									"destination": [
 										"obj-161",
@@ -4861,8 +4998,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-160",
-										1
+										"obj-157",
+										4
 									],
 									"destination": [
 										"obj-162",
@@ -4873,8 +5010,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-160",
-										2
+										"obj-157",
+										5
 									],
 									"destination": [
 										"obj-163",
@@ -4885,8 +5022,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-160",
-										3
+										"obj-157",
+										6
 									],
 									"destination": [
 										"obj-164",
@@ -4897,60 +5034,23 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-160",
-										4
+										"obj-157",
+										7
 									],
 									"destination": [
 										"obj-165",
 										0
 									]
 								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-160",
-										5
-									],
-									"destination": [
-										"obj-166",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-160",
-										6
-									],
-									"destination": [
-										"obj-167",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-160",
-										7
-									],
-									"destination": [
-										"obj-168",
-										0
-									]
-								}
 							}
-						],
-						"showontab": 1
+						]
 					},
 					"varname": "parameters_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-231",
+					"id": "obj-230",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -4973,10 +5073,10 @@
 						},
 						"classnamespace": "box",
 						"rect": [
-							100.0,
-							100.0,
+							0.0,
+							26.0,
 							900.0,
-							680.0
+							694.0
 						],
 						"bglocked": 0,
 						"openinpresentation": 0,
@@ -4988,19 +5088,22 @@
 							15.0,
 							15.0
 						],
+						"gridsnaponopen": 1,
+						"objectsnaponopen": 1,
+						"showontab": 1,
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-169",
+									"id": "obj-166",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										15.0,
-										10.0,
-										500.0,
-										33.0
+										15.0,
+										600.0,
+										30.0
 									],
 									"text": "tarno.voicekeeper",
 									"fontsize": 24.0,
@@ -5009,7 +5112,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-170",
+									"id": "obj-167",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5018,7 +5121,7 @@
 										15.0,
 										45.0,
 										600.0,
-										20.0
+										23.0
 									],
 									"text": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
 									"fontsize": 13.0
@@ -5026,7 +5129,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-171",
+									"id": "obj-168",
 									"maxclass": "toggle",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -5034,8 +5137,8 @@
 										"int"
 									],
 									"patching_rect": [
-										15.0,
-										400.0,
+										30.0,
+										345.0,
 										24.0,
 										24.0
 									],
@@ -5044,23 +5147,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-172",
+									"id": "obj-169",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										45.0,
-										400.0,
+										60.0,
+										345.0,
 										600.0,
-										20.0
+										21.0
 									],
 									"text": "partials on/off: the four partials of the basic tab (double-click p partials to see them)"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-196",
+									"id": "obj-193",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -5069,8 +5172,8 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										430.0,
+										30.0,
+										375.0,
 										90.0,
 										22.0
 									],
@@ -5086,10 +5189,10 @@
 										},
 										"classnamespace": "box",
 										"rect": [
-											100.0,
-											100.0,
-											900.0,
-											680.0
+											0.0,
+											26.0,
+											810.0,
+											450.0
 										],
 										"bglocked": 0,
 										"openinpresentation": 0,
@@ -5101,10 +5204,12 @@
 											15.0,
 											15.0
 										],
+										"gridsnaponopen": 1,
+										"objectsnaponopen": 1,
 										"boxes": [
 											{
 												"box": {
-													"id": "obj-173",
+													"id": "obj-170",
 													"maxclass": "newobj",
 													"numinlets": 0,
 													"numoutlets": 1,
@@ -5112,8 +5217,8 @@
 														"int"
 													],
 													"patching_rect": [
-														640.0,
-														210.0,
+														645.0,
+														195.0,
 														30.0,
 														22.0
 													],
@@ -5123,23 +5228,23 @@
 											},
 											{
 												"box": {
-													"id": "obj-174",
+													"id": "obj-171",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
 													"outlettype": [],
 													"patching_rect": [
-														680.0,
-														210.0,
+														690.0,
+														195.0,
 														105.0,
-														20.0
+														21.0
 													],
 													"text": "partials on/off"
 												}
 											},
 											{
 												"box": {
-													"id": "obj-175",
+													"id": "obj-172",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -5157,23 +5262,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-176",
-													"maxclass": "comment",
-													"numinlets": 1,
-													"numoutlets": 0,
-													"outlettype": [],
-													"patching_rect": [
-														90.0,
-														60.0,
-														420.0,
-														20.0
-													],
-													"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-177",
+													"id": "obj-173",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -5182,7 +5271,7 @@
 													],
 													"patching_rect": [
 														15.0,
-														95.0,
+														90.0,
 														65.0,
 														22.0
 													],
@@ -5191,7 +5280,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-178",
+													"id": "obj-174",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 4,
@@ -5203,7 +5292,7 @@
 													],
 													"patching_rect": [
 														15.0,
-														125.0,
+														120.0,
 														85.0,
 														22.0
 													],
@@ -5212,7 +5301,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-179",
+													"id": "obj-175",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 2,
@@ -5222,7 +5311,7 @@
 													],
 													"patching_rect": [
 														15.0,
-														155.0,
+														150.0,
 														40.0,
 														22.0
 													],
@@ -5231,39 +5320,57 @@
 											},
 											{
 												"box": {
-													"id": "obj-180",
+													"id": "obj-176",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
 													"outlettype": [],
 													"patching_rect": [
-														380.0,
-														185.0,
-														250.0,
-														20.0
+														120.0,
+														90.0,
+														330.0,
+														35.0
 													],
-													"text": "magnitudes: they go first, into the right inlet"
+													"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)",
+													"linecount": 2
 												}
 											},
 											{
 												"box": {
-													"id": "obj-181",
+													"id": "obj-177",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
 													"outlettype": [],
 													"patching_rect": [
-														15.0,
-														185.0,
-														300.0,
-														20.0
+														420.0,
+														150.0,
+														255.0,
+														35.0
 													],
-													"text": "frequencies: they start the frame"
+													"text": "magnitudes: they go first, into the right inlet",
+													"linecount": 2
 												}
 											},
 											{
 												"box": {
-													"id": "obj-182",
+													"id": "obj-178",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														105.0,
+														195.0,
+														225.0,
+														21.0
+													],
+													"text": "frequencies (Hz) start the frame"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-179",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 4,
@@ -5275,7 +5382,7 @@
 													],
 													"patching_rect": [
 														15.0,
-														210.0,
+														195.0,
 														80.0,
 														22.0
 													],
@@ -5284,7 +5391,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-183",
+													"id": "obj-180",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 1,
@@ -5293,11 +5400,65 @@
 													],
 													"patching_rect": [
 														15.0,
-														340.0,
+														345.0,
 														120.0,
 														22.0
 													],
 													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-181",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														225.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 220. + 3.*sin($i1*0.4)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-182",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														30.0,
+														255.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 330. + 2.*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-183",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														45.0,
+														285.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 660. - 0.5*$i1"
 												}
 											},
 											{
@@ -5310,63 +5471,9 @@
 														""
 													],
 													"patching_rect": [
-														15.0,
+														60.0,
+														315.0,
 														240.0,
-														210.0,
-														22.0
-													],
-													"text": "expr 220. + 3.*sin($i1*0.4)"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-185",
-													"maxclass": "newobj",
-													"numinlets": 1,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														25.0,
-														264.0,
-														210.0,
-														22.0
-													],
-													"text": "expr 330. + 2.*$i1"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-186",
-													"maxclass": "newobj",
-													"numinlets": 1,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														35.0,
-														288.0,
-														210.0,
-														22.0
-													],
-													"text": "expr 660. - 0.5*$i1"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-187",
-													"maxclass": "newobj",
-													"numinlets": 1,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														45.0,
-														312.0,
-														210.0,
 														22.0
 													],
 													"text": "expr 990. - 2.5*$i1"
@@ -5374,7 +5481,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-188",
+													"id": "obj-185",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 4,
@@ -5385,8 +5492,8 @@
 														"int"
 													],
 													"patching_rect": [
-														380.0,
-														210.0,
+														330.0,
+														195.0,
 														80.0,
 														22.0
 													],
@@ -5395,7 +5502,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-189",
+													"id": "obj-186",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 1,
@@ -5403,12 +5510,66 @@
 														""
 													],
 													"patching_rect": [
-														380.0,
-														340.0,
+														330.0,
+														345.0,
 														120.0,
 														22.0
 													],
 													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-187",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														330.0,
+														225.0,
+														240.0,
+														22.0
+													],
+													"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-188",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														345.0,
+														255.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 0.25*($i1 < 60)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-189",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														360.0,
+														285.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
 												}
 											},
 											{
@@ -5421,63 +5582,9 @@
 														""
 													],
 													"patching_rect": [
-														380.0,
+														375.0,
+														315.0,
 														240.0,
-														210.0,
-														22.0
-													],
-													"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-191",
-													"maxclass": "newobj",
-													"numinlets": 2,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														390.0,
-														264.0,
-														210.0,
-														22.0
-													],
-													"text": "expr 0.25*($i1 < 60)*$i2"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-192",
-													"maxclass": "newobj",
-													"numinlets": 2,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														400.0,
-														288.0,
-														210.0,
-														22.0
-													],
-													"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
-												}
-											},
-											{
-												"box": {
-													"id": "obj-193",
-													"maxclass": "newobj",
-													"numinlets": 2,
-													"numoutlets": 1,
-													"outlettype": [
-														""
-													],
-													"patching_rect": [
-														410.0,
-														312.0,
-														210.0,
 														22.0
 													],
 													"text": "expr 0.15*($i1 >= 40)*$i2"
@@ -5485,14 +5592,14 @@
 											},
 											{
 												"box": {
-													"id": "obj-194",
+													"id": "obj-191",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 0,
 													"outlettype": [],
 													"patching_rect": [
 														15.0,
-														380.0,
+														390.0,
 														30.0,
 														22.0
 													],
@@ -5502,14 +5609,14 @@
 											},
 											{
 												"box": {
-													"id": "obj-195",
+													"id": "obj-192",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 0,
 													"outlettype": [],
 													"patching_rect": [
-														380.0,
-														380.0,
+														330.0,
+														390.0,
 														30.0,
 														22.0
 													],
@@ -5522,34 +5629,46 @@
 											{
 												"patchline": {
 													"source": [
+														"obj-172",
+														0
+													],
+													"destination": [
+														"obj-173",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-173",
+														0
+													],
+													"destination": [
+														"obj-174",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-174",
+														0
+													],
+													"destination": [
+														"obj-175",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
 														"obj-175",
 														0
 													],
 													"destination": [
-														"obj-177",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-177",
-														0
-													],
-													"destination": [
-														"obj-178",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-178",
-														0
-													],
-													"destination": [
 														"obj-179",
 														0
 													]
@@ -5560,6 +5679,30 @@
 													"source": [
 														"obj-179",
 														0
+													],
+													"destination": [
+														"obj-181",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-181",
+														0
+													],
+													"destination": [
+														"obj-180",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-179",
+														1
 													],
 													"destination": [
 														"obj-182",
@@ -5574,16 +5717,16 @@
 														0
 													],
 													"destination": [
-														"obj-184",
-														0
+														"obj-180",
+														1
 													]
 												}
 											},
 											{
 												"patchline": {
 													"source": [
-														"obj-184",
-														0
+														"obj-179",
+														2
 													],
 													"destination": [
 														"obj-183",
@@ -5594,7 +5737,43 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-182",
+														"obj-183",
+														0
+													],
+													"destination": [
+														"obj-180",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-179",
+														3
+													],
+													"destination": [
+														"obj-184",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-184",
+														0
+													],
+													"destination": [
+														"obj-180",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-175",
 														1
 													],
 													"destination": [
@@ -5610,42 +5789,6 @@
 														0
 													],
 													"destination": [
-														"obj-183",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-182",
-														2
-													],
-													"destination": [
-														"obj-186",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-186",
-														0
-													],
-													"destination": [
-														"obj-183",
-														2
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-182",
-														3
-													],
-													"destination": [
 														"obj-187",
 														0
 													]
@@ -5658,15 +5801,27 @@
 														0
 													],
 													"destination": [
-														"obj-183",
-														3
+														"obj-186",
+														0
 													]
 												}
 											},
 											{
 												"patchline": {
 													"source": [
-														"obj-179",
+														"obj-170",
+														0
+													],
+													"destination": [
+														"obj-187",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-185",
 														1
 													],
 													"destination": [
@@ -5682,31 +5837,7 @@
 														0
 													],
 													"destination": [
-														"obj-190",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-190",
-														0
-													],
-													"destination": [
-														"obj-189",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-173",
-														0
-													],
-													"destination": [
-														"obj-190",
+														"obj-186",
 														1
 													]
 												}
@@ -5714,47 +5845,23 @@
 											{
 												"patchline": {
 													"source": [
+														"obj-170",
+														0
+													],
+													"destination": [
 														"obj-188",
 														1
-													],
-													"destination": [
-														"obj-191",
-														0
 													]
 												}
 											},
 											{
 												"patchline": {
 													"source": [
-														"obj-191",
-														0
-													],
-													"destination": [
-														"obj-189",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-173",
-														0
-													],
-													"destination": [
-														"obj-191",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-188",
+														"obj-185",
 														2
 													],
 													"destination": [
-														"obj-192",
+														"obj-189",
 														0
 													]
 												}
@@ -5762,11 +5869,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-192",
+														"obj-189",
 														0
 													],
 													"destination": [
-														"obj-189",
+														"obj-186",
 														2
 													]
 												}
@@ -5774,71 +5881,71 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-173",
+														"obj-170",
+														0
+													],
+													"destination": [
+														"obj-189",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-185",
+														3
+													],
+													"destination": [
+														"obj-190",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-190",
+														0
+													],
+													"destination": [
+														"obj-186",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-170",
+														0
+													],
+													"destination": [
+														"obj-190",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-180",
+														0
+													],
+													"destination": [
+														"obj-191",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-186",
 														0
 													],
 													"destination": [
 														"obj-192",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-188",
-														3
-													],
-													"destination": [
-														"obj-193",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-193",
-														0
-													],
-													"destination": [
-														"obj-189",
-														3
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-173",
-														0
-													],
-													"destination": [
-														"obj-193",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-183",
-														0
-													],
-													"destination": [
-														"obj-194",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-189",
-														0
-													],
-													"destination": [
-														"obj-195",
 														0
 													]
 												}
@@ -5849,7 +5956,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-197",
+									"id": "obj-194",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -5860,8 +5967,8 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										460.0,
+										30.0,
+										405.0,
 										190.0,
 										22.0
 									],
@@ -5870,7 +5977,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-198",
+									"id": "obj-195",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -5878,9 +5985,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										80.0,
-										54.0,
+										30.0,
+										90.0,
+										49.0,
 										22.0
 									],
 									"text": "clear"
@@ -5888,23 +5995,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-199",
+									"id": "obj-196",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										150.0,
-										80.0,
-										620.0,
-										20.0
+										165.0,
+										90.0,
+										720.0,
+										21.0
 									],
 									"text": "free every voice: the next frame starts its tracks again as attacks (echoed as clear from the left outlet)"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-200",
+									"id": "obj-197",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -5912,9 +6019,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
+										30.0,
 										120.0,
-										54.0,
+										49.0,
 										22.0
 									],
 									"text": "reset"
@@ -5922,23 +6029,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-201",
+									"id": "obj-198",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										150.0,
+										165.0,
 										120.0,
-										620.0,
-										20.0
+										720.0,
+										21.0
 									],
 									"text": "restore the attributes the object had when it was made"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-202",
+									"id": "obj-199",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -5946,9 +6053,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										160.0,
-										70.0,
+										30.0,
+										150.0,
+										63.0,
 										22.0
 									],
 									"text": "version"
@@ -5956,23 +6063,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-203",
+									"id": "obj-200",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
+										165.0,
 										150.0,
-										160.0,
-										620.0,
-										20.0
+										720.0,
+										21.0
 									],
 									"text": "print the version to the Max Console"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-204",
+									"id": "obj-201",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -5980,9 +6087,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										200.0,
-										110.0,
+										30.0,
+										180.0,
+										98.0,
 										22.0
 									],
 									"text": "getnumvoices"
@@ -5990,23 +6097,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-205",
+									"id": "obj-202",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										150.0,
-										200.0,
-										620.0,
-										20.0
+										165.0,
+										180.0,
+										720.0,
+										21.0
 									],
 									"text": "ask for an attribute (get + its name): the reply, numvoices 4, leaves the rightmost outlet"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-206",
+									"id": "obj-203",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -6014,9 +6121,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										240.0,
-										102.0,
+										30.0,
+										210.0,
+										91.0,
 										22.0
 									],
 									"text": "numvoices 2"
@@ -6024,23 +6131,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-207",
+									"id": "obj-204",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										150.0,
-										240.0,
-										620.0,
-										20.0
+										165.0,
+										210.0,
+										720.0,
+										21.0
 									],
 									"text": "use 2 voices: lists of 2 values"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-208",
+									"id": "obj-205",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -6048,9 +6155,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										280.0,
-										102.0,
+										30.0,
+										240.0,
+										91.0,
 										22.0
 									],
 									"text": "numvoices 4"
@@ -6058,23 +6165,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-209",
+									"id": "obj-206",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										150.0,
-										280.0,
-										620.0,
-										20.0
+										165.0,
+										240.0,
+										720.0,
+										21.0
 									],
 									"text": "back to 4, the most this box allows"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-210",
+									"id": "obj-207",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -6082,9 +6189,9 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										320.0,
-										94.0,
+										30.0,
+										270.0,
+										84.0,
 										22.0
 									],
 									"text": "warnings 1"
@@ -6092,23 +6199,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-211",
+									"id": "obj-208",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										150.0,
-										320.0,
-										620.0,
-										20.0
+										165.0,
+										270.0,
+										720.0,
+										21.0
 									],
 									"text": "report out-of-range settings in the Max Console"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-212",
+									"id": "obj-209",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -6116,12 +6223,63 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										360.0,
-										110.0,
+										30.0,
+										300.0,
+										98.0,
 										22.0
 									],
 									"text": "numvoices 10"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-210",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										165.0,
+										300.0,
+										720.0,
+										21.0
+									],
+									"text": "more than the maximum: held at 4 (with a warning when warnings is 1)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-211",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										""
+									],
+									"patching_rect": [
+										30.0,
+										450.0,
+										80.0,
+										22.0
+									],
+									"text": "route clear"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-212",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										600.0,
+										450.0,
+										90.0,
+										22.0
+									],
+									"text": "print dumpout"
 								}
 							},
 							{
@@ -6132,36 +6290,18 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										150.0,
-										360.0,
-										620.0,
-										20.0
+										705.0,
+										450.0,
+										180.0,
+										35.0
 									],
-									"text": "more than the maximum: held at 4 (with a warning when warnings is 1)"
+									"text": "replies go to the Max Console",
+									"linecount": 2
 								}
 							},
 							{
 								"box": {
 									"id": "obj-214",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										""
-									],
-									"patching_rect": [
-										15.0,
-										500.0,
-										80.0,
-										22.0
-									],
-									"text": "route clear"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-215",
 									"maxclass": "button",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -6169,8 +6309,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										15.0,
-										530.0,
+										30.0,
+										495.0,
 										24.0,
 										24.0
 									],
@@ -6179,39 +6319,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-216",
+									"id": "obj-215",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										45.0,
-										532.0,
-										200.0,
-										20.0
+										60.0,
+										495.0,
+										150.0,
+										21.0
 									],
 									"text": "clear is echoed here"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-217",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										220.0,
-										500.0,
-										90.0,
-										22.0
-									],
-									"text": "print dumpout"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-218",
+									"id": "obj-216",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -6222,12 +6346,50 @@
 										"float"
 									],
 									"patching_rect": [
-										15.0,
-										570.0,
-										160.0,
+										240.0,
+										495.0,
+										175.0,
 										22.0
 									],
 									"text": "unpack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-217",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										240.0,
+										525.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-218",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										285.0,
+										525.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
 								}
 							},
 							{
@@ -6241,8 +6403,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										15.0,
-										600.0,
+										330.0,
+										525.0,
 										40.0,
 										22.0
 									],
@@ -6260,8 +6422,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										57.0,
-										600.0,
+										375.0,
+										525.0,
 										40.0,
 										22.0
 									],
@@ -6271,44 +6433,6 @@
 							{
 								"box": {
 									"id": "obj-221",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										99.0,
-										600.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-222",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										141.0,
-										600.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-223",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -6319,12 +6443,50 @@
 										"int"
 									],
 									"patching_rect": [
-										220.0,
-										570.0,
-										160.0,
+										450.0,
+										495.0,
+										175.0,
 										22.0
 									],
 									"text": "unpack 0 0 0 0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-222",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										450.0,
+										525.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-223",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										495.0,
+										525.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
 								}
 							},
 							{
@@ -6338,8 +6500,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										220.0,
-										600.0,
+										540.0,
+										525.0,
 										40.0,
 										22.0
 									],
@@ -6357,8 +6519,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										262.0,
-										600.0,
+										585.0,
+										525.0,
 										40.0,
 										22.0
 									],
@@ -6368,39 +6530,17 @@
 							{
 								"box": {
 									"id": "obj-226",
-									"maxclass": "number",
+									"maxclass": "comment",
 									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
+									"numoutlets": 0,
+									"outlettype": [],
 									"patching_rect": [
-										304.0,
-										600.0,
-										40.0,
-										22.0
+										240.0,
+										555.0,
+										420.0,
+										21.0
 									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-227",
-									"maxclass": "number",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										346.0,
-										600.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
+									"text": "frequencies (Hz) and states of slots 0 to 3"
 								}
 							}
 						],
@@ -6408,11 +6548,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-171",
+										"obj-168",
 										0
 									],
 									"destination": [
-										"obj-196",
+										"obj-193",
 										0
 									]
 								}
@@ -6420,11 +6560,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-196",
+										"obj-193",
 										0
 									],
 									"destination": [
-										"obj-197",
+										"obj-194",
 										0
 									]
 								}
@@ -6432,11 +6572,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-196",
+										"obj-193",
 										1
 									],
 									"destination": [
-										"obj-197",
+										"obj-194",
 										1
 									]
 								}
@@ -6444,11 +6584,187 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-198",
+										"obj-195",
 										0
 									],
 									"destination": [
+										"obj-194",
+										0
+									],
+									"midpoints": [
+										39.5,
+										116.0,
+										20.0,
+										116.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-197",
+										0
+									],
+									"destination": [
+										"obj-194",
+										0
+									],
+									"midpoints": [
+										39.5,
+										146.0,
+										20.0,
+										146.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-199",
+										0
+									],
+									"destination": [
+										"obj-194",
+										0
+									],
+									"midpoints": [
+										39.5,
+										176.0,
+										20.0,
+										176.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-201",
+										0
+									],
+									"destination": [
+										"obj-194",
+										0
+									],
+									"midpoints": [
+										39.5,
+										206.0,
+										20.0,
+										206.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-203",
+										0
+									],
+									"destination": [
+										"obj-194",
+										0
+									],
+									"midpoints": [
+										39.5,
+										236.0,
+										20.0,
+										236.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-205",
+										0
+									],
+									"destination": [
+										"obj-194",
+										0
+									],
+									"midpoints": [
+										39.5,
+										266.0,
+										20.0,
+										266.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-207",
+										0
+									],
+									"destination": [
+										"obj-194",
+										0
+									],
+									"midpoints": [
+										39.5,
+										296.0,
+										20.0,
+										296.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-209",
+										0
+									],
+									"destination": [
+										"obj-194",
+										0
+									],
+									"midpoints": [
+										39.5,
+										326.0,
+										20.0,
+										326.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-194",
+										0
+									],
+									"destination": [
+										"obj-211",
 										0
 									]
 								}
@@ -6456,91 +6772,19 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-200",
-										0
+										"obj-194",
+										3
 									],
 									"destination": [
-										"obj-197",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-202",
-										0
-									],
-									"destination": [
-										"obj-197",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-204",
-										0
-									],
-									"destination": [
-										"obj-197",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-206",
-										0
-									],
-									"destination": [
-										"obj-197",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-208",
-										0
-									],
-									"destination": [
-										"obj-197",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-210",
-										0
-									],
-									"destination": [
-										"obj-197",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
 										"obj-212",
 										0
-									],
-									"destination": [
-										"obj-197",
-										0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-197",
+										"obj-211",
 										0
 									],
 									"destination": [
@@ -6552,11 +6796,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-214",
-										0
+										"obj-211",
+										1
 									],
 									"destination": [
-										"obj-215",
+										"obj-216",
 										0
 									]
 								}
@@ -6564,8 +6808,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-197",
-										3
+										"obj-216",
+										0
 									],
 									"destination": [
 										"obj-217",
@@ -6576,7 +6820,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-214",
+										"obj-216",
 										1
 									],
 									"destination": [
@@ -6588,8 +6832,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-218",
-										0
+										"obj-216",
+										2
 									],
 									"destination": [
 										"obj-219",
@@ -6600,8 +6844,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-218",
-										1
+										"obj-216",
+										3
 									],
 									"destination": [
 										"obj-220",
@@ -6612,7 +6856,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-218",
+										"obj-194",
 										2
 									],
 									"destination": [
@@ -6624,8 +6868,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-218",
-										3
+										"obj-221",
+										0
 									],
 									"destination": [
 										"obj-222",
@@ -6636,8 +6880,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-197",
-										2
+										"obj-221",
+										1
 									],
 									"destination": [
 										"obj-223",
@@ -6648,8 +6892,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-223",
-										0
+										"obj-221",
+										2
 									],
 									"destination": [
 										"obj-224",
@@ -6660,48 +6904,23 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-223",
-										1
+										"obj-221",
+										3
 									],
 									"destination": [
 										"obj-225",
 										0
 									]
 								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-223",
-										2
-									],
-									"destination": [
-										"obj-226",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-223",
-										3
-									],
-									"destination": [
-										"obj-227",
-										0
-									]
-								}
 							}
-						],
-						"showontab": 1
+						]
 					},
 					"varname": "messages_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-232",
+					"id": "obj-231",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -6724,10 +6943,10 @@
 						},
 						"classnamespace": "box",
 						"rect": [
-							100.0,
-							100.0,
+							0.0,
+							26.0,
 							900.0,
-							680.0
+							694.0
 						],
 						"bglocked": 0,
 						"openinpresentation": 0,
@@ -6739,16 +6958,18 @@
 							15.0,
 							15.0
 						],
+						"gridsnaponopen": 1,
+						"objectsnaponopen": 1,
+						"showontab": 1,
 						"boxes": [],
-						"lines": [],
-						"showontab": 1
+						"lines": []
 					},
 					"varname": "q_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-233",
+					"id": "obj-232",
 					"maxclass": "newobj",
 					"numinlets": 1,
 					"numoutlets": 1,
@@ -6769,11 +6990,6 @@
 				}
 			}
 		],
-		"lines": [],
-		"description": "Help for tarno.voicekeeper",
-		"digest": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
-		"tags": "Tarnokit",
-		"showrootpatcherontab": 0,
-		"showontab": 0
+		"lines": []
 	}
 }

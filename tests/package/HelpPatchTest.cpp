@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -42,6 +43,8 @@ const std::vector<std::pair<std::string, std::string>> kTabs{{"basic", "basic_ta
                                                              {"parameters", "parameters_tab"},
                                                              {"messages", "messages_tab"},
                                                              {"?", "q_tab"}};
+// The height of the tab bar over a tab's patcher.
+constexpr double kTabBar = 26.0;
 
 std::vector<std::string> words(const std::string& text)
 {
@@ -579,33 +582,43 @@ TEST_F(HelpPatch, ThePolyVoicePlaysEverySlotAndState)
     }
 }
 
-// In every patcher of the file no box lies over another, so every box can
-// be read and clicked.
-TEST_F(HelpPatch, NoBoxCoversAnother)
+// In every patcher of the help and of its voice patch, no box lies over
+// another, every box sits on the patcher's grid, and every box lies within
+// the window: a tab's window is the help's, less the tab bar.
+TEST_F(HelpPatch, BoxesSitOnTheGridApartAndInsideTheWindow)
 {
-    std::vector<const json*> patchers{&patch.at("patcher")};
-    for (std::size_t i = 0; i < patchers.size(); ++i)
+    const auto& root = patch.at("patcher");
+    const double width = root.at("rect").at(2).get<double>();
+    const double height = root.at("rect").at(3).get<double>();
+    for (const auto& [name, box] : tabs)
     {
-        std::vector<const json*> inside;
-        for (const auto& b : patchers[i]->at("boxes"))
-        {
-            inside.push_back(&b.at("box"));
-            if (b.at("box").contains("patcher"))
-                patchers.push_back(&b.at("box").at("patcher"));
-        }
+        const auto& rect = box->at("patcher").at("rect");
+        EXPECT_EQ(rect.at(2).get<double>(), width) << name;
+        EXPECT_EQ(rect.at(3).get<double>(), height - kTabBar) << name;
+    }
+    for (const auto& p : patchers)
+    {
+        SCOPED_TRACE(p.where);
+        const double grid = p.data->at("gridsize").at(0).get<double>();
+        const double w = p.data->at("rect").at(2).get<double>();
+        const double h = p.data->at("rect").at(3).get<double>();
+        const auto inside = boxesIn(*p.data);
         for (std::size_t a = 0; a < inside.size(); ++a)
+        {
+            const Box& r = inside[a];
+            SCOPED_TRACE(r.id() + " " + r.text());
+            EXPECT_EQ(std::fmod(r.at(0), grid), 0.0);
+            EXPECT_EQ(std::fmod(r.at(1), grid), 0.0);
+            EXPECT_LE(r.at(0) + r.at(2), w);
+            EXPECT_LE(r.at(1) + r.at(3), h);
             for (std::size_t b = a + 1; b < inside.size(); ++b)
             {
-                const auto& r = inside[a]->at("patching_rect");
-                const auto& q = inside[b]->at("patching_rect");
-                const bool overlap = r[0].get<double>() < q[0].get<double>() + q[2].get<double>() &&
-                                     q[0].get<double>() < r[0].get<double>() + r[2].get<double>() &&
-                                     r[1].get<double>() < q[1].get<double>() + q[3].get<double>() &&
-                                     q[1].get<double>() < r[1].get<double>() + r[3].get<double>();
-                EXPECT_FALSE(overlap)
-                    << inside[a]->at("id") << " " << inside[a]->value("text", "") << " and "
-                    << inside[b]->at("id") << " " << inside[b]->value("text", "");
+                const Box& q = inside[b];
+                const bool overlap = r.at(0) < q.at(0) + q.at(2) && q.at(0) < r.at(0) + r.at(2) &&
+                                     r.at(1) < q.at(1) + q.at(3) && q.at(1) < r.at(1) + r.at(3);
+                EXPECT_FALSE(overlap) << "and " << q.id() << " " << q.text();
             }
+        }
     }
 }
 
