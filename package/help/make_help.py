@@ -433,6 +433,20 @@ def voice_patch():
                               digest="One oscillator voice per slot", tags="Tarnokit")}
 
 
+# What the two objects' help patches share: the attributes both have (one
+# row each on the parameters tab) and the first frame of the states tab.
+NUMVOICES = ("numvoices", "voices in use, at most maxnumvoices (the box's argument)")
+TRACKING = [
+    ("mintracklen", "frames a track lasts before it sounds: fewer stray voices"),
+    ("birthlowthreshold", "dB below the loudest peak a new low track must reach"),
+    ("birthhighthreshold", "the same towards high frequencies"),
+    ("trackmagrange", "how far (dB) a track's level may move in a frame"),
+    ("trackfreqrange", "how far (Hz) a track's frequency may move in a frame"),
+    ("trackprob", "how readily a peak continues a track"),
+]
+FIRST_FRAME = ("frame 1", "440 880", "0.5 0.25",
+               "1: two peaks start two tracks: attack (1) on slots 0 and 1")
+
 ALLOCATOR = {
     "name": "tarno.voiceallocator",
     "digest": "Allocate spectral peaks to a fixed bank of voices",
@@ -440,8 +454,7 @@ ALLOCATOR = {
     "sustain": "2 sustain (it goes on)",
     "states_note": "",
     "frames": [
-        ("frame 1", "440 880", "0.5 0.25", "1: two peaks start two tracks: attack (1) on "
-                                           "slots 0 and 1"),
+        FIRST_FRAME,
         ("frame 2", "441 879 220", "0.5 0.25 0.5",
          "2: both go on (2); a 220 Hz track attacks (1) on slot 2"),
         ("frame 3", "441 220", "0.5 0.5", "3: the 879 Hz partial is gone: slot 1 releases (3)"),
@@ -450,14 +463,9 @@ ALLOCATOR = {
                                    "440 Hz attacks on slot 0"),
     ],
     "attributes": [
-        ("numvoices", "voices in use, at most maxnumvoices (the box's argument)"),
+        NUMVOICES,
         ("prioritisedvoices", "with more tracks than voices: lowest or loudest first"),
-        ("mintracklen", "frames a track lasts before it sounds: fewer stray voices"),
-        ("birthlowthreshold", "dB below the loudest peak a new low track must reach"),
-        ("birthhighthreshold", "the same towards high frequencies"),
-        ("trackmagrange", "how far (dB) a track's level may move in a frame"),
-        ("trackfreqrange", "how far (Hz) a track's frequency may move in a frame"),
-        ("trackprob", "how readily a peak continues a track"),
+    ] + TRACKING + [
         ("warnings", "report out-of-range settings in the Max Console"),
     ],
     "read_only": "latency is read-only and always 0; the voices follow the input by "
@@ -471,8 +479,7 @@ KEEPER = {
     "sustain": "2 sustain (it goes on, also through a short gap)",
     "states_note": "Frame 2 leaves out the 880 Hz peak for one frame.",
     "frames": [
-        ("frame 1", "440 880", "0.5 0.25", "1: two peaks start two tracks: attack (1) on "
-                                           "slots 0 and 1"),
+        FIRST_FRAME,
         ("frame 2", "441", "0.5", "2: 880 Hz is missing: slot 1 holds its pitch, 6 dB "
                                   "quieter, still in sustain (2)"),
         ("frame 3", "441 879", "0.5 0.25", "3: it is back: slot 1 goes on in sustain, with no "
@@ -482,14 +489,9 @@ KEEPER = {
         ("one peak", "440", "0.4", "5: a frame of one peak is a single number on each inlet"),
     ],
     "attributes": [
-        ("numvoices", "voices in use, at most maxnumvoices (the box's argument)"),
+        NUMVOICES,
         ("prioritisedvoices", "lowest, loudest, or loudest as heard (A-weighted) first"),
-        ("mintracklen", "frames a track lasts before it sounds: fewer stray voices"),
-        ("birthlowthreshold", "dB below the loudest peak a new low track must reach"),
-        ("birthhighthreshold", "the same towards high frequencies"),
-        ("trackmagrange", "how far (dB) a track's level may move in a frame"),
-        ("trackfreqrange", "how far (Hz) a track's frequency may move in a frame"),
-        ("trackprob", "how readily a peak continues a track"),
+    ] + TRACKING + [
         ("hold", "frames a contender must lead to take a sounding voice"),
         ("margin", "and by how many dB, in the loudness orders"),
         ("gap", "frames a voice holds, fading, for a partial that dropped out"),
