@@ -1,5 +1,6 @@
 // The built tarno-max: exit statuses, streams, script files and options.
 
+#include "Sanitizers.hpp"
 #include "tools/tarnomax/ScriptGrammar.hpp"
 
 #include <cstdlib>
@@ -50,11 +51,13 @@ class TarnoMaxProcess : public ::testing::Test
         return s.str();
     }
 
-    // Runs the tool with the given arguments (shell words) and standard input.
-    ToolRun tool(const std::string& arguments, const std::string& input = "")
+    // Runs the tool with the given arguments (shell words) and standard
+    // input, after the shell commands of `before` ("ulimit -v 9000 && ").
+    ToolRun tool(const std::string& arguments, const std::string& input = "",
+                 const std::string& before = "")
     {
         const fs::path in = file("stdin.txt", input);
-        const std::string command = std::string("'") + TARNO_MAX_TOOL + "' " + arguments + " <'" +
+        const std::string command = before + "'" + TARNO_MAX_TOOL + "' " + arguments + " <'" +
                                     in.string() + "' >'" + (folder / "out.txt").string() + "' 2>'" +
                                     (folder / "err.txt").string() + "'";
         const int raw = std::system(command.c_str());
@@ -167,6 +170,35 @@ TEST_F(TarnoMaxProcess, UsageErrorsAndUnloadableModulesGiveStatusTwo)
         EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+// Under any address-space limit the tool either runs, or says it is out of
+// memory and fails; it never aborts. (The loader's own refusal, status 127,
+// comes before the tool runs.) The long comment line is where the reader
+// once threw past every handler.
+TEST_F(TarnoMaxProcess, RunningOutOfMemoryFailsCleanly)
+{
+#ifdef TARNO_ADDRESS_SANITIZER
+    GTEST_SKIP() << "an address-space limit means nothing beside the sanitizer's shadow memory";
+#endif
+    const fs::path script =
+        file("long.txt", "#" + std::string(900000, 'x') + "\nnew test.echo\n1 1 2\n");
+    int ran = 0;
+    for (int kib = 4000; kib <= 40000; kib += 1000)
+    {
+        SCOPED_TRACE(kib);
+        const ToolRun r = tool(module + "'" + script.string() + "'", "",
+                               "ulimit -v " + std::to_string(kib) + " && ");
+        if (r.status == 127)
+            continue;
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << ": " << r.err;
+        if (r.status == 1)
+            EXPECT_NE(r.err.find("out of memory"), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.out, "outlet 1: 1 2\n");
+        ++ran;
+    }
+    EXPECT_GT(ran, 0);
 }
 
 TEST_F(TarnoMaxProcess, HelpDocumentsTheScriptLanguage)

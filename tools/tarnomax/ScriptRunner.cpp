@@ -39,6 +39,16 @@ std::string tooLongText(int lineNumber)
            std::to_string(LineReader::kMaxLineBytes >> 20) + " MiB";
 }
 
+// Why the line the reader skipped could not be run; "" for a line it read.
+std::string unreadLineText(LineReader::Status status, int lineNumber)
+{
+    if (status == LineReader::Status::tooLong)
+        return tooLongText(lineNumber);
+    if (status == LineReader::Status::outOfMemory)
+        return "out of memory";
+    return "";
+}
+
 const std::string* symbolOf(const Atom& a)
 {
     return std::get_if<std::string>(&a);
@@ -139,9 +149,10 @@ void ScriptRunner::runStream(std::istream& in, const std::string& script,
         const LineReader::Status status = reader.next(line);
         if (status == LineReader::Status::end)
             break;
-        if (status == LineReader::Status::tooLong)
+        const std::string unread = unreadLineText(status, reader.lineNumber());
+        if (!unread.empty())
         {
-            mWriter.scriptError(script, reader.lineNumber(), tooLongText(reader.lineNumber()));
+            mWriter.scriptError(script, reader.lineNumber(), unread);
             mFailed = true;
             continue;
         }
@@ -274,8 +285,9 @@ void ScriptRunner::sendFrames(const std::filesystem::path& file)
             throw Cancelled();
         mFrameWhere = file.string() + ":" + std::to_string(reader.lineNumber());
         const std::string where = mFrameWhere + ": ";
-        if (status == LineReader::Status::tooLong)
-            throw LineError(where + tooLongText(reader.lineNumber()));
+        const std::string unread = unreadLineText(status, reader.lineNumber());
+        if (!unread.empty())
+            throw LineError(where + unread);
         Atoms atoms;
         try
         {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ namespace
 #endif
 
 constexpr int kUsageOrModuleError = 2;
+constexpr int kRunFailed = 1;
+
+// What a caught exception says to the user.
+std::string failureText(const std::exception& e)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr)
+        return "out of memory";
+    return e.what();
+}
 
 // The module built with this tool, else the one beside the executable.
 std::string defaultModule()
@@ -176,15 +186,13 @@ int printVersion(tarno::hostsim::Host& host, const std::string& module)
     }
     catch (const std::exception& e)
     {
-        std::cerr << "tarno-max: " << e.what() << '\n';
+        std::cerr << "tarno-max: " << failureText(e) << '\n';
         return kUsageOrModuleError;
     }
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runTool(int argc, char** argv)
 {
 #ifdef _WIN32
     // Lines end in "\n" on every system, so that output compares equal.
@@ -240,7 +248,7 @@ int main(int argc, char** argv)
     catch (const std::exception& e)
     {
         std::cout.flush();
-        std::cerr << "tarno-max: " << e.what() << '\n';
+        std::cerr << "tarno-max: " << failureText(e) << '\n';
         return kUsageOrModuleError;
     }
 
@@ -256,5 +264,23 @@ int main(int argc, char** argv)
             runner.runFile(script);
     }
     std::cout.flush();
-    return runner.anyFailed() ? 1 : 0;
+    return runner.anyFailed() ? kRunFailed : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Whatever runs out of memory outside a script line (options, the host,
+    // reading standard input at the prompt) ends the run with a word.
+    try
+    {
+        return runTool(argc, argv);
+    }
+    catch (const std::exception& e)
+    {
+        std::cout.flush();
+        std::cerr << "tarno-max: " << failureText(e) << '\n';
+        return kRunFailed;
+    }
 }
