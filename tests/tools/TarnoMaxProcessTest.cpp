@@ -57,19 +57,22 @@ class TarnoMaxProcess : public ::testing::Test
                  const std::string& before = "")
     {
         const fs::path in = file("stdin.txt", input);
-        const std::string command = before + "'" + TARNO_MAX_TOOL + "' " + arguments + " <'" +
-                                    in.string() + "' >'" + (folder / "out.txt").string() + "' 2>'" +
-                                    (folder / "err.txt").string() + "'";
+        const std::string command =
+            before + "'" + TARNO_MAX_TOOL + "' " + arguments + " <'" + in.string() + "' " +
+            (stdoutTo.empty() ? ">'" + (folder / "out.txt").string() + "'" : stdoutTo) + " 2>'" +
+            (folder / "err.txt").string() + "'";
         const int raw = std::system(command.c_str());
         ToolRun r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(folder / "out.txt");
+        r.out = stdoutTo.empty() ? slurp(folder / "out.txt") : "";
         r.err = slurp(folder / "err.txt");
         return r;
     }
 
     const std::string module = std::string("--module '") + TARNO_TEST_ECHO_MODULE + "' ";
     fs::path folder;
+    // Where standard output goes instead of a file of the test's ("&-").
+    std::string stdoutTo;
 };
 
 TEST_F(TarnoMaxProcess, ReadsStandardInputWhenNoScriptIsGiven)
@@ -169,6 +172,29 @@ TEST_F(TarnoMaxProcess, UsageErrorsAndUnloadableModulesGiveStatusTwo)
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
+    }
+}
+
+// Output that cannot be written fails the run, and says so: a full disk and
+// a closed stream, for a script, --help and --version alike.
+TEST_F(TarnoMaxProcess, LostOutputFailsTheRun)
+{
+    const fs::path script = file("s.txt", "new test.echo\n1 1 2\n");
+    const std::string runs[] = {module + "'" + script.string() + "'", "--help", "--version"};
+    const std::pair<const char*, const char*> targets[] = {{">/dev/full", "No space left"},
+                                                           {">&-", "Bad file descriptor"}};
+    for (const auto& arguments : runs)
+    {
+        for (const auto& [target, reason] : targets)
+        {
+            SCOPED_TRACE(arguments + " " + target);
+            stdoutTo = target;
+            const ToolRun r = tool(arguments);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(std::string("tarno-max: cannot write the output: ") + reason),
+                      std::string::npos)
+                << r.err;
+        }
     }
 }
 

@@ -325,8 +325,9 @@ void ScriptRunner::sendFrames(const std::filesystem::path& file)
         mHost.send(object, 1, "list", mags);
         mHost.send(object, 0, "list", freqs);
         // In strict mode the first error ends the file: the rest would run
-        // on a state the user has been told is wrong.
-        if (mStrict && mLineErrors > 0)
+        // on a state the user has been told is wrong. Nor is there a point
+        // in going on once output is lost.
+        if ((mStrict && mLineErrors > 0) || !mWriter.lostOutput().empty())
             break;
     }
     if (cancelRequested())

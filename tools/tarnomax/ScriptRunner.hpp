@@ -47,8 +47,8 @@ class ScriptRunner
     void setCancelFlag(volatile std::sig_atomic_t* flag) noexcept { mCancel = flag; }
 
     bool anyFailed() const noexcept { return mFailed; }
-    // Strict mode after a failure: nothing more is run.
-    bool stopped() const noexcept { return mStrict && mFailed; }
+    // Strict mode after a failure, or output lost: nothing more is run.
+    bool stopped() const noexcept { return (mStrict && mFailed) || !mWriter.lostOutput().empty(); }
     int currentObject() const noexcept { return mCurrent; }
 
   private:

@@ -169,10 +169,21 @@ void runStandardInput(tarno::tools::ScriptRunner& runner)
     runner.runStream(std::cin, "<stdin>", std::filesystem::path());
 }
 
+// Output that did not reach standard output fails the run, whatever else
+// happened: the user would otherwise take a cut result for a whole one.
+int finishOutput(int status, const std::string& lost)
+{
+    const std::string reason = lost.empty() ? tarno::tools::flushOutput(std::cout) : lost;
+    if (reason.empty())
+        return status;
+    std::cerr << "tarno-max: cannot write the output: " << reason << '\n';
+    return status == 0 ? kRunFailed : status;
+}
+
 // The tool's version, then what the module's object says for `version`.
 int printVersion(tarno::hostsim::Host& host, const std::string& module)
 {
-    std::cout << "tarno-max " << TARNO_MAX_TOOL_VERSION << std::endl;
+    std::cout << "tarno-max " << TARNO_MAX_TOOL_VERSION << '\n';
     const std::string className = "tarno.voiceallocator";
     try
     {
@@ -227,13 +238,13 @@ int runTool(int argc, char** argv)
     catch (const CLI::ParseError& e)
     {
         const int code = app.exit(e);
-        return code == 0 ? 0 : kUsageOrModuleError;
+        return finishOutput(code == 0 ? 0 : kUsageOrModuleError, "");
     }
 
     if (version)
     {
         tarno::hostsim::Host host;
-        return printVersion(host, module);
+        return finishOutput(printVersion(host, module), "");
     }
 
     tarno::tools::EventWriter writer(std::cout, std::cerr,
@@ -263,8 +274,8 @@ int runTool(int argc, char** argv)
         else
             runner.runFile(script);
     }
-    std::cout.flush();
-    return runner.anyFailed() ? kRunFailed : 0;
+    writer.flush();
+    return finishOutput(runner.anyFailed() ? kRunFailed : 0, writer.lostOutput());
 }
 
 } // namespace
