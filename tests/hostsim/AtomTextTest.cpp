@@ -3,6 +3,7 @@
 #include "hostsim/Atom.hpp"
 #include "hostsim/HostError.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -31,7 +32,7 @@ TEST(ParseAtoms, ClassifiesTokensAsMessagesDo)
 {
     struct Case
     {
-        const char* text;
+        std::string text;
         Atoms atoms;
     };
     const Case cases[] = {
@@ -50,6 +51,10 @@ TEST(ParseAtoms, ClassifiesTokensAsMessagesDo)
         {"a\"b c\"d", {S("ab cd")}},
         {"say \\\"hi\\\" 50%", {S("say"), S("\"hi\""), S("50%")}},
         {"99999999999999999999", {F(1e20)}},
+        // Beyond a double's range: the nearest double, as strtod reads it.
+        {"1e-400 -1e-330 4e-320 1e400 -1e999999999999",
+         {F(0.0), F(-0.0), F(4e-320), F(HUGE_VAL), F(-HUGE_VAL)}},
+        {"1" + std::string(400, '0') + " 0." + std::string(400, '0') + "1", {F(HUGE_VAL), F(0.0)}},
         {"  1\n\t2  ", {L(1), L(2)}},
     };
     for (const auto& c : cases)
