@@ -227,6 +227,17 @@ TEST_F(FramesTest, EachLineSendsMagnitudesThenFrequencies)
     EXPECT_EQ(err.str(), "");
 }
 
+// File names are UTF-8 in scripts and on the command line, on every system.
+TEST_F(FramesTest, FileNamesAreUtf8)
+{
+    std::ofstream(folder / fs::u8path(u8"frames-\u00e9.frames")) << "1 | 2\n";
+    std::ofstream(folder / fs::u8path(u8"script-\u00e9.txt"))
+        << u8"new test.echo\nframes frames-\u00e9.frames\n";
+    runner.runFile((folder / fs::u8path(u8"script-\u00e9.txt")).u8string());
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), "outlet 1: 2\noutlet 0: 1\n");
+}
+
 TEST_F(FramesTest, BadFramesFilesAreLineErrors)
 {
     struct Case

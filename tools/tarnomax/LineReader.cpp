@@ -63,12 +63,15 @@ LineReader::Status LineReader::next(std::string& line)
 
 std::string openForReading(const std::string& path, std::ifstream& in)
 {
+    // Names are UTF-8; on Windows the path opens the file through the
+    // wide-character calls, so that any name reaches the file system whole.
+    const std::filesystem::path file = std::filesystem::u8path(path);
     std::error_code ec;
     // A directory opens as a stream on some systems and reads as nothing.
-    if (std::filesystem::is_directory(path, ec))
+    if (std::filesystem::is_directory(file, ec))
         return std::strerror(EISDIR);
     errno = 0;
-    in.open(path, std::ios::binary);
+    in.open(file, std::ios::binary);
     if (in.is_open())
         return "";
     const int error = errno;

@@ -43,7 +43,7 @@ class LineReader
     int mLineNumber = 0;
 };
 
-// Opens a file for reading. returns: "" when it is open, else why not, as
+// Opens a file, named in UTF-8, for reading. returns: "" when it is open, else why not, as
 // the system says it ("No such file or directory", "Is a directory", ...).
 std::string openForReading(const std::string& path, std::ifstream& in);
 

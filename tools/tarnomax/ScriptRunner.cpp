@@ -170,7 +170,7 @@ void ScriptRunner::runFile(const std::string& path)
         mFailed = true;
         return;
     }
-    runStream(in, path, std::filesystem::path(path).parent_path());
+    runStream(in, path, std::filesystem::u8path(path).parent_path());
 }
 
 int ScriptRunner::requireCurrent() const
@@ -235,7 +235,7 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
         if (atoms.size() != 2 || symbolOf(atoms[1]) == nullptr)
             throw LineError("frames needs one file name");
         requireCurrent();
-        std::filesystem::path file = *symbolOf(atoms[1]);
+        std::filesystem::path file = std::filesystem::u8path(*symbolOf(atoms[1]));
         if (file.is_relative())
             file = folder / file;
         sendFrames(file);
@@ -267,9 +267,10 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
 void ScriptRunner::sendFrames(const std::filesystem::path& file)
 {
     std::ifstream in;
-    const std::string reason = openForReading(file.string(), in);
+    const std::string name = file.u8string();
+    const std::string reason = openForReading(name, in);
     if (!reason.empty())
-        throw LineError("cannot open the frames file " + file.string() + ": " + reason);
+        throw LineError("cannot open the frames file " + name + ": " + reason);
     const int object = mCurrent;
     if (mHost.inletCount(object) < 2)
         throw LineError("frames need an object with 2 inlets");
@@ -283,7 +284,7 @@ void ScriptRunner::sendFrames(const std::filesystem::path& file)
             break;
         if (cancelRequested())
             throw Cancelled();
-        mFrameWhere = file.string() + ":" + std::to_string(reader.lineNumber());
+        mFrameWhere = name + ":" + std::to_string(reader.lineNumber());
         const std::string where = mFrameWhere + ": ";
         const std::string unread = unreadLineText(status, reader.lineNumber());
         if (!unread.empty())

@@ -7,6 +7,7 @@
 #include "tools/tarnomax/ScriptRunner.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -20,8 +21,12 @@
 // Line editing is for a terminal on POSIX systems; on Windows standard input
 // is always read as a stream.
 #ifdef _WIN32
+#define NOMINMAX
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #define TARNO_MAX_LINE_EDITING 0
 #else
 #include <editline/readline.h>
@@ -203,6 +208,28 @@ int printVersion(tarno::hostsim::Host& host, const std::string& module)
     return 0;
 }
 
+#ifdef _WIN32
+// The command line in UTF-8, as every file name is taken: argv holds it in
+// the system's code page, which cannot spell every name.
+std::vector<std::string> utf8Arguments()
+{
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; wide != nullptr && i < count; ++i)
+    {
+        const int bytes =
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string text(static_cast<size_t>(std::max(bytes, 1)), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), bytes, nullptr, nullptr);
+        text.resize(text.size() - 1);
+        arguments.push_back(text);
+    }
+    LocalFree(wide);
+    return arguments;
+}
+#endif
+
 int runTool(int argc, char** argv)
 {
 #ifdef _WIN32
@@ -233,6 +260,17 @@ int runTool(int argc, char** argv)
     app.footer(tarno::tools::scriptGrammar());
     try
     {
+#ifdef _WIN32
+        std::vector<std::string> arguments = utf8Arguments();
+        std::vector<char*> pointers;
+        for (auto& a : arguments)
+            pointers.push_back(a.data());
+        if (!pointers.empty())
+        {
+            argc = static_cast<int>(pointers.size());
+            argv = pointers.data();
+        }
+#endif
         app.parse(argc, argv);
     }
     catch (const CLI::ParseError& e)
