@@ -73,7 +73,7 @@ TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirLineAndTheRunGoesOn)
 {
     struct Case
     {
-        const char* line;
+        std::string line;
         const char* error;
     };
     const Case cases[] = {
@@ -91,6 +91,8 @@ TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirLineAndTheRunGoesOn)
         {"help me", "help takes no arguments"},
         {"frames", "frames needs one file name"},
         {"0 say \"open", "unterminated double quote in: 0 say \"open"},
+        {std::string("new test.\0echo", 14),
+         "the symbol \"test.\\0echo\" holds a NUL byte, which no host symbol can"},
     };
     run("new test.echo\n");
     int lineNumber = 1;
@@ -162,6 +164,20 @@ TEST_F(ScriptRunnerTest, ErrorsShownWhileALineRunsFailIt)
     strict.runStream(in, "t.txt", fs::path());
     EXPECT_TRUE(strict.stopped());
     EXPECT_EQ(strictOut.str(), "error: one\n");
+}
+
+// The host counts creation arguments in 16 bits; those past it are named.
+TEST_F(ScriptRunnerTest, CreationArgumentsPastTheHostsCountAreNamed)
+{
+    std::string line = "new test.echo";
+    for (int i = 0; i < 32768; ++i)
+        line += " 1";
+    EXPECT_TRUE(runner.runLine(line, "s.txt", 1, fs::path()));
+    EXPECT_EQ(out.str(), "warning: tarno-max: the object gets the first 32767 of the 32768 "
+                         "creation arguments: the host counts them in 16 bits\n");
+    out.str("");
+    EXPECT_TRUE(runner.runLine(line.substr(0, line.size() - 2), "s.txt", 2, fs::path()));
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(ScriptRunnerTest, HelpPrintsTheGrammar)

@@ -61,6 +61,26 @@ std::int64_t objectNumber(const Atoms& atoms, const std::string& command)
     return std::get<std::int64_t>(atoms[1]);
 }
 
+// The host counts creation arguments in 16 bits: the object never sees
+// the ones after this many.
+constexpr std::size_t kMaxCreationArguments = 32767;
+
+// A host symbol is a C string: one with a NUL byte in it would reach the
+// object cut short, so the line is refused, with the byte shown.
+void refuseNulBytes(const Atoms& atoms)
+{
+    for (const auto& a : atoms)
+    {
+        const std::string* s = symbolOf(a);
+        if (s == nullptr || s->find('\0') == std::string::npos)
+            continue;
+        std::string shown;
+        for (char c : *s)
+            shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        throw LineError("the symbol \"" + shown + "\" holds a NUL byte, which no host symbol can");
+    }
+}
+
 void expectNoArguments(const Atoms& atoms, const std::string& command)
 {
     if (atoms.size() != 1)
@@ -105,6 +125,7 @@ bool ScriptRunner::runLine(const std::string& line, const std::string& script, i
         if (line.size() > LineReader::kMaxLineBytes)
             throw LineError(tooLongText(lineNumber));
         const Atoms atoms = parseScriptLine(line);
+        refuseNulBytes(atoms);
         if (!atoms.empty())
             execute(atoms, folder);
     }
@@ -202,6 +223,13 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
     {
         if (atoms.size() < 2 || symbolOf(atoms[1]) == nullptr)
             throw LineError("new needs a class name");
+        const std::size_t count = atoms.size() - 2;
+        if (count > kMaxCreationArguments)
+            mWriter.event(hostsim::ConsoleEvent{
+                0, hostsim::ConsoleLevel::warning,
+                "tarno-max: the object gets the first " + std::to_string(kMaxCreationArguments) +
+                    " of the " + std::to_string(count) +
+                    " creation arguments: the host counts them in 16 bits"});
         mCurrent = mHost.create(*symbolOf(atoms[1]), Atoms(atoms.begin() + 2, atoms.end()));
     }
     else if (*command == "use")
