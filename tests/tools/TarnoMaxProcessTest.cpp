@@ -164,6 +164,8 @@ TEST_F(TarnoMaxProcess, UsageErrorsAndUnloadableModulesGiveStatusTwo)
         {"--format xml", "xml"},
         {"--module '" + (folder / "none.so").string() + "'", "cannot load module"},
         {"--module '" + file("fake.so", "not a module").string() + "'", "cannot load module"},
+        {"--module /dev/null", "cannot load module /dev/null: not a regular file"},
+        {"--module '" + folder.string() + "'", ": Is a directory"},
     };
     for (const auto& c : cases)
     {

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -174,6 +175,22 @@ void runStandardInput(tarno::tools::ScriptRunner& runner)
     runner.runStream(std::cin, "<stdin>", std::filesystem::path());
 }
 
+// Loads a module file. The host takes anything that is not a regular file
+// for a missing one; a folder or a device is named as what it is.
+// throws: hostsim::HostError when the module cannot be loaded.
+void loadModuleFile(tarno::hostsim::Host& host, const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(fs::u8path(path), ec);
+    if (fs::is_directory(status))
+        throw tarno::hostsim::HostError("cannot load module " + path + ": " +
+                                        std::strerror(EISDIR));
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw tarno::hostsim::HostError("cannot load module " + path + ": not a regular file");
+    host.loadModule(path);
+}
+
 // Output that did not reach standard output fails the run, whatever else
 // happened: the user would otherwise take a cut result for a whole one.
 int finishOutput(int status, const std::string& lost)
@@ -192,7 +209,7 @@ int printVersion(tarno::hostsim::Host& host, const std::string& module)
     const std::string className = "tarno.voiceallocator";
     try
     {
-        host.loadModule(module);
+        loadModuleFile(host, module);
         const int object = host.create(className, {});
         host.clearEvents();
         host.send(object, 0, "version", {});
@@ -292,7 +309,7 @@ int runTool(int argc, char** argv)
     tarno::tools::ScriptRunner runner(host, writer, strict);
     try
     {
-        host.loadModule(module);
+        loadModuleFile(host, module);
     }
     catch (const std::exception& e)
     {
