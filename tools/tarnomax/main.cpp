@@ -22,7 +22,9 @@
 // Line editing is for a terminal on POSIX systems; on Windows standard input
 // is always read as a stream.
 #ifdef _WIN32
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
