@@ -3,12 +3,15 @@
 #include "Sanitizers.hpp"
 #include "tools/tarnomax/ScriptGrammar.hpp"
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,6 +200,73 @@ TEST_F(TarnoMaxProcess, LostOutputFailsTheRun)
                       std::string::npos)
                 << r.err;
         }
+    }
+}
+
+// True once the process waits in the kernel with nothing left to read in
+// the pipe it reads: everything sent has been taken and run.
+bool waitsForInput(pid_t child, int pipeEnd)
+{
+    for (int tries = 0; tries < 1000; ++tries)
+    {
+        int unread = -1;
+        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        if (ioctl(pipeEnd, FIONREAD, &unread) == 0 && unread == 0 && state == "S")
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// INT, TERM and HUP end the run by the signal, but only once every line
+// written so far is out, none of them cut.
+TEST_F(TarnoMaxProcess, EndSignalsLeaveTheOutputWhole)
+{
+    std::string script = "new test.echo\n";
+    std::string expected;
+    for (int i = 0; i < 500; ++i)
+    {
+        script += "1 " + std::to_string(i) + " 0.5\n";
+        expected += "outlet 1: " + std::to_string(i) + " 0.5\n";
+    }
+    const fs::path out = folder / "out.txt";
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(signal);
+        int input[2];
+        ASSERT_EQ(pipe(input), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            // As started in the foreground, whatever the test runner ignores.
+            std::signal(signal, SIG_DFL);
+            dup2(input[0], STDIN_FILENO);
+            close(input[0]);
+            close(input[1]);
+            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            execl(TARNO_MAX_TOOL, TARNO_MAX_TOOL, "--module", TARNO_TEST_ECHO_MODULE,
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(input[0]);
+        ASSERT_EQ(write(input[1], script.data(), script.size()),
+                  static_cast<ssize_t>(script.size()));
+        const bool waiting = waitsForInput(child, input[1]);
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(input[1]);
+        ASSERT_TRUE(waiting);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        // The end of what came out, where a cut would show.
+        const std::string written = slurp(out);
+        EXPECT_TRUE(written == expected)
+            << written.size() << " bytes, ending \""
+            << written.substr(written.size() > 40 ? written.size() - 40 : 0) << "\"";
     }
 }
 

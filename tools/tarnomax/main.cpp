@@ -2,6 +2,7 @@
 // host and runs scripts of messages against it (see ScriptRunner.hpp).
 
 #include "hostsim/Host.hpp"
+#include "tools/tarnomax/EndSignals.hpp"
 #include "tools/tarnomax/EventWriter.hpp"
 #include "tools/tarnomax/ScriptGrammar.hpp"
 #include "tools/tarnomax/ScriptRunner.hpp"
@@ -298,6 +299,15 @@ int runTool(int argc, char** argv)
         return finishOutput(code == 0 ? 0 : kUsageOrModuleError, "");
     }
 
+    if (scripts.empty())
+        scripts.push_back(kStdin);
+    bool prompt = false;
+#if TARNO_MAX_LINE_EDITING
+    prompt =
+        isatty(STDIN_FILENO) && std::find(scripts.begin(), scripts.end(), kStdin) != scripts.end();
+#endif
+    tarno::tools::flushOnEndSignals(!prompt);
+
     if (version)
     {
         tarno::hostsim::Host host;
@@ -320,8 +330,6 @@ int runTool(int argc, char** argv)
         return kUsageOrModuleError;
     }
 
-    if (scripts.empty())
-        scripts.push_back(kStdin);
     for (const auto& script : scripts)
     {
         if (runner.stopped())
