@@ -147,12 +147,11 @@ void EventWriter::attribute(int object, const std::string& name, const hostsim::
 
 void EventWriter::scriptError(const std::string& script, int line, const std::string& text)
 {
+    // In JSON too the error goes to the error stream, for a person watching
+    // while a program reads the events.
     if (mFormat == OutputFormat::json)
-    {
         write(
             jsonLine(Json{{"event", "error"}, {"script", script}, {"line", line}, {"text", text}}));
-        return;
-    }
     flush();
     mErr << script << ':' << line << ": " << text << '\n';
 }

@@ -7,7 +7,8 @@
 // `outlet 0: clear`), `post: ...`, `warning: ...`, `error: ...`,
 // `attr trackprob: 0.7`; doubles with 6 significant digits and always a
 // decimal point. Touches are not shown. Script errors go to the error
-// stream as `script:line: text`, after the output so far has been flushed.
+// stream as `script:line: text`, after the output so far has been flushed;
+// in JSON they are also an "error" event.
 //
 // Output that cannot be written (a full disk, a closed stream) is lost:
 // the writer remembers why, writes nothing more, and its owner reports it.

@@ -36,6 +36,7 @@ Output, one line per event as it happens:
         {"event":"attr","object":1,"name":"trackprob","atoms":[0.7]}
         {"event":"touch","object":1,"name":"latency"}
         {"event":"error","script":"a.txt","line":7,"text":"..."}
+        (also on standard error, as in text)
         {"event":"help","text":"..."}
 
 A line fails when it is bad (an unknown command, no current object, an
