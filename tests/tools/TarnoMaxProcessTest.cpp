@@ -140,19 +140,52 @@ TEST_F(TarnoMaxProcess, ObjectErrorsFailTheRun)
     EXPECT_EQ(strict.out, "error: test.echo: doesn't understand \"nosuch\"\n");
 }
 
-TEST_F(TarnoMaxProcess, VersionNamesTheToolAndTheObject)
+TEST_F(TarnoMaxProcess, VersionNamesTheToolAndEveryObject)
 {
-    const ToolRun r = tool("--version");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("tarno-max " TARNO_PROJECT_VERSION "\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("\ntarno.voiceallocator: Tarnokit, version " TARNO_PROJECT_VERSION),
-              std::string::npos)
-        << r.out;
-    // A module without the object: the tool's line, then why there is no other.
-    const ToolRun echo = tool(module + "--version");
-    EXPECT_EQ(echo.status, 2);
-    EXPECT_EQ(echo.out, "tarno-max " TARNO_PROJECT_VERSION "\n");
-    EXPECT_NE(echo.err.find("tarno.voiceallocator"), std::string::npos) << echo.err;
+    const std::string tool_ = "tarno-max " TARNO_PROJECT_VERSION "\n";
+    const std::string allocator =
+        "\ntarno.voiceallocator: Tarnokit, version " TARNO_PROJECT_VERSION;
+    const std::string keeper = "\ntarno.voicekeeper: Tarnokit, version " TARNO_PROJECT_VERSION;
+    // The build's objects are found without --module; a module given names
+    // its own objects too, even one with no version message.
+    const std::string keeperModule = std::string("--module '") + TARNO_KEEPER_MODULE + "' ";
+    for (const std::string& arguments : {std::string(), keeperModule, module})
+    {
+        SCOPED_TRACE(arguments);
+        const ToolRun r = tool(arguments + "--version");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind(tool_, 0), 0u) << r.out;
+        EXPECT_NE(r.out.find(allocator), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(keeper), std::string::npos) << r.out;
+    }
+    EXPECT_NE(tool(module + "--version").out.find("\ntest.echo: no version message\n"),
+              std::string::npos);
+}
+
+// `new CLASS` loads the module named after the class from the module path:
+// the build's module folders, after those --path gives.
+TEST_F(TarnoMaxProcess, ObjectsAreFoundByClassName)
+{
+    const ToolRun keeper = tool("", "new tarno.voicekeeper 3\nget numvoices\n");
+    EXPECT_EQ(keeper.status, 0) << keeper.err;
+    EXPECT_EQ(keeper.out, "attr numvoices: 3\n");
+
+    const fs::path modules = folder / "modules";
+    fs::create_directories(modules);
+    fs::create_symlink(TARNO_TEST_ECHO_MODULE, modules / "test.echo.so");
+    const ToolRun echo = tool("--path '" + modules.string() + "'", "new test.echo\n1 1 2\n");
+    EXPECT_EQ(echo.status, 0) << echo.err;
+    EXPECT_EQ(echo.out, "outlet 1: 1 2\n");
+    const ToolRun help = tool("--path '" + modules.string() + "' --help");
+    for (const std::string& listed :
+         {"  test.echo  " + (modules / "test.echo.so").string() + "\n",
+          std::string("  tarno.voiceallocator  "), std::string("  tarno.voicekeeper  "),
+          "  " + modules.string() + "\n"})
+        EXPECT_NE(help.out.find(listed), std::string::npos) << listed << "\n" << help.out;
+
+    const ToolRun unknown = tool("", "new test.echo\n");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("no class named \"test.echo\""), std::string::npos) << unknown.err;
 }
 
 TEST_F(TarnoMaxProcess, UsageErrorsAndUnloadableModulesGiveStatusTwo)

@@ -78,6 +78,13 @@ std::string flushOutput(std::ostream& out)
     return out ? std::string() : writeFailure();
 }
 
+std::string writeOutput(std::ostream& out, const std::string& text)
+{
+    errno = 0;
+    out << text;
+    return out ? flushOutput(out) : writeFailure();
+}
+
 std::string typeNames(const std::vector<int>& types)
 {
     if (types.empty())

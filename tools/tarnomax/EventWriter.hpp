@@ -70,6 +70,8 @@ class EventWriter
     std::string mLost;
 };
 
+// Writes the text and flushes the stream. returns: as flushOutput.
+std::string writeOutput(std::ostream& out, const std::string& text);
 // Flushes the stream. returns: "" when all written to it has gone out,
 // else why not, as the system says it ("No space left on device").
 std::string flushOutput(std::ostream& out);

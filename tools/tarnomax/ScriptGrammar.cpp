@@ -10,7 +10,9 @@ at white space; a number with a decimal point or an exponent is a float,
 another number a long, anything else a symbol; double quotes make one symbol
 with spaces; # starts a comment; a line may hold at most 1 MiB):
   new CLASS [arguments]  create an object from its box text; it becomes the
-                         current object (objects are numbered 1, 2, ...)
+                         current object (objects are numbered 1, 2, ...);
+                         a class not loaded yet is loaded from the module
+                         of its name on the module path (see --help)
   use N                  make object N current
   N message ...          send a message into inlet N of the current object;
                          one that starts with a number is a list

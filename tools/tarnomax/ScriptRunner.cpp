@@ -4,6 +4,7 @@
 #include "tools/tarnomax/ScriptGrammar.hpp"
 #include "tools/tarnomax/ScriptLine.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <new>
@@ -201,6 +202,18 @@ int ScriptRunner::requireCurrent() const
     return mCurrent;
 }
 
+void ScriptRunner::loadClass(const std::string& className)
+{
+    if (mModules == nullptr)
+        return;
+    const std::vector<std::string> known = mHost.classNames();
+    if (std::find(known.begin(), known.end(), className) != known.end())
+        return;
+    const std::filesystem::path file = mModules->find(className);
+    if (!file.empty())
+        mHost.loadModule(file.u8string());
+}
+
 void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& folder)
 {
     if (const auto* inlet = std::get_if<std::int64_t>(&atoms[0]))
@@ -230,6 +243,7 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
                 "tarno-max: the object gets the first " + std::to_string(kMaxCreationArguments) +
                     " of the " + std::to_string(count) +
                     " creation arguments: the host counts them in 16 bits"});
+        loadClass(*symbolOf(atoms[1]));
         mCurrent = mHost.create(*symbolOf(atoms[1]), Atoms(atoms.begin() + 2, atoms.end()));
     }
     else if (*command == "use")
@@ -277,6 +291,9 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
         }
         else
         {
+            if (mModules != nullptr)
+                for (const auto& module : mModules->modules())
+                    loadClass(module.first);
             for (const auto& name : mHost.classNames())
                 mWriter.classListing(mHost.classInfo(name));
         }

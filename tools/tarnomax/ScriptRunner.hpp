@@ -13,6 +13,7 @@
 
 #include "hostsim/Host.hpp"
 #include "tools/tarnomax/EventWriter.hpp"
+#include "tools/tarnomax/ModulePath.hpp"
 
 #include <csignal>
 #include <filesystem>
@@ -45,6 +46,9 @@ class ScriptRunner
     // the runner checks it between frames and lowers it when it has acted.
     // A cancelled line is reported but does not count as failed.
     void setCancelFlag(volatile std::sig_atomic_t* flag) noexcept { mCancel = flag; }
+    // Where `new` finds the module of a class not registered yet, and where
+    // `class` finds every object; none: only modules loaded already.
+    void setModulePath(const ModulePath* path) noexcept { mModules = path; }
 
     bool anyFailed() const noexcept { return mFailed; }
     // Strict mode after a failure, or output lost: nothing more is run.
@@ -55,6 +59,8 @@ class ScriptRunner
     void execute(const hostsim::Atoms& atoms, const std::filesystem::path& folder);
     void sendFrames(const std::filesystem::path& file);
     int requireCurrent() const;
+    // Loads the class's module from the path unless the class is registered.
+    void loadClass(const std::string& className);
     bool cancelRequested() const noexcept { return mCancel != nullptr && *mCancel != 0; }
 
     hostsim::Host& mHost;
@@ -63,6 +69,7 @@ class ScriptRunner
     bool mFailed = false;
     int mCurrent = 0;
     volatile std::sig_atomic_t* mCancel = nullptr;
+    const ModulePath* mModules = nullptr;
     // Errors shown on the console during the current line: how many, the
     // first one's text, and where in a frames file it came.
     int mLineErrors = 0;

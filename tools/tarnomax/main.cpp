@@ -4,6 +4,7 @@
 #include "hostsim/Host.hpp"
 #include "tools/tarnomax/EndSignals.hpp"
 #include "tools/tarnomax/EventWriter.hpp"
+#include "tools/tarnomax/ModulePath.hpp"
 #include "tools/tarnomax/ScriptGrammar.hpp"
 #include "tools/tarnomax/ScriptRunner.hpp"
 
@@ -42,8 +43,16 @@
 namespace
 {
 
-#ifndef TARNO_MAX_MODULE_FILE
-#define TARNO_MAX_MODULE_FILE "tarno.voiceallocator.so"
+#ifndef TARNO_MAX_MODULE_SUFFIX
+#ifdef _WIN32
+#define TARNO_MAX_MODULE_SUFFIX ".mxe64"
+#else
+#define TARNO_MAX_MODULE_SUFFIX ".so"
+#endif
+#endif
+// The folders of this build's modules, separated by "|".
+#ifndef TARNO_MAX_MODULE_DIRS
+#define TARNO_MAX_MODULE_DIRS ""
 #endif
 
 constexpr int kUsageOrModuleError = 2;
@@ -57,18 +66,64 @@ std::string failureText(const std::exception& e)
     return e.what();
 }
 
-// The module built with this tool, else the one beside the executable.
-std::string defaultModule()
+// The folder of the running executable, empty when it cannot be told.
+std::filesystem::path executableFolder()
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-#ifdef TARNO_MAX_DEFAULT_MODULE
-    if (fs::exists(TARNO_MAX_DEFAULT_MODULE, ec))
-        return TARNO_MAX_DEFAULT_MODULE;
-#endif
+#ifdef _WIN32
+    std::wstring name(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0 || length >= name.size())
+        return {};
+    name.resize(length);
+    return fs::path(name).parent_path();
+#else
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::path(TARNO_MAX_MODULE_FILE) : exe.parent_path() / TARNO_MAX_MODULE_FILE)
-        .string();
+    return ec ? fs::path() : exe.parent_path();
+#endif
+}
+
+// The folders given with --path, then this build's module folders, then
+// the executable's own folder (where an installed tool keeps its modules);
+// each once, in that order.
+tarno::tools::ModulePath modulePath(const std::vector<std::string>& given)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> folders;
+    auto add = [&folders](const fs::path& folder)
+    {
+        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    };
+    for (const auto& folder : given)
+        add(fs::u8path(folder));
+    const std::string built = TARNO_MAX_MODULE_DIRS;
+    for (size_t start = 0; start < built.size();)
+    {
+        const size_t end = std::min(built.find('|', start), built.size());
+        add(fs::u8path(built.substr(start, end - start)));
+        start = end + 1;
+    }
+    add(executableFolder());
+    return tarno::tools::ModulePath(folders, TARNO_MAX_MODULE_SUFFIX);
+}
+
+// What --help adds after the script language: the objects on the module
+// path, and the path itself.
+std::string objectsText(const tarno::tools::ModulePath& path)
+{
+    std::string text = "\nObjects found by class name on the module path (new CLASS loads the "
+                       "module of that name):\n";
+    const auto modules = path.modules();
+    if (modules.empty())
+        text += "  none\n";
+    for (const auto& [name, file] : modules)
+        text += "  " + name + "  " + file.u8string() + "\n";
+    text += "Module path, searched in order (--path DIR adds a folder before these):\n";
+    for (const auto& folder : path.folders())
+        text += "  " + folder.u8string() + "\n";
+    return text;
 }
 
 const char* const kStdin = "-";
@@ -205,27 +260,58 @@ int finishOutput(int status, const std::string& lost)
     return status == 0 ? kRunFailed : status;
 }
 
-// The tool's version, then what the module's object says for `version`.
-int printVersion(tarno::hostsim::Host& host, const std::string& module)
+// The tool's version, then what each object found says to `version`: those
+// of the modules given, and of every module on the path.
+int printVersions(tarno::hostsim::Host& host, const std::vector<std::string>& given,
+                  const tarno::tools::ModulePath& path)
 {
     std::cout << "tarno-max " << TARNO_MAX_TOOL_VERSION << '\n';
-    const std::string className = "tarno.voiceallocator";
-    try
+    int status = 0;
+    std::vector<std::string> files = given;
+    for (const auto& module : path.modules())
+        files.push_back(module.second.u8string());
+    for (const auto& file : files)
     {
-        loadModuleFile(host, module);
-        const int object = host.create(className, {});
-        host.clearEvents();
-        host.send(object, 0, "version", {});
-        for (const auto& line : host.eventsOf<tarno::hostsim::ConsoleEvent>())
-            std::cout << className << ": " << line.text << '\n';
-        host.destroy(object);
+        try
+        {
+            loadModuleFile(host, file);
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "tarno-max: " << failureText(e) << '\n';
+            status = kUsageOrModuleError;
+        }
     }
-    catch (const std::exception& e)
+    const std::vector<std::string> classes = host.classNames();
+    if (classes.empty())
     {
-        std::cerr << "tarno-max: " << failureText(e) << '\n';
+        std::cerr << "tarno-max: no object found: no module on the path and none given with "
+                     "--module (see --help)\n";
         return kUsageOrModuleError;
     }
-    return 0;
+    for (const auto& className : classes)
+    {
+        if (host.classInfo(className).method("version") == nullptr)
+        {
+            std::cout << className << ": no version message\n";
+            continue;
+        }
+        try
+        {
+            const int object = host.create(className, {});
+            host.clearEvents();
+            host.send(object, 0, "version", {});
+            for (const auto& line : host.eventsOf<tarno::hostsim::ConsoleEvent>())
+                std::cout << className << ": " << line.text << '\n';
+            host.destroy(object);
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "tarno-max: " << className << ": " << failureText(e) << '\n';
+            status = kUsageOrModuleError;
+        }
+    }
+    return status;
 }
 
 #ifdef _WIN32
@@ -257,24 +343,38 @@ int runTool(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    CLI::App app{
-        "Runs scripts of messages against the tarno.voiceallocator module, loaded into the "
-        "substitute host; reads standard input when no script is given.",
-        "tarno-max"};
-    std::string module = defaultModule();
+    CLI::App app{"Runs scripts of messages against the package's objects, loaded into the "
+                 "substitute host as Max loads them, and prints what their outlets and console "
+                 "say; reads standard input when no script is given. Each object is found by "
+                 "its class name on the module path (listed below).",
+                 "tarno-max"};
+    std::vector<std::string> modules;
+    std::vector<std::string> folders;
     std::string format = "text";
     bool strict = false;
     bool version = false;
+    bool help = false;
     std::vector<std::string> scripts;
     // Options are spelled the same everywhere: on Windows a script path may
     // start with a slash.
     app.allow_windows_style_options(false);
-    app.add_option("--module", module, "module file to load")->capture_default_str();
+    // --help is answered after parsing, so that it can list what --path finds.
+    app.set_help_flag();
+    app.add_flag("-h,--help", help, "print this help and exit");
+    // One value each time, so that a script after the option stays a script.
+    app.add_option("--module", modules, "a module file to load before the scripts (repeatable)")
+        ->type_name("PATH")
+        ->allow_extra_args(false);
+    app.add_option("--path", folders,
+                   "a folder to search for modules by class name, before the build's own "
+                   "(repeatable)")
+        ->type_name("DIR")
+        ->allow_extra_args(false);
     app.add_option("--format", format, "output format: text or json")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
     app.add_flag("--strict", strict, "stop at the first line that fails");
-    app.add_flag("--version", version, "print the versions of the tool and of the module's object");
+    app.add_flag("--version", version, "print the versions of the tool and of every object found");
     app.add_option("SCRIPT", scripts,
                    "script files, run in order; - is standard input (the default)");
     app.footer(tarno::tools::scriptGrammar());
@@ -299,6 +399,13 @@ int runTool(int argc, char** argv)
         return finishOutput(code == 0 ? 0 : kUsageOrModuleError, "");
     }
 
+    const tarno::tools::ModulePath path = modulePath(folders);
+    if (help)
+    {
+        return finishOutput(0,
+                            tarno::tools::writeOutput(std::cout, app.help() + objectsText(path)));
+    }
+
     if (scripts.empty())
         scripts.push_back(kStdin);
     bool prompt = false;
@@ -311,7 +418,7 @@ int runTool(int argc, char** argv)
     if (version)
     {
         tarno::hostsim::Host host;
-        return finishOutput(printVersion(host, module), "");
+        return finishOutput(printVersions(host, modules, path), "");
     }
 
     tarno::tools::EventWriter writer(std::cout, std::cerr,
@@ -319,9 +426,11 @@ int runTool(int argc, char** argv)
                                                       : tarno::tools::OutputFormat::text);
     tarno::hostsim::Host host;
     tarno::tools::ScriptRunner runner(host, writer, strict);
+    runner.setModulePath(&path);
     try
     {
-        loadModuleFile(host, module);
+        for (const auto& module : modules)
+            loadModuleFile(host, module);
     }
     catch (const std::exception& e)
     {
