@@ -14,6 +14,11 @@ with spaces; # starts a comment; a line may hold at most 1 MiB):
                          a class not loaded yet is loaded from the module
                          of its name on the module path (see --help)
   use N                  make object N current
+  connect A OUTLET B INLET
+                         wire outlet OUTLET of object A into inlet INLET of
+                         object B (outlets and inlets from 0, the leftmost);
+                         what leaves A's outlet then reaches B, and is shown
+                         as A's outlet event before B's events
   N message ...          send a message into inlet N of the current object;
                          one that starts with a number is a list
                          ("1 0.5 0.25" is "list 0.5 0.25" into inlet 1)

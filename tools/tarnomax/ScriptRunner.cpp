@@ -1,6 +1,7 @@
 #include "tools/tarnomax/ScriptRunner.hpp"
 
 #include "tools/tarnomax/LineReader.hpp"
+#include "tools/tarnomax/NameHints.hpp"
 #include "tools/tarnomax/ScriptGrammar.hpp"
 #include "tools/tarnomax/ScriptLine.hpp"
 
@@ -62,6 +63,19 @@ std::int64_t objectNumber(const Atoms& atoms, const std::string& command)
     return std::get<std::int64_t>(atoms[1]);
 }
 
+const std::vector<std::string> kCommands = {"new",    "use",   "get",     "dsp", "free",
+                                            "frames", "class", "connect", "help"};
+
+// The class's attribute names, each after `prefix` ("@", "get").
+std::vector<std::string> attributeNames(const hostsim::ClassInfo& info, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const auto& a : info.attributes)
+        if (prefix != "get" || a.hasGetter)
+            names.push_back(prefix + a.name);
+    return names;
+}
+
 // The host counts creation arguments in 16 bits: the object never sees
 // the ones after this many.
 constexpr std::size_t kMaxCreationArguments = 32767;
@@ -121,11 +135,12 @@ bool ScriptRunner::runLine(const std::string& line, const std::string& script, i
     mFirstErrorWhere.clear();
     mFrameWhere.clear();
     std::string failure;
+    Atoms atoms;
     try
     {
         if (line.size() > LineReader::kMaxLineBytes)
             throw LineError(tooLongText(lineNumber));
-        const Atoms atoms = parseScriptLine(line);
+        atoms = parseScriptLine(line);
         refuseNulBytes(atoms);
         if (!atoms.empty())
             execute(atoms, folder);
@@ -153,6 +168,15 @@ bool ScriptRunner::runLine(const std::string& line, const std::string& script, i
         failure += ": " + mFirstError;
         if (mLineErrors > 1)
             failure += " (and " + std::to_string(mLineErrors - 1) + " more)";
+        // The host words its refusals as the real host does; the hint is ours.
+        try
+        {
+            failure += hintFor(atoms);
+        }
+        catch (const std::exception&)
+        {
+            // No hint then; the failure stands as it is.
+        }
     }
     if (failure.empty())
         return true;
@@ -202,12 +226,72 @@ int ScriptRunner::requireCurrent() const
     return mCurrent;
 }
 
+bool ScriptRunner::isRegistered(const std::string& className) const
+{
+    const std::vector<std::string> known = mHost.classNames();
+    return std::find(known.begin(), known.end(), className) != known.end();
+}
+
+std::vector<std::string> ScriptRunner::knownClasses() const
+{
+    std::vector<std::string> names = mHost.classNames();
+    if (mModules != nullptr)
+        for (const auto& module : mModules->modules())
+            names.push_back(module.first);
+    return names;
+}
+
+std::string ScriptRunner::hintFor(const Atoms& atoms) const
+{
+    // A message into an inlet of the current object whose selector names
+    // neither a method nor an attribute (nor get<attribute>).
+    if (atoms.size() >= 2 && std::holds_alternative<std::int64_t>(atoms[0]) && mCurrent != 0 &&
+        mHost.exists(mCurrent))
+    {
+        const std::string* selector = symbolOf(atoms[1]);
+        if (selector == nullptr)
+            return "";
+        const hostsim::ClassInfo info = mHost.classInfo(mHost.className(mCurrent));
+        std::vector<std::string> names = attributeNames(info, "");
+        const std::vector<std::string> getters = attributeNames(info, "get");
+        if (std::find(names.begin(), names.end(), *selector) != names.end() ||
+            std::find(getters.begin(), getters.end(), *selector) != getters.end())
+            return "";
+        for (const auto& m : info.methods)
+        {
+            if (m.name == *selector)
+                return "";
+            if (!m.isPrivate())
+                names.push_back(m.name);
+        }
+        names.insert(names.end(), getters.begin(), getters.end());
+        return didYouMean(*selector, names);
+    }
+    // Attribute arguments of a box that name no attribute of its class.
+    const std::string* command = atoms.empty() ? nullptr : symbolOf(atoms[0]);
+    if (command != nullptr && *command == "new" && atoms.size() >= 2 && symbolOf(atoms[1]) &&
+        isRegistered(*symbolOf(atoms[1])))
+    {
+        const hostsim::ClassInfo info = mHost.classInfo(*symbolOf(atoms[1]));
+        const std::vector<std::string> names = attributeNames(info, "@");
+        std::string hints;
+        for (size_t i = 2; i < atoms.size(); ++i)
+        {
+            const std::string* s = symbolOf(atoms[i]);
+            if (s != nullptr && s->size() > 1 && (*s)[0] == '@' &&
+                std::find(names.begin(), names.end(), *s) == names.end())
+                hints += didYouMean(*s, names);
+        }
+        return hints;
+    }
+    return "";
+}
+
 void ScriptRunner::loadClass(const std::string& className)
 {
     if (mModules == nullptr)
         return;
-    const std::vector<std::string> known = mHost.classNames();
-    if (std::find(known.begin(), known.end(), className) != known.end())
+    if (isRegistered(className))
         return;
     const std::filesystem::path file = mModules->find(className);
     if (!file.empty())
@@ -243,8 +327,12 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
                 "tarno-max: the object gets the first " + std::to_string(kMaxCreationArguments) +
                     " of the " + std::to_string(count) +
                     " creation arguments: the host counts them in 16 bits"});
-        loadClass(*symbolOf(atoms[1]));
-        mCurrent = mHost.create(*symbolOf(atoms[1]), Atoms(atoms.begin() + 2, atoms.end()));
+        const std::string& className = *symbolOf(atoms[1]);
+        loadClass(className);
+        if (!isRegistered(className))
+            throw LineError("no class named \"" + className + "\"" +
+                            didYouMean(className, knownClasses()));
+        mCurrent = mHost.create(className, Atoms(atoms.begin() + 2, atoms.end()));
     }
     else if (*command == "use")
     {
@@ -259,7 +347,19 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
             throw LineError("get needs one attribute name");
         const int object = requireCurrent();
         const std::string& name = *symbolOf(atoms[1]);
-        mWriter.attribute(object, name, mHost.getAttribute(object, name));
+        Atoms value;
+        try
+        {
+            value = mHost.getAttribute(object, name);
+        }
+        catch (const HostError& e)
+        {
+            const hostsim::ClassInfo info = mHost.classInfo(mHost.className(object));
+            if (info.attribute(name) != nullptr)
+                throw;
+            throw LineError(e.what() + didYouMean(name, attributeNames(info, "")));
+        }
+        mWriter.attribute(object, name, value);
     }
     else if (*command == "dsp")
     {
@@ -298,6 +398,22 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
                 mWriter.classListing(mHost.classInfo(name));
         }
     }
+    else if (*command == "connect")
+    {
+        if (atoms.size() != 5 ||
+            !std::all_of(atoms.begin() + 1, atoms.end(),
+                         [](const Atom& a) { return std::holds_alternative<std::int64_t>(a); }))
+            throw LineError("connect needs four numbers: OBJECT OUTLET OBJECT INLET");
+        int numbers[4];
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const std::int64_t n = std::get<std::int64_t>(atoms[i + 1]);
+            if (n < 0 || n > INT32_MAX)
+                throw LineError("connect: " + std::to_string(n) + " is no object, outlet or inlet");
+            numbers[i] = static_cast<int>(n);
+        }
+        mHost.connect(numbers[0], numbers[1], numbers[2], numbers[3]);
+    }
     else if (*command == "help")
     {
         expectNoArguments(atoms, "help");
@@ -305,7 +421,9 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
     }
     else
     {
-        throw LineError("unknown command: " + *command + " (help lists the commands)");
+        const std::string hint = didYouMean(*command, kCommands);
+        throw LineError("unknown command: " + *command +
+                        (hint.empty() ? " (help lists the commands)" : hint));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <istream>
 #include <string>
+#include <vector>
 
 namespace tarno::tools
 {
@@ -61,6 +62,11 @@ class ScriptRunner
     int requireCurrent() const;
     // Loads the class's module from the path unless the class is registered.
     void loadClass(const std::string& className);
+    bool isRegistered(const std::string& className) const;
+    // Registered classes and those on the module path.
+    std::vector<std::string> knownClasses() const;
+    // " (did you mean ...?)" for the names in the line that name nothing.
+    std::string hintFor(const hostsim::Atoms& atoms) const;
     bool cancelRequested() const noexcept { return mCancel != nullptr && *mCancel != 0; }
 
     hostsim::Host& mHost;
