@@ -1,5 +1,6 @@
 # scripts/listen with the built tools: every error of the object, of
-# tarno-max or of a tool is shown with its text and fails the run.
+# tarno-max or of a tool is shown with its text and fails the run; the
+# keeper runs by its class name alone.
 #
 # Variables: LISTEN (the script), TOOLS (the tools' folder), OUT (scratch).
 file(REMOVE_RECURSE ${OUT})
@@ -9,6 +10,8 @@ set(cases
   # arguments|status|pattern on standard error
   "--attrs @trackprb\\ 0.7|1|no attribute named \"trackprb\""
   "--class tarno.nosuch|1|no class named \"tarno.nosuch\""
+  "--class tarno.voicekeepr|1|did you mean \"tarno.voicekeeper\""
+  "--class tarno.voicekeeper|0|^$"
   "${OUT}/noise.wav|1|tarno-analyse: cannot read .*noise.wav.*\nlisten: tarno-analyse failed")
 
 set(failures "")
