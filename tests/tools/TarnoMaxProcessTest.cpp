@@ -309,8 +309,8 @@ TEST_F(TarnoMaxProcess, EndSignalsLeaveTheOutputWhole)
 // once threw past every handler.
 TEST_F(TarnoMaxProcess, RunningOutOfMemoryFailsCleanly)
 {
-#ifdef TARNO_ADDRESS_SANITIZER
-    GTEST_SKIP() << "an address-space limit means nothing beside the sanitizer's shadow memory";
+#ifdef TARNO_ALLOCATOR_SANITIZER
+    GTEST_SKIP() << "an address-space limit means nothing beside a sanitizer's shadow memory";
 #endif
     const fs::path script =
         file("long.txt", "#" + std::string(900000, 'x') + "\nnew test.echo\n1 1 2\n");
