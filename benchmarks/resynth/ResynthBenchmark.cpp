@@ -7,22 +7,29 @@
 //                (tarno-analyse);
 //   resynthesis  read the voices' JSON lines, run the oscillator bank,
 //                write the WAV (tarno-resynth);
-// and the two middle stages, peaks and bank, on their own. Times are in ms
-// per second of audio, the median of --repeat runs that alternate the two
-// sides, so that both see the same load on a shared machine; the ratio is
-// the resynthesis's time over the analysis's. Not a test: a measurement.
+// and the two middle stages, peaks and bank, on their own, with the
+// sine-per-sample reference bank beside the fast one. Times are in ms per
+// second of audio, the median of --repeat runs that alternate the sides, so
+// that all see the same load on a shared machine; the ratio is the
+// resynthesis's time over the analysis's. A second table holds the two
+// banks to each other: the quality benchmark's spectral SNR of each against
+// the input, their difference, and the largest difference of a sample.
+// Not a test: a measurement.
 
 #include "BenchSignals.hpp"
+#include "QualityMetrics.hpp"
 #include "hostsim/Host.hpp"
 #include "tools/analyse/AudioFile.hpp"
 #include "tools/analyse/FramesFile.hpp"
 #include "tools/analyse/PeakAnalyser.hpp"
 #include "tools/resynth/OscillatorBank.hpp"
+#include "tools/resynth/ReferenceOscillatorBank.hpp"
 #include "tools/resynth/VoiceStream.hpp"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -150,11 +157,44 @@ void timeResynthesis(const fs::path& json, const fs::path& wav, SideTimes& times
     times.whole.push_back(secondsSince(start));
 }
 
+// The reference bank on the same voices.
+double timeReference(const tools::VoiceStream& voices)
+{
+    tools::ResynthSettings settings;
+    settings.sampleRate = kSampleRate;
+    const auto start = Clock::now();
+    const std::vector<float> out = tools::resynthesiseReference(voices, settings);
+    const double seconds = secondsSince(start);
+    // Keeps the call from being dropped as unused.
+    if (out.size() == 1)
+        std::cerr << out[0];
+    return seconds;
+}
+
 std::string fixed(double value, int decimals)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+// One row of the second table: both banks' SNR and how far they differ.
+std::string agreementRow(const BenchSignal& signal, const tools::VoiceStream& voices)
+{
+    tools::ResynthSettings settings;
+    settings.sampleRate = kSampleRate;
+    const std::vector<float> fast = tools::resynthesise(voices, settings);
+    const std::vector<float> reference = tools::resynthesiseReference(voices, settings);
+    const FrameTiming timing{kSampleRate, 2048, 512, 10000.0};
+    const double snr = spectralSnrDb(signal.samples, fast, timing);
+    const double referenceSnr = spectralSnrDb(signal.samples, reference, timing);
+    double largest = 0.0;
+    for (std::size_t n = 0; n < fast.size() && n < reference.size(); ++n)
+        largest = std::max(largest, std::abs(static_cast<double>(fast[n]) - reference[n]));
+    char row[200];
+    std::snprintf(row, sizeof row, "| %s | %.6f | %.6f | %.1e | %.1e |\n", signal.name.c_str(), snr,
+                  referenceSnr, snr - referenceSnr, largest);
+    return row;
 }
 
 } // namespace
@@ -166,11 +206,11 @@ int main(int argc, char** argv)
     using namespace tarno::bench;
 
     CLI::App app{"Times resynthesis against analysis on the same sounds.", "tarno_resynth_bench"};
-    int voices = 16;
+    int voiceCount = 16;
     std::string attributes = "@prioritisedvoices 1";
     int repeat = 7;
     std::vector<std::string> only;
-    app.add_option("--voices", voices, "voice count of the box")
+    app.add_option("--voices", voiceCount, "voice count of the box")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
     app.add_option("--attrs", attributes, "attribute arguments of the box")->capture_default_str();
@@ -204,15 +244,17 @@ int main(int argc, char** argv)
         hostsim::Host host;
         host.setRecording(false);
         host.loadModule(TARNO_VOICEALLOCATOR_MODULE);
-        const std::string box = "tarno.voiceallocator " + std::to_string(voices) + " " + attributes;
+        const std::string box =
+            "tarno.voiceallocator " + std::to_string(voiceCount) + " " + attributes;
 
         std::cout << "Box: " << box << "; " << kPeaksPerFrame << " peaks a frame; median of "
                   << repeat << " runs; ms per second of audio.\n\n"
-                  << "| signal | audio s | analysis | peaks | resynthesis | bank | ratio | "
-                     "bank / peaks |\n"
-                  << "|---|---:|---:|---:|---:|---:|---:|---:|\n";
+                  << "| signal | audio s | analysis | peaks | resynthesis | bank | reference "
+                     "bank | ratio | bank / peaks |\n"
+                  << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
         double totalSec = 0.0;
-        double sums[4] = {0.0, 0.0, 0.0, 0.0};
+        double sums[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+        std::string agreement;
         for (const BenchSignal& signal : signals)
         {
             const fs::path wav = workDir / (signal.name + ".in.wav");
@@ -227,23 +269,29 @@ int main(int argc, char** argv)
                 writeVoiceJson(host, box, analyser.analyse(tools::readMono(wav.string()).samples),
                                json);
             }
+            std::ifstream voicesIn(json);
+            const tools::VoiceStream voices = tools::readVoiceJson(voicesIn);
             SideTimes analysis, resynthesis;
+            std::vector<double> reference;
             for (int r = 0; r < repeat; ++r)
             {
                 timeAnalysis(wav, framesPath, analysis);
                 timeResynthesis(json, outWav, resynthesis);
+                reference.push_back(timeReference(voices));
             }
             const double sec = static_cast<double>(signal.samples.size()) / kSampleRate;
-            const double t[4] = {median(analysis.whole), median(analysis.core),
-                                 median(resynthesis.whole), median(resynthesis.core)};
+            const double t[5] = {median(analysis.whole), median(analysis.core),
+                                 median(resynthesis.whole), median(resynthesis.core),
+                                 median(reference)};
             std::cout << "| " << signal.name << " | " << fixed(sec, 2);
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 5; ++i)
             {
                 std::cout << " | " << fixed(1000.0 * t[i] / sec, 3);
                 sums[i] += t[i];
             }
             std::cout << " | " << fixed(t[2] / t[0], 3) << " | " << fixed(t[3] / t[1], 3) << " |\n";
             totalSec += sec;
+            agreement += agreementRow(signal, voices);
         }
         if (totalSec > 0.0)
         {
@@ -253,6 +301,11 @@ int main(int argc, char** argv)
             std::cout << " | " << fixed(sums[2] / sums[0], 3) << " | "
                       << fixed(sums[3] / sums[1], 3) << " |\n";
         }
+        std::cout << "\nThe fast bank against the reference (spectral SNR against the input, "
+                     "dB):\n\n"
+                     "| signal | SNR | reference SNR | difference | largest sample difference |\n"
+                     "|---|---:|---:|---:|---:|\n"
+                  << agreement;
         if (phrasesSkipped)
             std::cout << "\nInstrument phrases skipped: fluidsynth or its General MIDI sound "
                          "font is missing (scripts/bootstrap installs both).\n";

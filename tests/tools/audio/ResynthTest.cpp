@@ -4,10 +4,12 @@
 #include "AudioTestSupport.hpp"
 #include "tools/analyse/PeakAnalyser.hpp"
 #include "tools/resynth/OscillatorBank.hpp"
+#include "tools/resynth/ReferenceOscillatorBank.hpp"
 #include "tools/resynth/VoiceStream.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
 
 namespace
@@ -165,6 +167,65 @@ TEST(Resynthesis, FrequenciesOutsideTheBandSoundNothing)
         SCOPED_TRACE(freqHz);
         const auto out = resynthesise(streamOf(steadyVoice(freqHz, 0.5, 4)), ResynthSettings{});
         EXPECT_EQ(largestStep(out), 0.0);
+    }
+}
+
+// The fast bank against the sine-per-sample reference, on seeded random
+// streams that visit every transition, glides that leave the band, fades
+// longer than the hop and a first hop cut short by an early start; then on
+// one long steady voice, over which a phasor left to itself would drift.
+TEST(Resynthesis, MatchesTheSinePerSampleReference)
+{
+    struct Run
+    {
+        std::string what;
+        VoiceStream voices;
+        ResynthSettings settings;
+    };
+    std::vector<Run> runs;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed)
+    {
+        std::mt19937 random(seed);
+        const auto pick = [&](auto... options)
+        {
+            const double values[] = {static_cast<double>(options)...};
+            return values[std::uniform_int_distribution<std::size_t>(0, sizeof...(options) -
+                                                                            1)(random)];
+        };
+        ResynthSettings settings;
+        settings.sampleRate = pick(44100.0, 8000.0);
+        settings.hop = static_cast<std::size_t>(pick(1, 3, 64, 100, 512));
+        settings.fadeSamples = static_cast<std::size_t>(pick(1, 7, 128, 600));
+        settings.startSample = static_cast<std::size_t>(pick(0, 37, 1024));
+        const std::size_t slots = std::uniform_int_distribution<std::size_t>(1, 5)(random);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<std::vector<Voice>> frames(
+            std::uniform_int_distribution<std::size_t>(1, 40)(random), std::vector<Voice>(slots));
+        for (auto& frame : frames)
+            for (Voice& v : frame)
+            {
+                const double nyquistHz = settings.sampleRate / 2.0;
+                v.state = pick(O, A, S, S, S, S, R, T);
+                v.freqHz = unit(random) < 0.1 ? pick(0.0, -50.0, nyquistHz, 1.5 * nyquistHz)
+                                              : nyquistHz * unit(random);
+                v.mag = unit(random) < 0.1 ? 0.0 : unit(random);
+            }
+        runs.push_back({"seed " + std::to_string(seed), streamOf(frames), settings});
+    }
+    ResynthSettings longHops;
+    longHops.hop = std::size_t{1} << 16;
+    runs.push_back(
+        {"a steady voice for a minute", streamOf(steadyVoice(3111.1, 0.5, 40)), longHops});
+
+    for (const Run& run : runs)
+    {
+        SCOPED_TRACE(run.what);
+        const auto fast = resynthesise(run.voices, run.settings);
+        const auto reference = resynthesiseReference(run.voices, run.settings);
+        ASSERT_EQ(fast.size(), reference.size());
+        for (std::size_t n = 0; n < fast.size(); ++n)
+            ASSERT_NEAR(fast[n], reference[n], 1e-6 * std::max(1.0f, std::abs(reference[n])))
+                << "sample " << n;
     }
 }
 
