@@ -252,6 +252,65 @@ TEST(VoiceStream, ReadsTheFramesOfOneObjectFromJsonLines)
     EXPECT_EQ(s.frames[1][1].freqHz, 220.0);
 }
 
+// Lines as tarno-max writes them take a quick path, and every other JSON
+// the general parser: each spelling of the states line must give the same
+// frame, and each malformed one the same error.
+TEST(VoiceStream, ReadsEverySpellingOfALineAlike)
+{
+    const std::string rest =
+        R"({"event":"outlet","object":1,"outlet":1,"selector":"list","atoms":[0.5,0.25]}
+{"event":"outlet","object":1,"outlet":0,"selector":"list","atoms":[440.0,880.0]}
+)";
+    const std::string spellings[] = {
+        R"({"event":"outlet","object":1,"outlet":2,"selector":"list","atoms":[1.0,0.0]})",
+        " { \"event\" : \"outlet\" ,\t\"object\":1 , \"outlet\":2,\"selector\":\"list\", "
+        "\"atoms\" : [ 1 , 0 ] } \r",
+        R"({"atoms":[1,-0],"selector":"list","outlet":2.0,"object":1e0,"event":"outlet"})",
+        R"({"event":"outlet","object":1,"outlet":2,"selector":"list","atoms":[0.1E1,null]})",
+        R"({"event":"outlet","object":1,"outlet":2,"selector":"list","atoms":[7,7],"atoms":[1,0]})",
+        R"({"event":"outlet","object":1,"outlet":2,"selector":"list","\u0061toms":[1,0]})",
+        R"({"note":"é","more":{"a":[true,"x"]},"event":"outlet","object":1,"outlet":2,)"
+        R"("selector":"list","atoms":[1,0]})",
+        // A field of another type counts as absent: this line is no event.
+        R"({"event":"outlet","object":1,"outlet":"2","selector":"list","atoms":[9]})"
+        "\n"
+        R"({"event":"outlet","object":1,"outlet":2,"selector":"list","atoms":[1,0]})",
+    };
+    for (const std::string& states : spellings)
+    {
+        SCOPED_TRACE(states);
+        std::istringstream in(states + "\n" + rest);
+        const VoiceStream s = readVoiceJson(in);
+        ASSERT_EQ(s.frames.size(), 1u);
+        ASSERT_EQ(s.slots, 2u);
+        EXPECT_EQ(s.frames[0][0].state, SlotState::attack);
+        EXPECT_EQ(s.frames[0][1].state, SlotState::off);
+        EXPECT_EQ(s.frames[0][1].freqHz, 880.0);
+    }
+
+    const std::string malformed[] = {
+        R"({"atoms":[01]})", R"({"atoms":[1.]})",    R"({"atoms":[.5]})",
+        R"({"atoms":[+1]})", R"({"atoms":[NaN]})",   R"({"atoms":[Infinity]})",
+        R"({"atoms":[1,]})", R"({"outlet":2,})",     R"({"event":"outlet")",
+        R"({"outlet":2} x)", "{\"event\":\"a\tb\"}", "{\"event\":\"\xff\"}",
+        R"({"event":"\x"})", R"({"atoms":[nul]})",
+    };
+    for (const std::string& line : malformed)
+    {
+        SCOPED_TRACE(line);
+        std::istringstream in(line + "\n");
+        try
+        {
+            readVoiceJson(in);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const VoiceStreamError& e)
+        {
+            EXPECT_STREQ(e.what(), "line 1: not a JSON line");
+        }
+    }
+}
+
 TEST(VoiceStream, RejectsWhatIsNotAVoiceStream)
 {
     const std::string states = R"({"event":"outlet","object":1,"outlet":2,"atoms":)";
