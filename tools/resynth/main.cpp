@@ -1,6 +1,7 @@
 // tarno-resynth: voices in (tarno-max --format json), sound out.
 
 #include "tools/analyse/AudioFile.hpp"
+#include "tools/resynth/FramesHeader.hpp"
 #include "tools/resynth/KnownSignals.hpp"
 #include "tools/resynth/OscillatorBank.hpp"
 #include "tools/resynth/VoiceStream.hpp"
@@ -29,8 +30,63 @@ down to 0 over the last FADE samples; a retrigger crossfades the old partial
 out and the new one in over the same samples. The WAV is 24-bit, clipped at
 full scale.
 
+The voices carry no sample rate or hop. --frames names the frames file they
+were played from, whose header holds RATE, HOP and START as tarno-analyse
+wrote them. --rate, --hop and --start override the header, or stand in for
+it where there is none (a frames file made by hand, voices from elsewhere);
+without either, the defaults below hold.
+
 --signal NAME writes one of the project's own test signals instead (then
 only OUT is given): )";
+
+const long kMaxHop = 1L << 20;
+const long kMaxStart = 1L << 24;
+
+// Takes from the frames file what the command line did not give.
+// returns: an error text, empty when settings are complete.
+std::string applyFramesHeader(const std::string& path, bool rateGiven, bool hopGiven,
+                              bool startGiven, tarno::tools::ResynthSettings& settings)
+{
+    std::ifstream in(path);
+    if (!in)
+        return "cannot read " + path;
+    tarno::tools::FramesHeader header;
+    try
+    {
+        header = tarno::tools::readFramesHeader(in);
+    }
+    catch (const tarno::tools::FramesHeaderError& e)
+    {
+        return path + ": " + e.what();
+    }
+    const auto missing = [&](const char* what, const char* flag)
+    { return path + " has no " + what + " in a '# settings:' line (give " + flag + ")"; };
+    if (!rateGiven)
+    {
+        if (!header.sampleRate)
+            return missing("rate", "--rate");
+        if (*header.sampleRate < 1.0 || *header.sampleRate > 1e6)
+            return path + ": a sample rate out of range (1 to 1000000 Hz)";
+        settings.sampleRate = *header.sampleRate;
+    }
+    if (!hopGiven)
+    {
+        if (!header.hop)
+            return missing("hop", "--hop");
+        if (*header.hop > static_cast<std::size_t>(kMaxHop))
+            return path + ": a hop over " + std::to_string(kMaxHop) + " samples";
+        settings.hop = *header.hop;
+    }
+    if (!startGiven)
+    {
+        if (!header.startSample())
+            return missing("window", "--start");
+        if (*header.startSample() > static_cast<std::size_t>(kMaxStart))
+            return path + ": a window over " + std::to_string(2 * kMaxStart) + " samples";
+        settings.startSample = *header.startSample();
+    }
+    return {};
+}
 
 int writeSignal(const std::string& name, const std::string& out)
 {
@@ -57,8 +113,9 @@ int main(int argc, char** argv)
 Exit status: 0 done, 1 a file that cannot be read or written, or input that
 is not a voice stream, 2 a usage error.
 
-Example:
-  tarno-max --format json run.txt | tarno-resynth --hop 512 - voices.wav
+Examples:
+  tarno-max --format json song.txt | tarno-resynth --frames song.frames - song.resynth.wav
+  tarno-resynth --rate 48000 --hop 256 --start 512 voices.json voices.wav
 )";
 
     CLI::App app{"Resynthesises the voices of a voice object as a sound file.", "tarno-resynth"};
@@ -66,16 +123,21 @@ Example:
     std::vector<std::string> files;
     std::string signal;
     int object = 0;
+    std::string framesPath;
     app.add_option("FILES", files, "VOICES.json (- for standard input) and OUT.wav");
-    app.add_option("--rate", settings.sampleRate, "sample rate in Hz")
-        ->check(CLI::Range(1.0, 1e6))
-        ->capture_default_str();
-    app.add_option("--hop", settings.hop, "samples from one frame to the next")
-        ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20))
-        ->capture_default_str();
-    app.add_option("--start", settings.startSample, "sample at which frame 0 sounds")
-        ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 24))
-        ->capture_default_str();
+    app.add_option("--frames", framesPath,
+                   "the frames file the voices came from: its header gives the rate, hop and "
+                   "start");
+    CLI::Option* rate = app.add_option("--rate", settings.sampleRate, "sample rate in Hz")
+                            ->check(CLI::Range(1.0, 1e6))
+                            ->capture_default_str();
+    CLI::Option* hop = app.add_option("--hop", settings.hop, "samples from one frame to the next")
+                           ->check(CLI::Range(std::size_t{1}, std::size_t(kMaxHop)))
+                           ->capture_default_str();
+    CLI::Option* start =
+        app.add_option("--start", settings.startSample, "sample at which frame 0 sounds")
+            ->check(CLI::Range(std::size_t{0}, std::size_t(kMaxStart)))
+            ->capture_default_str();
     app.add_option("--fade", settings.fadeSamples,
                    "length of attacks, releases and crossfades in samples (at most the hop)")
         ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20))
@@ -119,6 +181,16 @@ Example:
         {
             std::cerr << "tarno-resynth: give VOICES.json and OUT.wav (see --help)\n";
             return kUsageError;
+        }
+        if (!framesPath.empty())
+        {
+            const std::string error = applyFramesHeader(
+                framesPath, rate->count() > 0, hop->count() > 0, start->count() > 0, settings);
+            if (!error.empty())
+            {
+                std::cerr << "tarno-resynth: " << error << '\n';
+                return kFileError;
+            }
         }
         tarno::tools::VoiceStream voices;
         if (files[0] == "-")

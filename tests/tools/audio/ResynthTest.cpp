@@ -2,7 +2,10 @@
 // known sines, ramps that only rise or fall, no clicks at any transition.
 
 #include "AudioTestSupport.hpp"
+#include "tools/analyse/AudioFile.hpp"
+#include "tools/analyse/FramesFile.hpp"
 #include "tools/analyse/PeakAnalyser.hpp"
+#include "tools/resynth/FramesHeader.hpp"
 #include "tools/resynth/OscillatorBank.hpp"
 #include "tools/resynth/ReferenceOscillatorBank.hpp"
 #include "tools/resynth/VoiceStream.hpp"
@@ -368,6 +371,9 @@ TEST(TarnoResynth, ReportsBadInputWithAClearErrorAndStatus)
         {"'" + (folder / "bad.json").string() + "' '" + out + "'", 1, "line 1"},
         {"'" + out + "'", 2, "VOICES.json and OUT.wav"},
         {"--hop 0 a b", 2, "--hop"},
+        {"--frames '" + (folder / "missing.frames").string() + "' '" +
+             (folder / "bad.json").string() + "' '" + out + "'",
+         1, "cannot read"},
         {"--signal nothing '" + out + "'", 2, "no signal named nothing"},
         {"--signal demo '" + out + "'", 0, ""},
     };
@@ -378,6 +384,111 @@ TEST(TarnoResynth, ReportsBadInputWithAClearErrorAndStatus)
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(FramesHeader, ReadsTheSettingsAndTimesTheAnalyserWrites)
+{
+    AnalysisSettings settings;
+    settings.windowSize = 1000;
+    settings.hop = 250;
+    std::vector<PeakFrame> frames(13);
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        frames[k].timeSec = 0.5 + 0.25 * static_cast<double>(k);
+    frames[3].peaks.push_back({440.0, 0.5});
+    std::stringstream file;
+    writeFramesFile(file, "made\nby hand", settings, 8000.0, frames);
+
+    const FramesHeader header = readFramesHeader(file);
+    EXPECT_EQ(header.sampleRate, 8000.0);
+    EXPECT_EQ(header.windowSize, 1000u);
+    EXPECT_EQ(header.hop, 250u);
+    EXPECT_EQ(header.startSample(), 500u);
+    ASSERT_EQ(header.timesSec.size(), 13u); // over two "# times" lines
+    EXPECT_EQ(header.timesSec[12], 3.5);
+}
+
+TEST(FramesHeader, LeavesOutWhatIsMissingAndRefusesWhatIsNotANumber)
+{
+    const struct
+    {
+        const char* text;
+        bool hasRate;
+        const char* error;
+    } cases[] = {
+        {"220 | 0.5\n# settings: rate=8000\n", false, nullptr}, // after the first frame
+        {"# a frames file made by hand\n# settings: rate=48000 colour=blue\n|\n", true, nullptr},
+        {"# settings: rate=fast\n", false, "line 1: the setting rate=fast"},
+        {"#\n# settings: hop=2.5\n", false, "line 2: the setting hop=2.5"},
+        {"# settings: window=0\n", false, "window=0 is not a positive whole number"},
+        {"# times 0.1 0,2\n", false, "a frame time that is not a number: 0,2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        try
+        {
+            const FramesHeader header = readFramesHeader(in);
+            EXPECT_EQ(c.error, nullptr);
+            EXPECT_EQ(header.sampleRate.has_value(), c.hasRate);
+            EXPECT_FALSE(header.hop.has_value());
+        }
+        catch (const FramesHeaderError& e)
+        {
+            ASSERT_NE(c.error, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(TarnoResynth, TakesTheRateHopAndStartFromTheFramesHeader)
+{
+    TempFolder folder("resynth-header");
+    std::ofstream(folder / "voices.json")
+        << R"({"event":"outlet","object":1,"outlet":2,"selector":"list","atoms":[1.0]}
+{"event":"outlet","object":1,"outlet":1,"selector":"list","atoms":[0.5]}
+{"event":"outlet","object":1,"outlet":0,"selector":"list","atoms":[440.0]}
+{"event":"outlet","object":1,"outlet":2,"selector":"list","atoms":[2.0]}
+{"event":"outlet","object":1,"outlet":1,"selector":"list","atoms":[0.5]}
+{"event":"outlet","object":1,"outlet":0,"selector":"list","atoms":[440.0]}
+)";
+    std::ofstream(folder / "voices.frames")
+        << "# tarno-analyse x.wav\n# settings: rate=8000 window=100 hop=10\n440 | 0.5\n";
+    std::ofstream(folder / "bare.frames") << "440 | 0.5\n";
+    const std::string json = "'" + (folder / "voices.json").string() + "'";
+    const std::string frames = "--frames '" + (folder / "voices.frames").string() + "' ";
+    const std::string out = (folder / "out.wav").string();
+    const struct
+    {
+        std::string options;
+        double rate;
+        std::size_t samples;
+    } cases[] = {
+        {frames, 8000.0, 50 + 2 * 10},
+        {frames + "--rate 16000 --hop 20 ", 16000.0, 50 + 2 * 20},
+        {frames + "--start 0 ", 8000.0, 2 * 10},
+        {"--rate 22050 ", 22050.0, 1024 + 2 * 512}, // no header: the defaults
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        const ToolRun r = folder.run(TARNO_RESYNTH_TOOL, c.options + json + " '" + out + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const MonoAudio audio = readMono(out);
+        EXPECT_EQ(audio.sampleRate, c.rate);
+        EXPECT_EQ(audio.samples.size(), c.samples);
+    }
+    const ToolRun bare =
+        folder.run(TARNO_RESYNTH_TOOL, "--frames '" + (folder / "bare.frames").string() + "' " +
+                                           json + " '" + out + "'");
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_NE(bare.err.find("has no rate in a '# settings:' line (give --rate)"), std::string::npos)
+        << bare.err;
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the comment header of a frames file says about its frames. The
+// voices tarno-max prints carry no sample rate, hop or times; the frames
+// file they were played from does, in the lines tarno-analyse writes
+// before the first frame:
+//   # settings: rate=44100 window=2048 hop=512
+//   # times 0.023220 0.034830 ...
+// so the tools that turn voices back into sound or into timed tracks read
+// them there. Other comment lines, and names in the settings line that are
+// not known here, are passed over; reading stops at the first frame.
+
+#include <cstddef>
+#include <istream>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace tarno::tools
+{
+
+struct FramesHeader
+{
+    std::optional<double> sampleRate;
+    std::optional<std::size_t> windowSize;
+    std::optional<std::size_t> hop;
+    std::vector<double> timesSec; // every frame's time, in order
+
+    // returns: the sample at which frame 0 sounds, the window's centre.
+    std::optional<std::size_t> startSample() const
+    {
+        return windowSize ? std::optional<std::size_t>(*windowSize / 2) : std::nullopt;
+    }
+};
+
+class FramesHeaderError : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// throws: FramesHeaderError, with the line number, for a known setting or
+// a time that is not a number (a rate, window or hop not above 0, a
+// window or hop that is not whole).
+FramesHeader readFramesHeader(std::istream& in);
+
+} // namespace tarno::tools
