@@ -9,8 +9,9 @@
 //                write the WAV (tarno-resynth);
 // and the two middle stages, peaks and bank, on their own, with the
 // sine-per-sample reference bank beside the fast one. Times are in ms per
-// second of audio, the median of --repeat runs that alternate the sides, so
-// that all see the same load on a shared machine; the ratio is the
+// second of audio, the fastest of --repeat runs that alternate the sides,
+// so that all see the same load on a shared machine (load only slows a
+// run, and file writes suffer most from it); the ratio is the
 // resynthesis's time over the analysis's. A second table holds the two
 // banks to each other: the quality benchmark's spectral SNR of each against
 // the input, their difference, and the largest difference of a sample.
@@ -111,11 +112,9 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
+double fastest(const std::vector<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    return *std::min_element(values.begin(), values.end());
 }
 
 // One side's times, in seconds, for each run.
@@ -214,7 +213,7 @@ int main(int argc, char** argv)
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
     app.add_option("--attrs", attributes, "attribute arguments of the box")->capture_default_str();
-    app.add_option("--repeat", repeat, "runs of each side per signal (the median is shown)")
+    app.add_option("--repeat", repeat, "runs of each side per signal (the fastest is shown)")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
     app.add_option("--signal", only, "time only these signals (by name)");
@@ -247,7 +246,7 @@ int main(int argc, char** argv)
         const std::string box =
             "tarno.voiceallocator " + std::to_string(voiceCount) + " " + attributes;
 
-        std::cout << "Box: " << box << "; " << kPeaksPerFrame << " peaks a frame; median of "
+        std::cout << "Box: " << box << "; " << kPeaksPerFrame << " peaks a frame; fastest of "
                   << repeat << " runs; ms per second of audio.\n\n"
                   << "| signal | audio s | analysis | peaks | resynthesis | bank | reference "
                      "bank | ratio | bank / peaks |\n"
@@ -280,9 +279,9 @@ int main(int argc, char** argv)
                 reference.push_back(timeReference(voices));
             }
             const double sec = static_cast<double>(signal.samples.size()) / kSampleRate;
-            const double t[5] = {median(analysis.whole), median(analysis.core),
-                                 median(resynthesis.whole), median(resynthesis.core),
-                                 median(reference)};
+            const double t[5] = {fastest(analysis.whole), fastest(analysis.core),
+                                 fastest(resynthesis.whole), fastest(resynthesis.core),
+                                 fastest(reference)};
             std::cout << "| " << signal.name << " | " << fixed(sec, 2);
             for (int i = 0; i < 5; ++i)
             {
