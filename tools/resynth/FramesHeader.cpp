@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -76,6 +77,55 @@ FramesHeader readFramesHeader(std::istream& in)
                 header.timesSec.push_back(*value);
             }
         }
+    }
+    return header;
+}
+
+FramesHeader completeTiming(const std::string& path, FrameTiming& timing, bool rateGiven,
+                            bool hopGiven, bool startGiven)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw FramesHeaderError("cannot read " + path);
+    FramesHeader header;
+    try
+    {
+        header = readFramesHeader(in);
+    }
+    catch (const FramesHeaderError& e)
+    {
+        throw FramesHeaderError(path + ": " + e.what());
+    }
+    const auto missing = [&](const char* what, const char* flag)
+    {
+        return FramesHeaderError(path + " has no " + what + " in a '# settings:' line (give " +
+                                 flag + ")");
+    };
+    if (!rateGiven)
+    {
+        if (!header.sampleRate)
+            throw missing("rate", "--rate");
+        if (*header.sampleRate < 1.0 || *header.sampleRate > FrameTiming::kMaxRate)
+            throw FramesHeaderError(path + ": a sample rate out of range (1 to 1000000 Hz)");
+        timing.sampleRate = *header.sampleRate;
+    }
+    if (!hopGiven)
+    {
+        if (!header.hop)
+            throw missing("hop", "--hop");
+        if (*header.hop > FrameTiming::kMaxHop)
+            throw FramesHeaderError(path + ": a hop over " + std::to_string(FrameTiming::kMaxHop) +
+                                    " samples");
+        timing.hop = *header.hop;
+    }
+    if (!startGiven)
+    {
+        if (!header.startSample())
+            throw missing("window", "--start");
+        if (*header.startSample() > FrameTiming::kMaxStart)
+            throw FramesHeaderError(path + ": a window over " +
+                                    std::to_string(2 * FrameTiming::kMaxStart) + " samples");
+        timing.startSample = *header.startSample();
     }
     return header;
 }

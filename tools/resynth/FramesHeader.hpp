@@ -14,6 +14,7 @@
 #include <istream>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tarno::tools
@@ -43,5 +44,33 @@ class FramesHeaderError : public std::runtime_error
 // a time that is not a number (a rate, window or hop not above 0, a
 // window or hop that is not whole).
 FramesHeader readFramesHeader(std::istream& in);
+
+// Where voice frames sound: frame k at startSample + k hop samples, as the
+// tools take it from a frames file's header or their command line.
+struct FrameTiming
+{
+    static constexpr double kMaxRate = 1e6;
+    static constexpr std::size_t kMaxHop = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxStart = std::size_t{1} << 24;
+
+    double sampleRate = 44100.0;
+    std::size_t hop = 512;
+    std::size_t startSample = 1024; // half the analyser's default window
+
+    double timeOf(std::size_t k) const
+    {
+        return (static_cast<double>(startSample) +
+                static_cast<double>(k) * static_cast<double>(hop)) /
+               sampleRate;
+    }
+};
+
+// Reads the frames file at path and takes from its header each setting of
+// timing that the command line did not give.
+// returns: the header, for its frame times.
+// throws: FramesHeaderError with the text to show: a file that cannot be
+// read, a setting the header lacks or holds out of the tools' range.
+FramesHeader completeTiming(const std::string& path, FrameTiming& timing, bool rateGiven,
+                            bool hopGiven, bool startGiven);
 
 } // namespace tarno::tools

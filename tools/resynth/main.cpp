@@ -39,55 +39,6 @@ without either, the defaults below hold.
 --signal NAME writes one of the project's own test signals instead (then
 only OUT is given): )";
 
-const long kMaxHop = 1L << 20;
-const long kMaxStart = 1L << 24;
-
-// Takes from the frames file what the command line did not give.
-// returns: an error text, empty when settings are complete.
-std::string applyFramesHeader(const std::string& path, bool rateGiven, bool hopGiven,
-                              bool startGiven, tarno::tools::ResynthSettings& settings)
-{
-    std::ifstream in(path);
-    if (!in)
-        return "cannot read " + path;
-    tarno::tools::FramesHeader header;
-    try
-    {
-        header = tarno::tools::readFramesHeader(in);
-    }
-    catch (const tarno::tools::FramesHeaderError& e)
-    {
-        return path + ": " + e.what();
-    }
-    const auto missing = [&](const char* what, const char* flag)
-    { return path + " has no " + what + " in a '# settings:' line (give " + flag + ")"; };
-    if (!rateGiven)
-    {
-        if (!header.sampleRate)
-            return missing("rate", "--rate");
-        if (*header.sampleRate < 1.0 || *header.sampleRate > 1e6)
-            return path + ": a sample rate out of range (1 to 1000000 Hz)";
-        settings.sampleRate = *header.sampleRate;
-    }
-    if (!hopGiven)
-    {
-        if (!header.hop)
-            return missing("hop", "--hop");
-        if (*header.hop > static_cast<std::size_t>(kMaxHop))
-            return path + ": a hop over " + std::to_string(kMaxHop) + " samples";
-        settings.hop = *header.hop;
-    }
-    if (!startGiven)
-    {
-        if (!header.startSample())
-            return missing("window", "--start");
-        if (*header.startSample() > static_cast<std::size_t>(kMaxStart))
-            return path + ": a window over " + std::to_string(2 * kMaxStart) + " samples";
-        settings.startSample = *header.startSample();
-    }
-    return {};
-}
-
 int writeSignal(const std::string& name, const std::string& out)
 {
     const tarno::tools::KnownSignal* signal = tarno::tools::findKnownSignal(name);
@@ -128,15 +79,17 @@ Examples:
     app.add_option("--frames", framesPath,
                    "the frames file the voices came from: its header gives the rate, hop and "
                    "start");
-    CLI::Option* rate = app.add_option("--rate", settings.sampleRate, "sample rate in Hz")
-                            ->check(CLI::Range(1.0, 1e6))
+    using tarno::tools::FrameTiming;
+    FrameTiming timing;
+    CLI::Option* rate = app.add_option("--rate", timing.sampleRate, "sample rate in Hz")
+                            ->check(CLI::Range(1.0, FrameTiming::kMaxRate))
                             ->capture_default_str();
-    CLI::Option* hop = app.add_option("--hop", settings.hop, "samples from one frame to the next")
-                           ->check(CLI::Range(std::size_t{1}, std::size_t(kMaxHop)))
+    CLI::Option* hop = app.add_option("--hop", timing.hop, "samples from one frame to the next")
+                           ->check(CLI::Range(std::size_t{1}, FrameTiming::kMaxHop))
                            ->capture_default_str();
     CLI::Option* start =
-        app.add_option("--start", settings.startSample, "sample at which frame 0 sounds")
-            ->check(CLI::Range(std::size_t{0}, std::size_t(kMaxStart)))
+        app.add_option("--start", timing.startSample, "sample at which frame 0 sounds")
+            ->check(CLI::Range(std::size_t{0}, FrameTiming::kMaxStart))
             ->capture_default_str();
     app.add_option("--fade", settings.fadeSamples,
                    "length of attacks, releases and crossfades in samples (at most the hop)")
@@ -183,15 +136,11 @@ Examples:
             return kUsageError;
         }
         if (!framesPath.empty())
-        {
-            const std::string error = applyFramesHeader(
-                framesPath, rate->count() > 0, hop->count() > 0, start->count() > 0, settings);
-            if (!error.empty())
-            {
-                std::cerr << "tarno-resynth: " << error << '\n';
-                return kFileError;
-            }
-        }
+            tarno::tools::completeTiming(framesPath, timing, rate->count() > 0, hop->count() > 0,
+                                         start->count() > 0);
+        settings.sampleRate = timing.sampleRate;
+        settings.hop = timing.hop;
+        settings.startSample = timing.startSample;
         tarno::tools::VoiceStream voices;
         if (files[0] == "-")
         {
@@ -209,6 +158,11 @@ Examples:
         }
         tarno::tools::writeWav(files[1], tarno::tools::resynthesise(voices, settings),
                                settings.sampleRate);
+    }
+    catch (const tarno::tools::FramesHeaderError& e)
+    {
+        std::cerr << "tarno-resynth: " << e.what() << '\n';
+        return kFileError;
     }
     catch (const tarno::tools::VoiceStreamError& e)
     {
