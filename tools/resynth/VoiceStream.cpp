@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -458,6 +460,32 @@ VoiceStream readVoiceJson(std::istream& in, int object)
     if (expected != 2)
         throw VoiceStreamError("the last frame is incomplete");
     return stream;
+}
+
+VoiceStream readVoiceJsonFile(const std::string& path, int object)
+{
+    if (path == "-")
+    {
+        try
+        {
+            return readVoiceJson(std::cin, object);
+        }
+        catch (const VoiceStreamError& e)
+        {
+            throw VoiceStreamError("standard input: " + std::string(e.what()));
+        }
+    }
+    std::ifstream in(path);
+    if (!in)
+        throw VoiceStreamError(path + ": cannot read it");
+    try
+    {
+        return readVoiceJson(in, object);
+    }
+    catch (const VoiceStreamError& e)
+    {
+        throw VoiceStreamError(path + ": " + e.what());
+    }
 }
 
 } // namespace tarno::tools

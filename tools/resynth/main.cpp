@@ -1,13 +1,12 @@
 // tarno-resynth: voices in (tarno-max --format json), sound out.
 
 #include "tools/analyse/AudioFile.hpp"
-#include "tools/resynth/FramesHeader.hpp"
+#include "tools/resynth/FrameTimingOptions.hpp"
 #include "tools/resynth/KnownSignals.hpp"
 #include "tools/resynth/OscillatorBank.hpp"
 #include "tools/resynth/VoiceStream.hpp"
 
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -74,23 +73,8 @@ Examples:
     std::vector<std::string> files;
     std::string signal;
     int object = 0;
-    std::string framesPath;
     app.add_option("FILES", files, "VOICES.json (- for standard input) and OUT.wav");
-    app.add_option("--frames", framesPath,
-                   "the frames file the voices came from: its header gives the rate, hop and "
-                   "start");
-    using tarno::tools::FrameTiming;
-    FrameTiming timing;
-    CLI::Option* rate = app.add_option("--rate", timing.sampleRate, "sample rate in Hz")
-                            ->check(CLI::Range(1.0, FrameTiming::kMaxRate))
-                            ->capture_default_str();
-    CLI::Option* hop = app.add_option("--hop", timing.hop, "samples from one frame to the next")
-                           ->check(CLI::Range(std::size_t{1}, FrameTiming::kMaxHop))
-                           ->capture_default_str();
-    CLI::Option* start =
-        app.add_option("--start", timing.startSample, "sample at which frame 0 sounds")
-            ->check(CLI::Range(std::size_t{0}, FrameTiming::kMaxStart))
-            ->capture_default_str();
+    tarno::tools::FrameTimingOptions timingOptions(app);
     app.add_option("--fade", settings.fadeSamples,
                    "length of attacks, releases and crossfades in samples (at most the hop)")
         ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20))
@@ -135,27 +119,12 @@ Examples:
             std::cerr << "tarno-resynth: give VOICES.json and OUT.wav (see --help)\n";
             return kUsageError;
         }
-        if (!framesPath.empty())
-            tarno::tools::completeTiming(framesPath, timing, rate->count() > 0, hop->count() > 0,
-                                         start->count() > 0);
+        timingOptions.complete();
+        const tarno::tools::FrameTiming& timing = timingOptions.timing();
         settings.sampleRate = timing.sampleRate;
         settings.hop = timing.hop;
         settings.startSample = timing.startSample;
-        tarno::tools::VoiceStream voices;
-        if (files[0] == "-")
-        {
-            voices = tarno::tools::readVoiceJson(std::cin, object);
-        }
-        else
-        {
-            std::ifstream in(files[0]);
-            if (!in)
-            {
-                std::cerr << "tarno-resynth: cannot read " << files[0] << '\n';
-                return kFileError;
-            }
-            voices = tarno::tools::readVoiceJson(in, object);
-        }
+        const tarno::tools::VoiceStream voices = tarno::tools::readVoiceJsonFile(files[0], object);
         tarno::tools::writeWav(files[1], tarno::tools::resynthesise(voices, settings),
                                settings.sampleRate);
     }
@@ -166,7 +135,7 @@ Examples:
     }
     catch (const tarno::tools::VoiceStreamError& e)
     {
-        std::cerr << "tarno-resynth: " << files[0] << ": " << e.what() << '\n';
+        std::cerr << "tarno-resynth: " << e.what() << '\n';
         return kFileError;
     }
     catch (const tarno::tools::AudioFileError& e)

@@ -1,6 +1,6 @@
 // tarno-sdif: voices in (tarno-max --format json), sinusoidal tracks out.
 
-#include "tools/resynth/FramesHeader.hpp"
+#include "tools/resynth/FrameTimingOptions.hpp"
 #include "tools/resynth/VoiceStream.hpp"
 #include "tools/sdif/SdifWriter.hpp"
 #include "tools/sdif/VoiceTracks.hpp"
@@ -41,26 +41,12 @@ Example:
 
 int main(int argc, char** argv)
 {
-    using tarno::tools::FrameTiming;
     CLI::App app{"Writes the voices of a voice object as SDIF sinusoidal tracks.", "tarno-sdif"};
     std::vector<std::string> files;
-    std::string framesPath;
-    FrameTiming timing;
     int object = 0;
     bool float64 = false;
     app.add_option("FILES", files, "VOICES.json (- for standard input) and OUT.sdif");
-    app.add_option("--frames", framesPath,
-                   "the frames file the voices came from: its header gives the frame times");
-    CLI::Option* rate = app.add_option("--rate", timing.sampleRate, "sample rate in Hz")
-                            ->check(CLI::Range(1.0, FrameTiming::kMaxRate))
-                            ->capture_default_str();
-    CLI::Option* hop = app.add_option("--hop", timing.hop, "samples from one frame to the next")
-                           ->check(CLI::Range(std::size_t{1}, FrameTiming::kMaxHop))
-                           ->capture_default_str();
-    CLI::Option* start =
-        app.add_option("--start", timing.startSample, "sample at which frame 0 sounds")
-            ->check(CLI::Range(std::size_t{0}, FrameTiming::kMaxStart))
-            ->capture_default_str();
+    tarno::tools::FrameTimingOptions timingOptions(app);
     app.add_option("--object", object, "object whose outlets to read (default: the first)")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--float64", float64, "write the tracks as float64 (default: float32)");
@@ -81,35 +67,16 @@ int main(int argc, char** argv)
 
     try
     {
-        const bool given = rate->count() > 0 || hop->count() > 0 || start->count() > 0;
-        std::vector<double> headerTimes;
-        if (!framesPath.empty())
-            headerTimes = tarno::tools::completeTiming(framesPath, timing, rate->count() > 0,
-                                                       hop->count() > 0, start->count() > 0)
-                              .timesSec;
-        tarno::tools::VoiceStream voices;
-        if (files[0] == "-")
-        {
-            voices = tarno::tools::readVoiceJson(std::cin, object);
-        }
-        else
-        {
-            std::ifstream in(files[0]);
-            if (!in)
-            {
-                std::cerr << "tarno-sdif: cannot read " << files[0] << '\n';
-                return kFileError;
-            }
-            voices = tarno::tools::readVoiceJson(in, object);
-        }
+        const std::vector<double> headerTimes = timingOptions.complete().timesSec;
+        const tarno::tools::VoiceStream voices = tarno::tools::readVoiceJsonFile(files[0], object);
 
         std::vector<double> times;
-        if (!given && !headerTimes.empty())
+        if (!timingOptions.anyGiven() && !headerTimes.empty())
         {
             if (headerTimes.size() < voices.frames.size())
             {
-                std::cerr << "tarno-sdif: " << framesPath << " gives " << headerTimes.size()
-                          << " frame times for " << voices.frames.size()
+                std::cerr << "tarno-sdif: " << timingOptions.framesPath() << " gives "
+                          << headerTimes.size() << " frame times for " << voices.frames.size()
                           << " frames of voices (give --rate, --hop and --start instead)\n";
                 return kFileError;
             }
@@ -118,7 +85,7 @@ int main(int argc, char** argv)
         else
         {
             for (std::size_t k = 0; k < voices.frames.size(); ++k)
-                times.push_back(timing.timeOf(k));
+                times.push_back(timingOptions.timing().timeOf(k));
         }
 
         const auto frames = tarno::tools::voiceTracks(
@@ -145,7 +112,7 @@ int main(int argc, char** argv)
     }
     catch (const tarno::tools::VoiceStreamError& e)
     {
-        std::cerr << "tarno-sdif: " << files[0] << ": " << e.what() << '\n';
+        std::cerr << "tarno-sdif: " << e.what() << '\n';
         return kFileError;
     }
     return 0;

@@ -4,16 +4,13 @@
 
 #include "tools/sdif/VoiceTracks.hpp"
 
+#include "tests/tools/audio/AudioTestSupport.hpp"
 #include "tools/resynth/VoiceStream.hpp"
 #include "tools/sdif/SdifReader.hpp"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace
 {
@@ -109,20 +106,11 @@ TEST(VoiceTracks, PhaseFollowsTheFrequencyAcrossEachHop)
     }
 }
 
-struct ToolRun
-{
-    int status = -1;
-    std::string err;
-};
-
 class TarnoSdif : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
-        mDir = std::filesystem::temp_directory_path() / "tarno-sdif-tool";
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
         std::ofstream(path("voices.json"))
             << R"({"event":"outlet","object":1,"outlet":2,"selector":"list","atoms":[1.0,0.0]}
 {"event":"outlet","object":1,"outlet":1,"selector":"list","atoms":[0.5,0.0]}
@@ -137,23 +125,12 @@ class TarnoSdif : public ::testing::Test
         std::ofstream(path("short.frames")) << "# settings: rate=8000 window=100 hop=10\n"
                                                "# times 0.006250\n";
     }
-    void TearDown() override { std::filesystem::remove_all(mDir); }
 
-    std::string path(const std::string& name) const { return (mDir / name).string(); }
+    std::string path(const std::string& name) const { return (mFolder / name).string(); }
 
-    ToolRun run(const std::string& arguments) const
+    tarno::testsupport::ToolRun run(const std::string& arguments) const
     {
-        const std::string err = path("stderr.txt");
-        const std::string command =
-            std::string("'") + TARNO_SDIF_TOOL + "' " + arguments + " >/dev/null 2>'" + err + "'";
-        const int raw = std::system(command.c_str());
-        ToolRun r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(err);
-        std::stringstream s;
-        s << in.rdbuf();
-        r.err = s.str();
-        return r;
+        return mFolder.run(TARNO_SDIF_TOOL, arguments);
     }
 
     std::vector<SdifFrame> readBack() const
@@ -166,7 +143,7 @@ class TarnoSdif : public ::testing::Test
         return frames;
     }
 
-    std::filesystem::path mDir;
+    tarno::testsupport::TempFolder mFolder{"sdif-tool"};
 };
 
 TEST_F(TarnoSdif, WritesTracksAtTheFramesTimes)
@@ -186,7 +163,7 @@ TEST_F(TarnoSdif, WritesTracksAtTheFramesTimes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.options);
-        const ToolRun r = run(c.options + files);
+        const auto r = run(c.options + files);
         ASSERT_EQ(r.status, 0) << r.err;
         const auto frames = readBack();
         ASSERT_EQ(frames.size(), 2u);
@@ -223,7 +200,7 @@ TEST_F(TarnoSdif, ReportsBadInputWithAClearErrorAndStatus)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.arguments);
-        const ToolRun r = run(c.arguments);
+        const auto r = run(c.arguments);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
