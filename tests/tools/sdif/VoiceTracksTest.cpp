@@ -143,7 +143,9 @@ class TarnoSdif : public ::testing::Test
         return frames;
     }
 
-    tarno::testsupport::TempFolder mFolder{"sdif-tool"};
+    // A folder for each test: ctest runs them side by side.
+    tarno::testsupport::TempFolder mFolder{
+        std::string("sdif-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
 };
 
 TEST_F(TarnoSdif, WritesTracksAtTheFramesTimes)
