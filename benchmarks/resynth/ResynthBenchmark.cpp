@@ -19,10 +19,10 @@
 
 #include "BenchSignals.hpp"
 #include "QualityMetrics.hpp"
+#include "analysis/PeakAnalyser.hpp"
 #include "hostsim/Host.hpp"
 #include "tools/analyse/AudioFile.hpp"
 #include "tools/analyse/FramesFile.hpp"
-#include "tools/analyse/PeakAnalyser.hpp"
 #include "tools/resynth/OscillatorBank.hpp"
 #include "tools/resynth/ReferenceOscillatorBank.hpp"
 #include "tools/resynth/VoiceStream.hpp"
@@ -64,7 +64,7 @@ double atomValue(const hostsim::Atom& atom)
 // Plays the frames through one box and writes its outlets as tarno-max's
 // --format json does: one line per outlet event.
 void writeVoiceJson(hostsim::Host& host, const std::string& boxText,
-                    const std::vector<tools::PeakFrame>& frames, const fs::path& path)
+                    const std::vector<analysis::PeakFrame>& frames, const fs::path& path)
 {
     std::ofstream out(path);
     const int object = host.create(boxText);
@@ -90,7 +90,7 @@ void writeVoiceJson(hostsim::Host& host, const std::string& boxText,
                     std::cerr << boxText << ": " << line->text << '\n';
             }
         });
-    for (const tools::PeakFrame& frame : frames)
+    for (const analysis::PeakFrame& frame : frames)
     {
         Atoms freqs, mags;
         for (const auto& p : frame.peaks)
@@ -129,9 +129,9 @@ void timeAnalysis(const fs::path& wav, const fs::path& framesPath, SideTimes& ti
 {
     const auto start = Clock::now();
     const tools::MonoAudio audio = tools::readMono(wav.string());
-    tools::AnalysisSettings settings;
+    analysis::AnalysisSettings settings;
     settings.maxPeaks = kPeaksPerFrame;
-    tools::PeakAnalyser analyser(settings, audio.sampleRate);
+    analysis::PeakAnalyser analyser(settings, audio.sampleRate);
     const auto coreStart = Clock::now();
     const auto frames = analyser.analyse(audio.samples);
     times.core.push_back(secondsSince(coreStart));
@@ -262,9 +262,9 @@ int main(int argc, char** argv)
             const fs::path outWav = workDir / (signal.name + ".out.wav");
             tools::writeWav(wav.string(), signal.samples, kSampleRate);
             {
-                tools::AnalysisSettings settings;
+                analysis::AnalysisSettings settings;
                 settings.maxPeaks = kPeaksPerFrame;
-                tools::PeakAnalyser analyser(settings, kSampleRate);
+                analysis::PeakAnalyser analyser(settings, kSampleRate);
                 writeVoiceJson(host, box, analyser.analyse(tools::readMono(wav.string()).samples),
                                json);
             }
