@@ -36,8 +36,11 @@ function(tarno_mac_bundle target)
     target_link_options(${target} PRIVATE "LINKER:-U,_${name}")
   endforeach()
 
-  set(TARNO_BUNDLE_EXECUTABLE ${target})
-  set(TARNO_BUNDLE_IDENTIFIER "org.tarnokit.${target}")
+  # The binary has the object's name; an identifier takes only letters,
+  # digits, hyphens and dots.
+  tarno_target_object(TARNO_BUNDLE_EXECUTABLE ${target})
+  string(REGEX REPLACE "[^A-Za-z0-9.-]" "-" identifier "${target}")
+  set(TARNO_BUNDLE_IDENTIFIER "org.tarnokit.${identifier}")
   set(TARNO_BUNDLE_VERSION ${PROJECT_VERSION})
   set(plist ${CMAKE_CURRENT_BINARY_DIR}/${target}.Info.plist)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/MacBundleInfo.plist.in ${plist} @ONLY)

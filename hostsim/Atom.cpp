@@ -2,6 +2,7 @@
 
 #include "hostsim/HostError.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -78,6 +79,43 @@ NumberShape numberShape(const std::string& t) noexcept
     return real ? NumberShape::real : NumberShape::integer;
 }
 
+// The power of ten just above the number's magnitude (1 for "5", 0 for
+// "0.5", -399 for "1e-400"), from a token of numberShape's grammar with a
+// digit other than 0; saturated far beyond any double's range.
+long decimalExponent(const std::string& t) noexcept
+{
+    constexpr long kFar = 1000000;
+    size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    long position = 0; // of the first significant digit, relative to the point
+    bool seenSignificant = false;
+    bool afterPoint = false;
+    for (; i < t.size() && t[i] != 'e' && t[i] != 'E'; ++i)
+    {
+        if (t[i] == '.')
+        {
+            afterPoint = true;
+            continue;
+        }
+        if (!seenSignificant && t[i] != '0')
+            seenSignificant = true;
+        if (seenSignificant && !afterPoint && position < kFar)
+            ++position;
+        if (!seenSignificant && afterPoint && position > -kFar)
+            --position;
+    }
+    long exponent = 0;
+    bool negativeExponent = false;
+    if (i < t.size())
+    {
+        ++i;
+        if (t[i] == '+' || t[i] == '-')
+            negativeExponent = t[i++] == '-';
+        for (; i < t.size(); ++i)
+            exponent = std::min(kFar, exponent * 10 + (t[i] - '0'));
+    }
+    return position + (negativeExponent ? -exponent : exponent);
+}
+
 Atom classify(const std::string& token)
 {
     const NumberShape shape = numberShape(token);
@@ -97,8 +135,12 @@ Atom classify(const std::string& token)
     auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec == std::errc() && ptr == last)
         return value;
-    // Out of double range: inf as the host's own parsers give.
-    return token[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    // Out of double range: the nearest double, as strtod gives it, which is
+    // an infinity above the range and a zero below it.
+    const bool negative = token[0] == '-';
+    if (decimalExponent(token) > 0)
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    return negative ? -0.0 : 0.0;
 }
 
 bool needsQuotes(const std::string& s) noexcept

@@ -22,12 +22,12 @@
 #include "BenchSignals.hpp"
 #include "QualityMetrics.hpp"
 #include "algorithms/MatchCost.hpp"
+#include "analysis/PeakAnalyser.hpp"
 #include "clients/common/ParameterSet.hpp"
 #include "clients/voicekeeper/VoiceKeeperClient.hpp"
 #include "clients/voicekeeper/VoiceKeeperParameters.hpp"
 #include "core/TarnoContext.hpp"
 #include "core/TarnoTensor.hpp"
-#include "tools/analyse/PeakAnalyser.hpp"
 
 #include <CLI/CLI.hpp>
 #include <array>
@@ -125,7 +125,7 @@ struct Settings
     std::int64_t gap = 2;
 };
 
-Tally tallySignal(const std::vector<tools::PeakFrame>& peaks, std::int64_t voices,
+Tally tallySignal(const std::vector<analysis::PeakFrame>& peaks, std::int64_t voices,
                   const Settings& settings, bool verbose)
 {
     vk::VoiceKeeperParameterSet set(vk::voiceKeeperParameters);
@@ -312,12 +312,12 @@ int main(int argc, char** argv)
     std::error_code ec;
     fs::remove_all(workDir, ec);
 
-    tools::AnalysisSettings analysis;
+    analysis::AnalysisSettings analysis;
     analysis.maxPeaks = kPeaksPerFrame;
-    std::vector<std::vector<tools::PeakFrame>> analysed;
+    std::vector<std::vector<analysis::PeakFrame>> analysed;
     for (const BenchSignal& signal : signals)
     {
-        tools::PeakAnalyser analyser(analysis, kSampleRate);
+        analysis::PeakAnalyser analyser(analysis, kSampleRate);
         analysed.push_back(analyser.analyse(signal.samples));
     }
     const auto row = [](const std::string& name, const Tally& t)

@@ -8,9 +8,9 @@
 #include "BenchSignals.hpp"
 #include "QualityMetrics.hpp"
 #include "QualityRows.hpp"
+#include "analysis/PeakAnalyser.hpp"
 #include "hostsim/Host.hpp"
 #include "tools/analyse/AudioFile.hpp"
-#include "tools/analyse/PeakAnalyser.hpp"
 #include "tools/resynth/OscillatorBank.hpp"
 #include "tools/resynth/VoiceStream.hpp"
 
@@ -262,7 +262,7 @@ mean delay in frames on known onsets (missed: never started).)");
     bool phrasesSkipped = false;
     std::vector<BenchSignal> signals = benchSignals(workDir, kSampleRate, only, phrasesSkipped);
 
-    tools::AnalysisSettings analysis;
+    analysis::AnalysisSettings analysis;
     analysis.maxPeaks = kPeaksPerFrame;
     FrameTiming timing{kSampleRate, analysis.windowSize, analysis.hop, analysis.maxFreqHz};
     tools::ResynthSettings resynth;
@@ -286,7 +286,7 @@ mean delay in frames on known onsets (missed: never started).)");
             host.loadModule(row.module);
         for (const BenchSignal& signal : signals)
         {
-            tools::PeakAnalyser analyser(analysis, kSampleRate);
+            analysis::PeakAnalyser analyser(analysis, kSampleRate);
             const auto peaks = analyser.analyse(signal.samples);
             std::vector<Atoms> freqs(peaks.size());
             std::vector<Atoms> mags(peaks.size());

@@ -1,6 +1,6 @@
 #include "QualityMetrics.hpp"
 
-#include "tools/analyse/FrameSpectrum.hpp"
+#include "analysis/FrameSpectrum.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +35,7 @@ bool startsRun(const SlotFrame& now, const SlotFrame* before)
            before == nullptr || !tools::sounding(before->state);
 }
 
-bool hasPeakNear(const tools::PeakFrame& frame, double freqHz)
+bool hasPeakNear(const analysis::PeakFrame& frame, double freqHz)
 {
     for (const auto& p : frame.peaks)
         if (centsBetween(p.freqHz, freqHz) < kNearCents)
@@ -48,8 +48,10 @@ bool hasPeakNear(const tools::PeakFrame& frame, double freqHz)
 double spectralSnrDb(const std::vector<float>& input, const std::vector<float>& output,
                      const FrameTiming& timing)
 {
-    tools::FrameSpectrum inSpectrum(tools::WindowKind::hann, timing.windowSize, timing.windowSize);
-    tools::FrameSpectrum outSpectrum(tools::WindowKind::hann, timing.windowSize, timing.windowSize);
+    analysis::FrameSpectrum inSpectrum(analysis::WindowKind::hann, timing.windowSize,
+                                       timing.windowSize);
+    analysis::FrameSpectrum outSpectrum(analysis::WindowKind::hann, timing.windowSize,
+                                        timing.windowSize);
     std::vector<float> aligned(input.size(), 0.0f);
     std::copy_n(output.begin(), std::min(output.size(), input.size()), aligned.begin());
     const double binHz = timing.sampleRate / static_cast<double>(timing.windowSize);
@@ -63,8 +65,10 @@ double spectralSnrDb(const std::vector<float>& input, const std::vector<float>& 
         const std::vector<double>& y = outSpectrum.compute(aligned.data() + start);
         for (std::size_t k = 0; k <= lastBin; ++k)
         {
-            signal += x[k] * x[k];
-            error += (x[k] - y[k]) * (x[k] - y[k]);
+            // The spectra are powers; the error is of the magnitudes.
+            const double difference = std::sqrt(x[k]) - std::sqrt(y[k]);
+            signal += x[k];
+            error += difference * difference;
         }
     }
     if (error <= 0.0)
@@ -72,7 +76,7 @@ double spectralSnrDb(const std::vector<float>& input, const std::vector<float>& 
     return 10.0 * std::log10(signal / error);
 }
 
-QualityFigures voiceFigures(const std::vector<tools::PeakFrame>& peaks,
+QualityFigures voiceFigures(const std::vector<analysis::PeakFrame>& peaks,
                             const tools::VoiceStream& voices, const std::vector<KnownOnset>& onsets,
                             const FrameTiming& timing)
 {

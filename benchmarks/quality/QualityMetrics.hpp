@@ -24,7 +24,7 @@
 //                   near its frequency (from 2 frames early to 20 late);
 //                   the mean over those found, and the count never found
 
-#include "tools/analyse/PeakAnalyser.hpp"
+#include "analysis/PeakAnalyser.hpp"
 #include "tools/resynth/VoiceStream.hpp"
 
 #include <cstddef>
@@ -66,7 +66,7 @@ double spectralSnrDb(const std::vector<float>& input, const std::vector<float>& 
                      const FrameTiming& timing);
 
 // Everything above but snrDb.
-QualityFigures voiceFigures(const std::vector<tools::PeakFrame>& peaks,
+QualityFigures voiceFigures(const std::vector<analysis::PeakFrame>& peaks,
                             const tools::VoiceStream& voices, const std::vector<KnownOnset>& onsets,
                             const FrameTiming& timing);
 

@@ -1,8 +1,7 @@
 #include "clients/common/TarnoVersion.hpp"
 
-#ifndef TARNO_VERSION_TEXT
-#error "TARNO_VERSION_TEXT is set by the build"
-#endif
+// Written by the build (cmake/TarnoVersionText.cmake): defines TARNO_VERSION_TEXT.
+#include "TarnoVersionText.hpp"
 
 namespace tarno::client
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-// The toolkit's version text, fixed when the build is configured:
+// The toolkit's version text, fixed when the library is built:
 // "<major>.<minor>.<patch>+sha.<plug-in revision>.core.sha.<core revision>".
-// The revisions are git's short hashes of the checkout; a build from a tree
-// that is not a git checkout shows the placeholder 0000000 instead.
+// The revisions are git's short hash of the commit the build saw (both the
+// same, since the core and the plug-in share one repository); a build from a
+// tree that is not a git checkout shows the placeholder 0000000 instead.
 
 namespace tarno::client
 {

@@ -1,40 +1,52 @@
 #!/usr/bin/env python3
-"""Writes tarno.voiceallocator.maxhelp, the object's help patch.
+"""Writes the Max help patches of the package's voice objects and the poly~
+voice patch they play through.
 
-The patch is generated so that its boxes, cords and ids stay consistent;
-edit this file and run it (python3 package/help/make_help.py), then review
-the diff. The package tests hold every box and cord against the class the
-built module registers.
+The patches are generated so that their boxes, cords and ids stay
+consistent; edit this file and run it (python3 package/help/make_help.py),
+then review the diff. The package tests hold every box and cord against the
+class the built module registers.
 
 Tabs, as Max help patches have them: basic (sound from synthetic partials),
-states (frames one at a time), parameters, messages, and "?" (the reference
-page and related objects). Every tab opens with the object's name and digest.
+states (frames one at a time), parameters, messages, and "?", which Max's
+help script fills from the reference page (the page and the related
+objects, each one click away). Every tab but "?" opens with the object's
+name and digest. Boxes sit on the 15-pixel grid, and every tab fits the
+window.
 """
 
 import json
+import math
 import pathlib
+import textwrap
 
-NAME = "tarno.voiceallocator"
-DIGEST = "Allocate spectral peaks to a fixed bank of voices"
 HERE = pathlib.Path(__file__).resolve().parent
+VOICE = "tarno.voiceallocator-voice"
 
-# Box ids are unique over the whole file, as the host expects.
-_next_id = [0]
+# The help window; each tab shows below a 26-pixel tab bar.
+WINDOW = (900, 720)
+TAB_BAR = 26
+GRID = 15
 
-
-def new_id():
-    _next_id[0] += 1
-    return f"obj-{_next_id[0]}"
+# Arial 12 averages about 6.3 pixels a character; a comment's box is sized
+# to hold its text wrapped at that width.
+CHAR_WIDTH = 6.3
+LINE_HEIGHT = 14
 
 
 class Patcher:
-    def __init__(self):
+    """Boxes and cords of one patcher; ids come from a counter shared by the
+    whole file, as the host expects them unique in it."""
+
+    def __init__(self, ids):
+        self.ids = ids
         self.boxes = []
         self.lines = []
 
     def box(self, maxclass, rect, inlets, outlets, outlettype=None, **extra):
+        self.ids[0] += 1
         box = {
-            "id": new_id(),
+            "id": f"obj-{self.ids[0]}",
             "maxclass": maxclass,
             "numinlets": inlets,
             "numoutlets": outlets,
@@ -48,31 +60,51 @@ class Patcher:
     def obj(self, text, rect, inlets, outlets, outlettype=None, **extra):
         return self.box("newobj", rect, inlets, outlets, outlettype, text=text, **extra)
 
-    def comment(self, text, x, y, w=420, h=20, **extra):
+    def comment(self, text, x, y, w=420, **extra):
+        size = extra.get("fontsize", 12.0)
+        per_line = max(1, int((w - 10) / (CHAR_WIDTH * size / 12.0)))
+        lines = len(textwrap.wrap(text, per_line)) or 1
+        h = math.ceil(size * 1.25 + 6) + math.ceil(LINE_HEIGHT * size / 12.0) * (lines - 1)
+        h = extra.pop("h", h)
+        if lines > 1:
+            extra["linecount"] = lines
         return self.box("comment", [x, y, w, h], 1, 0, [], text=text, **extra)
 
     def message(self, text, x, y, w=None):
-        return self.box("message", [x, y, w or max(34, 8 * len(text) + 14), 22], 2, 1, text=text)
+        return self.box("message", [x, y, w or max(35, 7 * len(text) + 14), 22], 2, 1, text=text)
 
-    def connect(self, source, outlet, destination, inlet):
-        self.lines.append(
-            {"patchline": {"source": [source, outlet], "destination": [destination, inlet]}}
-        )
+    def connect(self, source, outlet, destination, inlet, midpoints=None):
+        line = {"source": [source, outlet], "destination": [destination, inlet]}
+        if midpoints:
+            line["midpoints"] = [float(v) for v in midpoints]
+        self.lines.append({"patchline": line})
 
-    def header(self):
-        self.comment(NAME, 15, 10, 500, 33, fontsize=24.0, fontface=1)
-        self.comment(DIGEST, 15, 45, 600, 20, fontsize=13.0)
+    def rect(self, box_id):
+        for b in self.boxes:
+            if b["box"]["id"] == box_id:
+                return b["box"]["patching_rect"]
+        raise KeyError(box_id)
 
-    def voices(self, x, y, width=4):
-        """The object with width voices; returns its id."""
-        return self.obj(f"{NAME} {width}", [x, y, 190, 22], 2, 4)
+    def connect_by_margin(self, source, destination, inlet, margin_x):
+        """A cord from a box of a column down to a box below the column, run
+        along the margin left of it so that it crosses no other box. Max
+        draws a box's leftmost port about 9.5 pixels in from its edge."""
+        sx, sy, _, sh = self.rect(source)
+        dx, dy, _, _ = self.rect(destination)
+        out_x, below, above = sx + 9.5, sy + sh + 4, dy - 7
+        self.connect(source, 0, destination, inlet,
+                     [out_x, below, margin_x, below, margin_x, above, dx + 9.5, above])
 
-    def display(self, source, outlet, x, y, kind, voices=4):
+    def header(self, obj):
+        self.comment(obj["name"], 15, 15, 600, fontsize=24.0, fontface=1, h=30)
+        self.comment(obj["digest"], 15, 45, 600, fontsize=13.0)
+
+    def display(self, source, outlet, x, y, kind, voices):
         """An unpack and one number box per voice under an outlet."""
         floats = kind == "flonum"
         unpack = self.obj(
             "unpack " + " ".join(["0." if floats else "0"] * voices),
-            [x, y, 160, 22],
+            [x, y, 45 * voices - 5, 22],
             1,
             voices,
             ["float" if floats else "int"] * voices,
@@ -80,7 +112,7 @@ class Patcher:
         self.connect(source, outlet, unpack, 0)
         for v in range(voices):
             number = self.box(
-                kind, [x + 42 * v, y + 30, 40, 22], 1, 2, ["", "bang"], parameter_enable=0
+                kind, [x + 45 * v, y + 30, 40, 22], 1, 2, ["", "bang"], parameter_enable=0
             )
             self.connect(unpack, v, number, 0)
         return unpack
@@ -89,191 +121,196 @@ class Patcher:
         """A message that sends mags into inlet 1, then freqs into inlet 0."""
         click = self.message(label, x, y)
         order = self.obj("t b b", [x, y + 30, 40, 22], 1, 2, ["bang", "bang"])
-        f = self.message(freqs, x, y + 60)
-        m = self.message(mags, x + 8 * len(freqs) + 30, y + 60)
+        m = self.message(mags, x + 45, y + 60)
+        f = self.message(freqs, x, y + 90)
         self.connect(click, 0, order, 0)
         self.connect(order, 1, m, 0)
         self.connect(order, 0, f, 0)
         self.connect(f, 0, target, 0)
         self.connect(m, 0, target, 1)
 
-    def dict(self, tab_rect=None):
+    def dict(self, rect, **extra):
         patcher = {
             "fileversion": 1,
             "appversion": {"major": 8, "minor": 6, "revision": 0, "architecture": "x64",
                            "modernui": 1},
             "classnamespace": "box",
-            "rect": [100.0, 100.0, 900.0, 680.0],
+            "rect": [float(v) for v in rect],
             "bglocked": 0,
             "openinpresentation": 0,
             "default_fontsize": 12.0,
             "default_fontface": 0,
             "default_fontname": "Arial",
             "gridonopen": 1,
-            "gridsize": [15.0, 15.0],
-            "boxes": self.boxes,
-            "lines": self.lines,
+            "gridsize": [float(GRID), float(GRID)],
+            "gridsnaponopen": 1,
+            "objectsnaponopen": 1,
         }
-        if tab_rect is not None:
-            patcher["showontab"] = 1
+        patcher.update(extra)
+        patcher["boxes"] = self.boxes
+        patcher["lines"] = self.lines
         return patcher
 
 
-def basic_tab():
-    p = Patcher()
-    p.header()
-    p.comment("Four synthetic partials, made here, play through the object on an "
-              "oscillator bank: no analyser needed. Turn audio on, then start the frames.",
-              15, 75, 620, 34)
-    p.comment("1. audio on/off", 640, 75, 120)
-    start = p.box("toggle", [15, 120, 24, 24], 1, 1, ["int"], parameter_enable=0)
-    p.comment("2. start the frames: one every 50 ms, 80 frames in a loop (4 s)", 45, 122, 420)
-    metro = p.obj("metro 50", [15, 155, 65, 22], 2, 1, ["bang"])
-    counter = p.obj("counter 0 79", [15, 185, 85, 22], 4, 4, ["int", "", "", "int"])
-    split = p.obj("t i i", [15, 215, 40, 22], 1, 2, ["int", "int"])
+# Frequencies (Hz) and magnitudes (linear) of four partials against the
+# frame number n: a steady one with vibrato, one gliding up that stops at
+# frame 60, one that sounds from frame 20 to 49, one gliding down from 40.
+# Each magnitude is multiplied by the on/off switch ($i2), so that with the
+# partials off the frames go on with no peaks.
+PARTIAL_FREQS = ["expr 220. + 3.*sin($i1*0.4)", "expr 330. + 2.*$i1",
+                 "expr 660. - 0.5*$i1", "expr 990. - 2.5*$i1"]
+PARTIAL_MAGS = ["expr (0.3 + 0.1*cos($i1*0.1))*$i2", "expr 0.25*($i1 < 60)*$i2",
+                "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2", "expr 0.15*($i1 >= 40)*$i2"]
+
+
+def partials(p, x, y, switch):
+    """The four partials from (x, y) down, on a clock that runs from the
+    moment the patch opens: a frame every 50 ms whether they play or not.
+    switch is the box whose outlet 0 turns them on and off; it belongs at
+    (x + 630, y + 135). Returns the ids of the packs of frequencies and of
+    magnitudes."""
+    start = p.obj("loadbang", [x, y, 65, 22], 1, 1, ["bang"])
+    metro = p.obj("metro 50", [x, y + 30, 65, 22], 2, 1, ["bang"])
+    counter = p.obj("counter 0 79", [x, y + 60, 85, 22], 4, 4, ["int", "", "", "int"])
+    split = p.obj("t i i", [x, y + 90, 40, 22], 1, 2, ["int", "int"])
     p.connect(start, 0, metro, 0)
     p.connect(metro, 0, counter, 0)
     p.connect(counter, 0, split, 0)
-
-    # Frequencies (Hz) and magnitudes (linear) of four partials against the
-    # frame number n: a steady one with vibrato, one gliding up that stops at
-    # frame 60, one that sounds from frame 20 to 49, one gliding down from 40.
-    freqs = ["expr 220. + 3.*sin($i1*0.4)", "expr 330. + 2.*$i1",
-             "expr 660. - 0.5*$i1", "expr 990. - 2.5*$i1"]
-    mags = ["expr 0.3 + 0.1*cos($i1*0.1)", "expr 0.25*($i1 < 60)",
-            "expr 0.2*($i1 >= 20 && $i1 < 50)", "expr 0.15*($i1 >= 40)"]
-    p.comment("magnitudes: they go first, into the right inlet", 380, 245, 250)
-    p.comment("frequencies: they start the frame", 15, 245, 300)
-    for column, (texts, outlet, x) in enumerate(((freqs, 0, 15), (mags, 1, 380))):
-        fan = p.obj("t i i i i", [x, 270, 80, 22], 1, 4, ["int"] * 4)
+    p.comment("the clock: a frame every 50 ms from the moment the patch opens, "
+              "80 frames in a loop (4 s)", x + 105, y + 30, 330)
+    p.comment("magnitudes: they go first, into the right inlet", x + 405, y + 90, 255)
+    p.comment("frequencies (Hz) start the frame", x + 90, y + 135, 225)
+    packs = []
+    for column, (texts, outlet, cx) in enumerate(((PARTIAL_FREQS, 0, x),
+                                                  (PARTIAL_MAGS, 1, x + 315))):
+        fan = p.obj("t i i i i", [cx, y + 135, 80, 22], 1, 4, ["int"] * 4)
         p.connect(split, outlet, fan, 0)
-        pack = p.obj("pack 0. 0. 0. 0.", [x, 400, 120, 22], 4, 1)
+        pack = p.obj("pack 0. 0. 0. 0.", [cx, y + 285, 120, 22], 4, 1)
         for i, text in enumerate(texts):
-            e = p.obj(text, [x + 10 * i, 300 + 24 * i, 210, 22], 1, 1)
+            e = p.obj(text, [cx + 15 * i, y + 165 + 30 * i, 240, 22], 1 + column, 1)
             p.connect(fan, i, e, 0)
             p.connect(e, 0, pack, i)
-        if column == 0:
-            freq_pack = pack
-        else:
-            mag_pack = pack
-    voices = p.voices(15, 440)
+            if column == 1:
+                p.connect(switch, 0, e, 1)
+        packs.append(pack)
+    return packs
+
+
+def partials_subpatcher(p, x, y, ids):
+    """The partials in a subpatcher box with a switch inlet and outlets for
+    frequencies and magnitudes; returns the box id."""
+    inner = Patcher(ids)
+    switch = inner.obj("inlet", [645, 195, 30, 22], 0, 1, ["int"], comment="partials on/off")
+    inner.comment("partials on/off", 690, 195, 105)
+    freqs, mags = partials(inner, 15, 60, switch)
+    out_f = inner.obj("outlet", [15, 390, 30, 22], 1, 0, [], comment="frequencies")
+    out_m = inner.obj("outlet", [330, 390, 30, 22], 1, 0, [], comment="magnitudes")
+    inner.connect(freqs, 0, out_f, 0)
+    inner.connect(mags, 0, out_m, 0)
+    return p.obj("p partials", [x, y, 90, 22], 1, 2, ["", ""],
+                 patcher=inner.dict([0, 26, 810, 450]))
+
+
+def partials_switch(p, x, y, ids):
+    """A toggle over the partials in a subpatcher, with a note; returns the
+    subpatcher's box id."""
+    toggle = p.box("toggle", [x, y, 24, 24], 1, 1, ["int"], parameter_enable=0)
+    p.comment("partials on/off: the four partials of the basic tab "
+              "(double-click p partials to see them)", x + 30, y, 600)
+    box = partials_subpatcher(p, x, y + 30, ids)
+    p.connect(toggle, 0, box, 0)
+    return box
+
+
+def basic_tab(obj, ids):
+    p = Patcher(ids)
+    p.header(obj)
+    p.comment("Four synthetic partials, made here, play through the object on a bank "
+              "of oscillator voices: no analyser needed. " + obj["swap"] +
+              "Turn audio on (1), then the partials (2). The frames come every 50 ms whether "
+              "the partials play or not, so when they stop, the voices release.", 15, 75, 630)
+    switch = p.box("toggle", [645, 285, 24, 24], 1, 1, ["int"], parameter_enable=0)
+    p.comment("2. partials on/off", 675, 285, 150)
+    freq_pack, mag_pack = partials(p, 15, 150, switch)
+    voices = p.obj(f"{obj['name']} 4", [15, 480, 190, 22], 2, 4)
     p.connect(freq_pack, 0, voices, 0)
     p.connect(mag_pack, 0, voices, 1)
-    p.comment("4 voices", 215, 440, 80)
+    p.comment("4 voices: slots 0 to 3", 210, 480, 150)
 
-    # The oscillator bank: one channel per voice. A voice sounds at its
-    # magnitude while its state is attack, sustain or retrigger, and fades
-    # to silence on release and off; slide~ makes the ramps.
-    amp = p.obj("vexpr $f1 * ($f2 == 1 || $f2 == 2 || $f2 == 4)", [200, 480, 300, 22], 2, 1)
-    p.connect(voices, 1, amp, 0)
-    p.connect(voices, 2, amp, 1)
-    freq_sig = p.obj("mc.sig~ @chans 4", [15, 520, 110, 22], 1, 1, ["multichannelsignal"])
-    amp_sig = p.obj("mc.sig~ @chans 4", [200, 520, 110, 22], 1, 1, ["multichannelsignal"])
-    osc = p.obj("mc.cycle~", [15, 550, 75, 22], 2, 1, ["multichannelsignal"])
-    ramp = p.obj("mc.slide~ 220 2205", [200, 550, 120, 22], 3, 1, ["multichannelsignal"])
-    times = p.obj("mc.*~", [15, 585, 45, 22], 2, 1, ["multichannelsignal"])
-    level = p.obj("mc.*~ 0.3", [15, 615, 65, 22], 2, 1, ["multichannelsignal"])
-    mix = p.obj("mc.stereo~", [15, 645, 75, 22], 1, 2, ["signal", "signal"])
-    dac = p.box("ezdac~", [640, 100, 45, 45], 2, 0, [])
-    p.connect(voices, 0, freq_sig, 0)
-    p.connect(amp, 0, amp_sig, 0)
-    p.connect(freq_sig, 0, osc, 0)
-    p.connect(amp_sig, 0, ramp, 0)
-    p.connect(osc, 0, times, 0)
-    p.connect(ramp, 0, times, 1)
-    p.connect(times, 0, level, 0)
-    p.connect(level, 0, mix, 0)
-    p.connect(mix, 0, dac, 0)
-    p.connect(mix, 1, dac, 1)
-    p.comment("amplitude per voice: the magnitude while the state is 1, 2 or 4, else 0",
-              505, 480, 330, 34)
-    p.comment("the ramps: up over 220 samples (5 ms), down over 2205 (50 ms)",
-              325, 545, 185, 34)
+    # The oscillator bank: one poly~ instance per slot, each taking the three
+    # whole lists and playing its own slot.
+    bank = p.obj(f"poly~ {VOICE} 4", [15, 525, 240, 22], 3, 1, ["signal"])
+    for outlet in range(3):
+        p.connect(voices, outlet, bank, outlet)
+    level = p.obj("*~ 0.5", [15, 570, 45, 22], 2, 1, ["signal"])
+    p.comment("one voice per slot: each instance of the voice patch plays its slot, with "
+              "a ramp for each state code (double-click poly~ to see one)", 75, 570, 390)
+    dac = p.box("ezdac~", [15, 615, 45, 45], 2, 0, [])
+    p.connect(bank, 0, level, 0)
+    p.connect(level, 0, dac, 0)
+    p.connect(level, 0, dac, 1)
+    p.comment("1. audio on/off: click the loudspeaker", 75, 630, 270)
 
-    p.display(voices, 2, 520, 560, "number")
-    p.comment("state per voice: 0 off, 1 attack (a new partial starts on the voice), "
-              "2 sustain (it goes on), 3 release (it ended: fade out), 4 retrigger "
-              "(the voice passes straight to another partial)", 520, 615, 340, 62)
-
-    p.comment("A frame of one peak is a single number, not a list: stop the frames and "
-              "click to play 440 Hz alone.", 640, 160, 230, 48)
-    p.frame("one peak", "440", "0.4", 640, 215, voices)
-    p.comment("See also: mc.cycle~, mc.slide~, poly~", 640, 330, 230)
+    p.display(voices, 2, 480, 525, "number", 4)
+    p.comment("state per slot: 0 off, 1 attack (a new partial starts on the voice), "
+              f"{obj['sustain']}, 3 release (it ended: fade out), 4 retrigger "
+              "(the voice passes straight to another partial)", 480, 585, 405)
     return p
 
 
-def states_tab():
-    p = Patcher()
-    p.header()
+def states_tab(obj, ids):
+    p = Patcher(ids)
+    p.header(obj)
     p.comment("Click the frames in order. Each sends its magnitudes into the right inlet, "
-              "then the frequencies into the left inlet, which starts the frame.",
-              15, 75, 620, 34)
-    voices = p.voices(15, 330)
-    frames = [
-        ("frame 1", "440 880", "0.5 0.25", "1: two peaks start two tracks: attack (1) on voices 1 and 2"),
-        ("frame 2", "441 879 220", "0.5 0.25 0.5",
-         "2: both go on (2); a 220 Hz track attacks (1) on voice 3"),
-        ("frame 3", "441 220", "0.5 0.5", "3: the 879 Hz partial is gone: voice 2 releases (3)"),
-        ("frame 4", "0", "0", "4: zeros are ignored: no peaks, every sounding voice releases"),
-    ]
-    for i, (label, f, m, text) in enumerate(frames):
-        x = 15 + 230 * i
-        p.frame(label, f, m, x, 120, voices)
-        p.comment(text, x, 205, 220, 48)
-    p.comment("frequencies (Hz) left, magnitudes (linear) right", 15, 290, 400)
-    p.comment("argument: 4 voices, which is also the most it can use", 215, 330, 330)
-    echo = p.obj("route clear", [15, 370, 80, 22], 2, 2)
+              "then the frequencies into the left inlet, which starts the frame. "
+              + obj["states_note"], 15, 75, 870)
+    voices = p.obj(f"{obj['name']} 4", [15, 345, 190, 22], 2, 4)
+    for i, (label, f, m, text) in enumerate(obj["frames"]):
+        x = 15 + 180 * i
+        p.comment(text, x, 120, 150)
+        p.frame(label, f, m, x, 195, voices)
+    p.comment("argument: 4 voices, which is also the most it can use", 210, 345, 330)
+    echo = p.obj("route clear", [15, 390, 80, 22], 2, 2)
     p.connect(voices, 0, echo, 0)
-    p.display(echo, 1, 15, 400, "flonum")
-    p.comment("frequency of voices 1 to 4 (Hz)", 190, 430, 250)
-    p.display(voices, 1, 15, 470, "flonum")
-    p.comment("magnitude of voices 1 to 4 (linear)", 190, 500, 250)
-    p.display(voices, 2, 15, 540, "number")
-    p.comment("state: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger", 190, 570, 380)
+    p.display(echo, 1, 15, 435, "flonum", 4)
+    p.display(voices, 1, 225, 435, "flonum", 4)
+    p.display(voices, 2, 435, 435, "number", 4)
+    p.comment("frequency of slots 0 to 3 (Hz)", 15, 495, 195)
+    p.comment("magnitude of slots 0 to 3", 225, 495, 195)
+    p.comment("state: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger", 435, 495, 240)
     p.comment("The states leave first and the frequencies last, so a voice's envelope can be "
-              "set before its frequency arrives.", 15, 610, 560, 34)
-    clear = p.message("clear", 600, 330)
-    p.connect(clear, 0, voices, 0)
-    p.comment("start every sounding track again as an attack", 600, 360, 280)
+              "set before its frequency arrives.", 15, 555, 600)
     return p
 
 
-def parameters_tab():
-    p = Patcher()
-    p.header()
+def parameters_tab(obj, ids):
+    p = Patcher(ids)
+    p.header(obj)
     p.comment("Every parameter is an attribute: set it here, by message (trackprob 0.7) or "
-              "in the box (tarno.voiceallocator 8 @trackprob 0.7).", 15, 75, 620, 34)
-    voices = p.obj(f"{NAME} 8 @warnings 1", [15, 560, 240, 22], 2, 4)
-    rows = [
-        ("numvoices", "voices in use, up to the box's argument (maxnumvoices, fixed at creation)"),
-        ("prioritisedvoices", "with more tracks than voices: lowest frequencies or loudest "
-                              "magnitudes sound"),
-        ("mintracklen", "frames a track must last to sound: fewer spurious voices, "
-                        "mintracklen - 1 frames of delay"),
-        ("birthlowthreshold", "dB below the frame's loudest peak a new track must pass, at 0 Hz"),
-        ("birthhighthreshold", "the same towards high frequencies"),
-        ("trackmagrange", "how far (dB) a peak may be from a track's last and continue it"),
-        ("trackfreqrange", "how far (Hz) a partial may move between frames and stay on its voice"),
-        ("trackprob", "how readily a peak continues a track: higher joins more distant peaks"),
-        ("warnings", "report out-of-range settings in the Max Console"),
-    ]
+              f"in the box ({obj['name']} 8 @trackprob 0.7).", 15, 75, 870)
+    rows = obj["attributes"]
+    below = 105 + 30 * len(rows) + 15
+    source = partials_switch(p, 30, below, ids)
+    voices = p.obj(f"{obj['name']} 8 @warnings 1", [30, below + 60, 240, 22], 2, 4)
+    p.connect(source, 0, voices, 0)
+    p.connect(source, 1, voices, 1)
     for i, (attr, text) in enumerate(rows):
-        y = 120 + 45 * i
-        ui = p.box("attrui", [15, y, 230, 22], 1, 1, attr=attr, parameter_enable=0)
-        p.connect(ui, 0, voices, 0)
-        p.comment(text, 260, y, 560, 20)
-    p.comment("latency is read-only and always 0", 260, 560, 300)
-    echo = p.obj("route clear", [15, 600, 80, 22], 2, 2)
+        y = 105 + 30 * i
+        ui = p.box("attrui", [30, y, 225, 22], 1, 1, attr=attr, parameter_enable=0)
+        p.connect_by_margin(ui, voices, 0, 20)
+        p.comment(text, 270, y, 420)
+    p.comment(obj["read_only"] + "; below, the frequencies (Hz) and states of slots 0 to 7",
+              285, below + 60, 600)
+    echo = p.obj("route clear", [30, below + 90, 80, 22], 2, 2)
     p.connect(voices, 0, echo, 0)
-    p.display(echo, 1, 600, 600, "flonum", voices=8)
-    p.display(voices, 2, 15, 630, "number", voices=8)
+    p.display(echo, 1, 30, below + 120, "flonum", 8)
+    p.display(voices, 2, 435, below + 120, "number", 8)
     return p
 
 
-def messages_tab():
-    p = Patcher()
-    p.header()
-    voices = p.voices(15, 420)
+def messages_tab(obj, ids):
+    p = Patcher(ids)
+    p.header(obj)
     rows = [
         ("clear", "free every voice: the next frame starts its tracks again as attacks "
                   "(echoed as clear from the left outlet)"),
@@ -286,51 +323,193 @@ def messages_tab():
         ("warnings 1", "report out-of-range settings in the Max Console"),
         ("numvoices 10", "more than the maximum: held at 4 (with a warning when warnings is 1)"),
     ]
+    below = 90 + 30 * len(rows) + 15
+    source = partials_switch(p, 30, below, ids)
+    voices = p.obj(f"{obj['name']} 4", [30, below + 60, 190, 22], 2, 4)
+    p.connect(source, 0, voices, 0)
+    p.connect(source, 1, voices, 1)
     for i, (text, note) in enumerate(rows):
-        y = 80 + 40 * i
-        m = p.message(text, 15, y)
-        p.connect(m, 0, voices, 0)
-        p.comment(note, 150, y, 620, 20)
-    echo = p.obj("route clear", [15, 460, 80, 22], 2, 2)
+        y = 90 + 30 * i
+        m = p.message(text, 30, y)
+        p.connect_by_margin(m, voices, 0, 20)
+        p.comment(note, 165, y, 720)
+    echo = p.obj("route clear", [30, below + 105, 80, 22], 2, 2)
     p.connect(voices, 0, echo, 0)
-    bang = p.box("button", [15, 490, 24, 24], 1, 1, ["bang"], parameter_enable=0)
-    p.connect(echo, 0, bang, 0)
-    p.comment("clear is echoed here", 45, 492, 200)
-    dump = p.obj("print dumpout", [220, 460, 90, 22], 1, 0, [])
+    dump = p.obj("print dumpout", [600, below + 105, 90, 22], 1, 0, [])
     p.connect(voices, 3, dump, 0)
-    p.display(echo, 1, 15, 530, "flonum")
-    p.display(voices, 2, 220, 530, "number")
+    p.comment("replies go to the Max Console", 705, below + 105, 180)
+    bang = p.box("button", [30, below + 150, 24, 24], 1, 1, ["bang"], parameter_enable=0)
+    p.connect(echo, 0, bang, 0)
+    p.comment("clear is echoed here", 60, below + 150, 150)
+    p.display(echo, 1, 240, below + 150, "flonum", 4)
+    p.display(voices, 2, 450, below + 150, "number", 4)
+    p.comment("frequencies (Hz) and states of slots 0 to 3", 240, below + 210, 420)
     return p
 
 
-def reference_tab():
-    p = Patcher()
-    p.header()
-    p.comment("Reference: choose Open Reference from the object's context menu; the page is "
-              "Tarnokit/docs/refpages/tarno.voiceallocator.maxref.xml in the package.",
-              15, 80, 620, 34)
-    p.comment("Inlets: frequencies (a list starts a frame; also messages), magnitudes "
-              "(a list is stored). Outlets: frequencies, magnitudes, states (one value per "
-              "voice each), dumpout.", 15, 125, 620, 48)
-    p.comment("See also: mc.cycle~ (an oscillator bank), mc.slide~ (envelope ramps), poly~ "
-              "(a voice per slot), pfft~ (spectral analysis in Max)", 15, 185, 620, 34)
-    return p
+def help_patch(obj):
+    ids = [0]
+    width, height = WINDOW
+    tab_rect = [0, TAB_BAR, width, height - TAB_BAR]
+    root = Patcher(ids)
+    root.header(obj)
+    tabs = [("basic", "basic_tab", basic_tab(obj, ids)),
+            ("states", "states_tab", states_tab(obj, ids)),
+            ("parameters", "parameters_tab", parameters_tab(obj, ids)),
+            ("messages", "messages_tab", messages_tab(obj, ids)),
+            ("?", "q_tab", Patcher(ids))]
+    # Max orders the tabs by the boxes' places; a diagonal gives the same
+    # order by row or by column.
+    for i, (name, varname, tab) in enumerate(tabs):
+        root.obj(f"p {name}", [15 + 105 * i, 90 + 30 * i, 90, 22], 0, 0, [],
+                 patcher=tab.dict(tab_rect, showontab=1), varname=varname)
+    # Max's help script: it fills the "?" tab from the reference page.
+    root.obj(f"js helpstarter.js {obj['name']}", [600, 90, 240, 22], 1, 1,
+             saved_object_attributes={"filename": "helpstarter.js", "parameter_enable": 0})
+    patch = root.dict([100, 100, width, height], description=f"Help for {obj['name']}",
+                      digest=obj["digest"], tags="Tarnokit", showrootpatcherontab=0,
+                      showontab=0)
+    return {"patcher": patch}
+
+
+def voice_patch():
+    """One voice for poly~: instance n plays slot n - 1 of the three lists."""
+    p = Patcher([0])
+    p.comment("One voice of the Tarnokit help patches, for poly~ " + VOICE + " N: every "
+              "instance takes the three whole lists of a voice object (frequencies, "
+              "magnitudes, states) and plays its own slot, instance 1 slot 0, with a ramp "
+              "for each state code. Edit it to change the sound.", 15, 15, 570)
+    columns = (15, 195, 375)
+    ins = [p.obj(f"in {n + 1}", [x, 105, 40, 22], 0, 1, [""]) for n, x in enumerate(columns)]
+    for x, text in zip(columns, ("frequencies", "magnitudes", "states")):
+        p.comment(text, x + 45, 105, 90)
+    start = p.obj("loadbang", [525, 105, 65, 22], 1, 1, ["bang"])
+    me = p.obj("thispoly~", [525, 135, 65, 22], 1, 2, ["int", "int"])
+    slot = p.obj("- 1", [525, 165, 30, 22], 2, 1, ["int"])
+    p.comment("slot", 555, 165, 45)
+    p.connect(start, 0, me, 0)
+    p.connect(me, 0, slot, 0)
+    # The lists come states first and frequencies last: the frequency, in
+    # the pack's left inlet, runs the voice's frame.
+    frame = p.obj("pack 0. 0. 0", [15, 255, 400, 22], 3, 1)
+    for n, x in enumerate(columns):
+        pick = p.obj("zl mth 0", [x, 210, 60, 22], 2, 2, ["", ""])
+        p.connect(ins[n], 0, pick, 0)
+        p.connect(slot, 0, pick, 1)
+        p.connect(pick, 0, frame, n)
+    p.comment("the voice's frequency, magnitude and state", 420, 255, 165)
+    first = p.message("$3 $1 $2", 15, 300)
+    p.connect(frame, 0, first, 0)
+    by_state = p.obj("route 0 1 2 3 4", [15, 345, 400, 22], 1, 6)
+    p.connect(first, 0, by_state, 0)
+    p.comment("state first, for route: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger",
+              105, 300, 480)
+    freq = p.obj("line~", [15, 525, 45, 22], 2, 2, ["signal", "bang"])
+    amp = p.obj("line~", [240, 525, 45, 22], 2, 2, ["signal", "bang"])
+    late = p.obj("pipe 0. 3", [405, 435, 65, 22], 2, 1, ["float"])
+    p.connect(late, 0, freq, 0)
+    # (state, message, x, y, target): the frequency jumps on attack, glides
+    # in sustain and changes after the 3 ms fade of a retrigger; the level
+    # ramps in every state.
+    ramps = [(1, "$1", 120, 390, freq), (2, "$1 20", 195, 390, freq),
+             (4, "$1", 405, 390, late),
+             (0, "0 20", 15, 435, amp), (1, "$2 10", 90, 435, amp),
+             (2, "$2 20", 165, 435, amp), (3, "0 80", 240, 435, amp),
+             (4, "0 3 $2 10", 315, 435, amp)]
+    for code, text, x, y, target in ramps:
+        m = p.message(text, x, y)
+        p.connect(by_state, code, m, 0)
+        p.connect(m, 0, target, 0)
+    p.comment("frequency (Hz)", 60, 525, 105)
+    p.comment("level", 285, 525, 60)
+    osc = p.obj("cycle~", [15, 570, 50, 22], 2, 1, ["signal"])
+    times = p.obj("*~", [15, 615, 35, 22], 2, 1, ["signal"])
+    out = p.obj("out~ 1", [15, 660, 45, 22], 1, 0, [])
+    p.connect(freq, 0, osc, 0)
+    p.connect(osc, 0, times, 0)
+    p.connect(amp, 0, times, 1)
+    p.connect(times, 0, out, 0)
+    return {"patcher": p.dict([150, 150, 600, 720], description="A voice for poly~",
+                              digest="One oscillator voice per slot", tags="Tarnokit")}
+
+
+# What the two objects' help patches share: the attributes both have (one
+# row each on the parameters tab) and the first frame of the states tab.
+NUMVOICES = ("numvoices", "voices in use, at most maxnumvoices (the box's argument)")
+TRACKING = [
+    ("mintracklen", "frames a track lasts before it sounds: fewer stray voices"),
+    ("birthlowthreshold", "dB below the loudest peak a new low track must reach"),
+    ("birthhighthreshold", "the same towards high frequencies"),
+    ("trackmagrange", "how far (dB) a track's level may move in a frame"),
+    ("trackfreqrange", "how far (Hz) a track's frequency may move in a frame"),
+    ("trackprob", "how readily a peak continues a track"),
+]
+FIRST_FRAME = ("frame 1", "440 880", "0.5 0.25",
+               "1: two peaks start two tracks: attack (1) on slots 0 and 1")
+
+ALLOCATOR = {
+    "name": "tarno.voiceallocator",
+    "digest": "Allocate spectral peaks to a fixed bank of voices",
+    "swap": "",
+    "sustain": "2 sustain (it goes on)",
+    "states_note": "",
+    "frames": [
+        FIRST_FRAME,
+        ("frame 2", "441 879 220", "0.5 0.25 0.5",
+         "2: both go on (2); a 220 Hz track attacks (1) on slot 2"),
+        ("frame 3", "441 220", "0.5 0.5", "3: the 879 Hz partial is gone: slot 1 releases (3)"),
+        ("frame 4", "0", "0", "4: zeros are ignored: no peaks, every sounding slot releases"),
+        ("one peak", "440", "0.4", "5: a frame of one peak is a single number on each inlet: "
+                                   "440 Hz attacks on slot 0"),
+    ],
+    "attributes": [
+        NUMVOICES,
+        ("prioritisedvoices", "with more tracks than voices: lowest or loudest first"),
+    ] + TRACKING + [
+        ("warnings", "report out-of-range settings in the Max Console"),
+    ],
+    "read_only": "latency is read-only and always 0; the voices follow the input by "
+                 "mintracklen - 1 frames",
+}
+
+KEEPER = {
+    "name": "tarno.voicekeeper",
+    "digest": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+    "swap": "With tarno.voiceallocator in its box the patch plays the same way. ",
+    "sustain": "2 sustain (it goes on, also through a short gap)",
+    "states_note": "Frame 2 leaves out the 880 Hz peak for one frame.",
+    "frames": [
+        FIRST_FRAME,
+        ("frame 2", "441", "0.5", "2: 880 Hz is missing: slot 1 holds its pitch, 6 dB "
+                                  "quieter, still in sustain (2)"),
+        ("frame 3", "441 879", "0.5 0.25", "3: it is back: slot 1 goes on in sustain, with no "
+                                           "new attack"),
+        ("frame 4", "0", "0", "4: no peaks: the voices hold for gap frames (click again), "
+                              "then release (3)"),
+        ("one peak", "440", "0.4", "5: a frame of one peak is a single number on each inlet"),
+    ],
+    "attributes": [
+        NUMVOICES,
+        ("prioritisedvoices", "lowest, loudest, or loudest as heard (A-weighted) first"),
+    ] + TRACKING + [
+        ("hold", "frames a contender must lead to take a sounding voice"),
+        ("margin", "and by how many dB, in the loudness orders"),
+        ("gap", "frames a voice holds, fading, for a partial that dropped out"),
+        ("delay", "read-only: frames the voices follow the input"),
+        ("warnings", "report out-of-range settings in the Max Console"),
+    ],
+    "read_only": "latency is read-only and always 0",
+}
+
+
+def write(path, patch):
+    path.write_text(json.dumps(patch, indent="\t") + "\n")
 
 
 def main():
-    top = Patcher()
-    top.header()
-    tabs = [("basic", basic_tab()), ("states", states_tab()), ("parameters", parameters_tab()),
-            ("messages", messages_tab()), ("?", reference_tab())]
-    for i, (name, tab) in enumerate(tabs):
-        top.obj(f"p {name}", [15 + 110 * i, 80, 90, 22], 0, 0, [],
-                patcher=tab.dict(tab_rect=True), varname=f"tab_{i}")
-    patch = top.dict()
-    patch["description"] = f"Help for {NAME}"
-    patch["digest"] = DIGEST
-    patch["tags"] = "Tarnokit"
-    text = json.dumps({"patcher": patch}, indent="\t") + "\n"
-    (HERE / f"{NAME}.maxhelp").write_text(text)
+    for obj in (ALLOCATOR, KEEPER):
+        write(HERE / f"{obj['name']}.maxhelp", help_patch(obj))
+    write(HERE / f"{VOICE}.maxpat", voice_patch())
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@
 			100.0,
 			100.0,
 			900.0,
-			680.0
+			720.0
 		],
 		"bglocked": 0,
 		"openinpresentation": 0,
@@ -25,6 +25,13 @@
 			15.0,
 			15.0
 		],
+		"gridsnaponopen": 1,
+		"objectsnaponopen": 1,
+		"description": "Help for tarno.voiceallocator",
+		"digest": "Allocate spectral peaks to a fixed bank of voices",
+		"tags": "Tarnokit",
+		"showrootpatcherontab": 0,
+		"showontab": 0,
 		"boxes": [
 			{
 				"box": {
@@ -35,9 +42,9 @@
 					"outlettype": [],
 					"patching_rect": [
 						15.0,
-						10.0,
-						500.0,
-						33.0
+						15.0,
+						600.0,
+						30.0
 					],
 					"text": "tarno.voiceallocator",
 					"fontsize": 24.0,
@@ -55,7 +62,7 @@
 						15.0,
 						45.0,
 						600.0,
-						20.0
+						23.0
 					],
 					"text": "Allocate spectral peaks to a fixed bank of voices",
 					"fontsize": 13.0
@@ -63,14 +70,14 @@
 			},
 			{
 				"box": {
-					"id": "obj-179",
+					"id": "obj-219",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
 						15.0,
-						80.0,
+						90.0,
 						90.0,
 						22.0
 					],
@@ -86,10 +93,10 @@
 						},
 						"classnamespace": "box",
 						"rect": [
-							100.0,
-							100.0,
+							0.0,
+							26.0,
 							900.0,
-							680.0
+							694.0
 						],
 						"bglocked": 0,
 						"openinpresentation": 0,
@@ -101,6 +108,9 @@
 							15.0,
 							15.0
 						],
+						"gridsnaponopen": 1,
+						"objectsnaponopen": 1,
+						"showontab": 1,
 						"boxes": [
 							{
 								"box": {
@@ -111,9 +121,9 @@
 									"outlettype": [],
 									"patching_rect": [
 										15.0,
-										10.0,
-										500.0,
-										33.0
+										15.0,
+										600.0,
+										30.0
 									],
 									"text": "tarno.voiceallocator",
 									"fontsize": 24.0,
@@ -131,7 +141,7 @@
 										15.0,
 										45.0,
 										600.0,
-										20.0
+										23.0
 									],
 									"text": "Allocate spectral peaks to a fixed bank of voices",
 									"fontsize": 13.0
@@ -147,31 +157,16 @@
 									"patching_rect": [
 										15.0,
 										75.0,
-										620.0,
-										34.0
+										630.0,
+										49.0
 									],
-									"text": "Four synthetic partials, made here, play through the object on an oscillator bank: no analyser needed. Turn audio on, then start the frames."
+									"text": "Four synthetic partials, made here, play through the object on a bank of oscillator voices: no analyser needed. Turn audio on (1), then the partials (2). The frames come every 50 ms whether the partials play or not, so when they stop, the voices release.",
+									"linecount": 3
 								}
 							},
 							{
 								"box": {
 									"id": "obj-6",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										640.0,
-										75.0,
-										120.0,
-										20.0
-									],
-									"text": "1. audio on/off"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-7",
 									"maxclass": "toggle",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -179,8 +174,8 @@
 										"int"
 									],
 									"patching_rect": [
-										15.0,
-										120.0,
+										645.0,
+										285.0,
 										24.0,
 										24.0
 									],
@@ -189,18 +184,36 @@
 							},
 							{
 								"box": {
-									"id": "obj-8",
+									"id": "obj-7",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										45.0,
-										122.0,
-										420.0,
-										20.0
+										675.0,
+										285.0,
+										150.0,
+										21.0
 									],
-									"text": "2. start the frames: one every 50 ms, 80 frames in a loop (4 s)"
+									"text": "2. partials on/off"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-8",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										150.0,
+										65.0,
+										22.0
+									],
+									"text": "loadbang"
 								}
 							},
 							{
@@ -214,7 +227,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										155.0,
+										180.0,
 										65.0,
 										22.0
 									],
@@ -235,7 +248,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										185.0,
+										210.0,
 										85.0,
 										22.0
 									],
@@ -254,7 +267,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										215.0,
+										240.0,
 										40.0,
 										22.0
 									],
@@ -269,12 +282,13 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										380.0,
-										245.0,
-										250.0,
-										20.0
+										120.0,
+										180.0,
+										330.0,
+										35.0
 									],
-									"text": "magnitudes: they go first, into the right inlet"
+									"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)",
+									"linecount": 2
 								}
 							},
 							{
@@ -285,17 +299,34 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										15.0,
-										245.0,
-										300.0,
-										20.0
+										420.0,
+										240.0,
+										255.0,
+										35.0
 									],
-									"text": "frequencies: they start the frame"
+									"text": "magnitudes: they go first, into the right inlet",
+									"linecount": 2
 								}
 							},
 							{
 								"box": {
 									"id": "obj-14",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										105.0,
+										285.0,
+										225.0,
+										21.0
+									],
+									"text": "frequencies (Hz) start the frame"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-15",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -307,7 +338,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										270.0,
+										285.0,
 										80.0,
 										22.0
 									],
@@ -316,7 +347,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-15",
+									"id": "obj-16",
 									"maxclass": "newobj",
 									"numinlets": 4,
 									"numoutlets": 1,
@@ -325,29 +356,11 @@
 									],
 									"patching_rect": [
 										15.0,
-										400.0,
+										435.0,
 										120.0,
 										22.0
 									],
 									"text": "pack 0. 0. 0. 0."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-16",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										300.0,
-										210.0,
-										22.0
-									],
-									"text": "expr 220. + 3.*sin($i1*0.4)"
 								}
 							},
 							{
@@ -360,12 +373,12 @@
 										""
 									],
 									"patching_rect": [
-										25.0,
-										324.0,
-										210.0,
+										15.0,
+										315.0,
+										240.0,
 										22.0
 									],
-									"text": "expr 330. + 2.*$i1"
+									"text": "expr 220. + 3.*sin($i1*0.4)"
 								}
 							},
 							{
@@ -378,12 +391,12 @@
 										""
 									],
 									"patching_rect": [
-										35.0,
-										348.0,
-										210.0,
+										30.0,
+										345.0,
+										240.0,
 										22.0
 									],
-									"text": "expr 660. - 0.5*$i1"
+									"text": "expr 330. + 2.*$i1"
 								}
 							},
 							{
@@ -397,8 +410,26 @@
 									],
 									"patching_rect": [
 										45.0,
-										372.0,
-										210.0,
+										375.0,
+										240.0,
+										22.0
+									],
+									"text": "expr 660. - 0.5*$i1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-20",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										60.0,
+										405.0,
+										240.0,
 										22.0
 									],
 									"text": "expr 990. - 2.5*$i1"
@@ -406,7 +437,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-20",
+									"id": "obj-21",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -417,8 +448,8 @@
 										"int"
 									],
 									"patching_rect": [
-										380.0,
-										270.0,
+										330.0,
+										285.0,
 										80.0,
 										22.0
 									],
@@ -427,7 +458,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-21",
+									"id": "obj-22",
 									"maxclass": "newobj",
 									"numinlets": 4,
 									"numoutlets": 1,
@@ -435,8 +466,8 @@
 										""
 									],
 									"patching_rect": [
-										380.0,
-										400.0,
+										330.0,
+										435.0,
 										120.0,
 										22.0
 									],
@@ -445,79 +476,79 @@
 							},
 							{
 								"box": {
-									"id": "obj-22",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										380.0,
-										300.0,
-										210.0,
-										22.0
-									],
-									"text": "expr 0.3 + 0.1*cos($i1*0.1)"
-								}
-							},
-							{
-								"box": {
 									"id": "obj-23",
 									"maxclass": "newobj",
-									"numinlets": 1,
+									"numinlets": 2,
 									"numoutlets": 1,
 									"outlettype": [
 										""
 									],
 									"patching_rect": [
-										390.0,
-										324.0,
-										210.0,
+										330.0,
+										315.0,
+										240.0,
 										22.0
 									],
-									"text": "expr 0.25*($i1 < 60)"
+									"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-24",
 									"maxclass": "newobj",
-									"numinlets": 1,
+									"numinlets": 2,
 									"numoutlets": 1,
 									"outlettype": [
 										""
 									],
 									"patching_rect": [
-										400.0,
-										348.0,
-										210.0,
+										345.0,
+										345.0,
+										240.0,
 										22.0
 									],
-									"text": "expr 0.2*($i1 >= 20 && $i1 < 50)"
+									"text": "expr 0.25*($i1 < 60)*$i2"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-25",
 									"maxclass": "newobj",
-									"numinlets": 1,
+									"numinlets": 2,
 									"numoutlets": 1,
 									"outlettype": [
 										""
 									],
 									"patching_rect": [
-										410.0,
-										372.0,
-										210.0,
+										360.0,
+										375.0,
+										240.0,
 										22.0
 									],
-									"text": "expr 0.15*($i1 >= 40)"
+									"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-26",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										375.0,
+										405.0,
+										240.0,
+										22.0
+									],
+									"text": "expr 0.15*($i1 >= 40)*$i2"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-27",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -529,7 +560,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										440.0,
+										480.0,
 										190.0,
 										22.0
 									],
@@ -538,175 +569,83 @@
 							},
 							{
 								"box": {
-									"id": "obj-27",
+									"id": "obj-28",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										215.0,
-										440.0,
-										80.0,
-										20.0
-									],
-									"text": "4 voices"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-28",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										200.0,
+										210.0,
 										480.0,
-										300.0,
-										22.0
+										150.0,
+										21.0
 									],
-									"text": "vexpr $f1 * ($f2 == 1 || $f2 == 2 || $f2 == 4)"
+									"text": "4 voices: slots 0 to 3"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-29",
 									"maxclass": "newobj",
-									"numinlets": 1,
+									"numinlets": 3,
 									"numoutlets": 1,
 									"outlettype": [
-										"multichannelsignal"
+										"signal"
 									],
 									"patching_rect": [
 										15.0,
-										520.0,
-										110.0,
+										525.0,
+										240.0,
 										22.0
 									],
-									"text": "mc.sig~ @chans 4"
+									"text": "poly~ tarno.voiceallocator-voice 4"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-30",
 									"maxclass": "newobj",
-									"numinlets": 1,
+									"numinlets": 2,
 									"numoutlets": 1,
 									"outlettype": [
-										"multichannelsignal"
+										"signal"
 									],
 									"patching_rect": [
-										200.0,
-										520.0,
-										110.0,
+										15.0,
+										570.0,
+										45.0,
 										22.0
 									],
-									"text": "mc.sig~ @chans 4"
+									"text": "*~ 0.5"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-31",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										"multichannelsignal"
-									],
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
 									"patching_rect": [
-										15.0,
-										550.0,
 										75.0,
-										22.0
+										570.0,
+										390.0,
+										49.0
 									],
-									"text": "mc.cycle~"
+									"text": "one voice per slot: each instance of the voice patch plays its slot, with a ramp for each state code (double-click poly~ to see one)",
+									"linecount": 3
 								}
 							},
 							{
 								"box": {
 									"id": "obj-32",
-									"maxclass": "newobj",
-									"numinlets": 3,
-									"numoutlets": 1,
-									"outlettype": [
-										"multichannelsignal"
-									],
-									"patching_rect": [
-										200.0,
-										550.0,
-										120.0,
-										22.0
-									],
-									"text": "mc.slide~ 220 2205"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-33",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										"multichannelsignal"
-									],
-									"patching_rect": [
-										15.0,
-										585.0,
-										45.0,
-										22.0
-									],
-									"text": "mc.*~"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-34",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										"multichannelsignal"
-									],
-									"patching_rect": [
-										15.0,
-										615.0,
-										65.0,
-										22.0
-									],
-									"text": "mc.*~ 0.3"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-35",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"signal",
-										"signal"
-									],
-									"patching_rect": [
-										15.0,
-										645.0,
-										75.0,
-										22.0
-									],
-									"text": "mc.stereo~"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-36",
 									"maxclass": "ezdac~",
 									"numinlets": 2,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										640.0,
-										100.0,
+										15.0,
+										615.0,
 										45.0,
 										45.0
 									]
@@ -714,39 +653,23 @@
 							},
 							{
 								"box": {
-									"id": "obj-37",
+									"id": "obj-33",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										505.0,
-										480.0,
-										330.0,
-										34.0
+										75.0,
+										630.0,
+										270.0,
+										21.0
 									],
-									"text": "amplitude per voice: the magnitude while the state is 1, 2 or 4, else 0"
+									"text": "1. audio on/off: click the loudspeaker"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-38",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										325.0,
-										545.0,
-										185.0,
-										34.0
-									],
-									"text": "the ramps: up over 220 samples (5 ms), down over 2205 (50 ms)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-39",
+									"id": "obj-34",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -757,9 +680,9 @@
 										"int"
 									],
 									"patching_rect": [
-										520.0,
-										560.0,
-										160.0,
+										480.0,
+										525.0,
+										175.0,
 										22.0
 									],
 									"text": "unpack 0 0 0 0"
@@ -767,7 +690,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-40",
+									"id": "obj-35",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -776,8 +699,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										520.0,
-										590.0,
+										480.0,
+										555.0,
 										40.0,
 										22.0
 									],
@@ -786,7 +709,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-41",
+									"id": "obj-36",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -795,8 +718,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										562.0,
-										590.0,
+										525.0,
+										555.0,
 										40.0,
 										22.0
 									],
@@ -805,7 +728,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-42",
+									"id": "obj-37",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -814,8 +737,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										604.0,
-										590.0,
+										570.0,
+										555.0,
 										40.0,
 										22.0
 									],
@@ -824,7 +747,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-43",
+									"id": "obj-38",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -833,133 +756,29 @@
 										"bang"
 									],
 									"patching_rect": [
-										646.0,
-										590.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-44",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										520.0,
 										615.0,
-										340.0,
-										62.0
-									],
-									"text": "state per voice: 0 off, 1 attack (a new partial starts on the voice), 2 sustain (it goes on), 3 release (it ended: fade out), 4 retrigger (the voice passes straight to another partial)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-45",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										640.0,
-										160.0,
-										230.0,
-										48.0
-									],
-									"text": "A frame of one peak is a single number, not a list: stop the frames and click to play 440 Hz alone."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-46",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										640.0,
-										215.0,
-										78.0,
-										22.0
-									],
-									"text": "one peak"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-47",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"bang",
-										"bang"
-									],
-									"patching_rect": [
-										640.0,
-										245.0,
+										555.0,
 										40.0,
 										22.0
 									],
-									"text": "t b b"
+									"parameter_enable": 0
 								}
 							},
 							{
 								"box": {
-									"id": "obj-48",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										640.0,
-										275.0,
-										38.0,
-										22.0
-									],
-									"text": "440"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-49",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										694.0,
-										275.0,
-										38.0,
-										22.0
-									],
-									"text": "0.4"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-50",
+									"id": "obj-39",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										640.0,
-										330.0,
-										230.0,
-										20.0
+										480.0,
+										585.0,
+										405.0,
+										63.0
 									],
-									"text": "See also: mc.cycle~, mc.slide~, poly~"
+									"text": "state per slot: 0 off, 1 attack (a new partial starts on the voice), 2 sustain (it goes on), 3 release (it ended: fade out), 4 retrigger (the voice passes straight to another partial)",
+									"linecount": 4
 								}
 							}
 						],
@@ -967,7 +786,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-7",
+										"obj-8",
 										0
 									],
 									"destination": [
@@ -1007,30 +826,6 @@
 										0
 									],
 									"destination": [
-										"obj-14",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-14",
-										0
-									],
-									"destination": [
-										"obj-16",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-16",
-										0
-									],
-									"destination": [
 										"obj-15",
 										0
 									]
@@ -1039,8 +834,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-14",
-										1
+										"obj-15",
+										0
 									],
 									"destination": [
 										"obj-17",
@@ -1055,7 +850,31 @@
 										0
 									],
 									"destination": [
+										"obj-16",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-15",
+										1
+									],
+									"destination": [
+										"obj-18",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-18",
+										0
+									],
+									"destination": [
+										"obj-16",
 										1
 									]
 								}
@@ -1063,35 +882,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-14",
-										2
-									],
-									"destination": [
-										"obj-18",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-18",
-										0
-									],
-									"destination": [
 										"obj-15",
 										2
+									],
+									"destination": [
+										"obj-19",
+										0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-14",
+										"obj-19",
+										0
+									],
+									"destination": [
+										"obj-16",
+										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-15",
 										3
 									],
 									"destination": [
-										"obj-19",
+										"obj-20",
 										0
 									]
 								}
@@ -1099,11 +918,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-19",
+										"obj-20",
 										0
 									],
 									"destination": [
-										"obj-15",
+										"obj-16",
 										3
 									]
 								}
@@ -1115,30 +934,6 @@
 										1
 									],
 									"destination": [
-										"obj-20",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-20",
-										0
-									],
-									"destination": [
-										"obj-22",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-22",
-										0
-									],
-									"destination": [
 										"obj-21",
 										0
 									]
@@ -1147,8 +942,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-20",
-										1
+										"obj-21",
+										0
 									],
 									"destination": [
 										"obj-23",
@@ -1163,7 +958,19 @@
 										0
 									],
 									"destination": [
-										"obj-21",
+										"obj-22",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-6",
+										0
+									],
+									"destination": [
+										"obj-23",
 										1
 									]
 								}
@@ -1171,8 +978,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-20",
-										2
+										"obj-21",
+										1
 									],
 									"destination": [
 										"obj-24",
@@ -1187,16 +994,28 @@
 										0
 									],
 									"destination": [
-										"obj-21",
-										2
+										"obj-22",
+										1
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-20",
-										3
+										"obj-6",
+										0
+									],
+									"destination": [
+										"obj-24",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-21",
+										2
 									],
 									"destination": [
 										"obj-25",
@@ -1211,7 +1030,43 @@
 										0
 									],
 									"destination": [
+										"obj-22",
+										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-6",
+										0
+									],
+									"destination": [
+										"obj-25",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-21",
+										3
+									],
+									"destination": [
+										"obj-26",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-26",
+										0
+									],
+									"destination": [
+										"obj-22",
 										3
 									]
 								}
@@ -1219,19 +1074,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-15",
-										0
-									],
-									"destination": [
-										"obj-26",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-21",
+										"obj-6",
 										0
 									],
 									"destination": [
@@ -1243,11 +1086,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-26",
-										1
+										"obj-16",
+										0
 									],
 									"destination": [
-										"obj-28",
+										"obj-27",
 										0
 									]
 								}
@@ -1255,11 +1098,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-26",
-										2
+										"obj-22",
+										0
 									],
 									"destination": [
-										"obj-28",
+										"obj-27",
 										1
 									]
 								}
@@ -1267,7 +1110,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-26",
+										"obj-27",
 										0
 									],
 									"destination": [
@@ -1279,23 +1122,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-28",
+										"obj-27",
+										1
+									],
+									"destination": [
+										"obj-29",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-27",
+										2
+									],
+									"destination": [
+										"obj-29",
+										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-29",
 										0
 									],
 									"destination": [
 										"obj-30",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-29",
-										0
-									],
-									"destination": [
-										"obj-31",
 										0
 									]
 								}
@@ -1315,23 +1170,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-31",
+										"obj-30",
 										0
 									],
 									"destination": [
-										"obj-33",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
 										"obj-32",
-										0
-									],
-									"destination": [
-										"obj-33",
 										1
 									]
 								}
@@ -1339,8 +1182,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-33",
-										0
+										"obj-27",
+										2
 									],
 									"destination": [
 										"obj-34",
@@ -1363,35 +1206,23 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-35",
-										0
-									],
-									"destination": [
-										"obj-36",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-35",
+										"obj-34",
 										1
 									],
 									"destination": [
 										"obj-36",
-										1
+										0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-26",
+										"obj-34",
 										2
 									],
 									"destination": [
-										"obj-39",
+										"obj-37",
 										0
 									]
 								}
@@ -1399,127 +1230,30 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-39",
-										0
-									],
-									"destination": [
-										"obj-40",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-39",
-										1
-									],
-									"destination": [
-										"obj-41",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-39",
-										2
-									],
-									"destination": [
-										"obj-42",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-39",
+										"obj-34",
 										3
 									],
 									"destination": [
-										"obj-43",
+										"obj-38",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-46",
-										0
-									],
-									"destination": [
-										"obj-47",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-47",
-										1
-									],
-									"destination": [
-										"obj-49",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-47",
-										0
-									],
-									"destination": [
-										"obj-48",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-48",
-										0
-									],
-									"destination": [
-										"obj-26",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-49",
-										0
-									],
-									"destination": [
-										"obj-26",
-										1
 									]
 								}
 							}
-						],
-						"showontab": 1
+						]
 					},
-					"varname": "tab_0"
+					"varname": "basic_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-180",
+					"id": "obj-220",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						125.0,
-						80.0,
+						120.0,
+						120.0,
 						90.0,
 						22.0
 					],
@@ -1535,10 +1269,10 @@
 						},
 						"classnamespace": "box",
 						"rect": [
-							100.0,
-							100.0,
+							0.0,
+							26.0,
 							900.0,
-							680.0
+							694.0
 						],
 						"bglocked": 0,
 						"openinpresentation": 0,
@@ -1550,19 +1284,22 @@
 							15.0,
 							15.0
 						],
+						"gridsnaponopen": 1,
+						"objectsnaponopen": 1,
+						"showontab": 1,
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-51",
+									"id": "obj-40",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										15.0,
-										10.0,
-										500.0,
-										33.0
+										15.0,
+										600.0,
+										30.0
 									],
 									"text": "tarno.voiceallocator",
 									"fontsize": 24.0,
@@ -1571,7 +1308,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-52",
+									"id": "obj-41",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1580,7 +1317,7 @@
 										15.0,
 										45.0,
 										600.0,
-										20.0
+										23.0
 									],
 									"text": "Allocate spectral peaks to a fixed bank of voices",
 									"fontsize": 13.0
@@ -1588,7 +1325,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-53",
+									"id": "obj-42",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1596,15 +1333,16 @@
 									"patching_rect": [
 										15.0,
 										75.0,
-										620.0,
-										34.0
+										870.0,
+										35.0
 									],
-									"text": "Click the frames in order. Each sends its magnitudes into the right inlet, then the frequencies into the left inlet, which starts the frame."
+									"text": "Click the frames in order. Each sends its magnitudes into the right inlet, then the frequencies into the left inlet, which starts the frame. ",
+									"linecount": 2
 								}
 							},
 							{
 								"box": {
-									"id": "obj-54",
+									"id": "obj-43",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -1616,11 +1354,208 @@
 									],
 									"patching_rect": [
 										15.0,
-										330.0,
+										345.0,
 										190.0,
 										22.0
 									],
 									"text": "tarno.voiceallocator 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-44",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										120.0,
+										150.0,
+										49.0
+									],
+									"text": "1: two peaks start two tracks: attack (1) on slots 0 and 1",
+									"linecount": 3
+								}
+							},
+							{
+								"box": {
+									"id": "obj-45",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										195.0,
+										63.0,
+										22.0
+									],
+									"text": "frame 1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-46",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"bang",
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										225.0,
+										40.0,
+										22.0
+									],
+									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-47",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										60.0,
+										255.0,
+										70.0,
+										22.0
+									],
+									"text": "0.5 0.25"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-48",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										15.0,
+										285.0,
+										63.0,
+										22.0
+									],
+									"text": "440 880"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-49",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										195.0,
+										120.0,
+										150.0,
+										49.0
+									],
+									"text": "2: both go on (2); a 220 Hz track attacks (1) on slot 2",
+									"linecount": 3
+								}
+							},
+							{
+								"box": {
+									"id": "obj-50",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										195.0,
+										195.0,
+										63.0,
+										22.0
+									],
+									"text": "frame 2"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-51",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"bang",
+										"bang"
+									],
+									"patching_rect": [
+										195.0,
+										225.0,
+										40.0,
+										22.0
+									],
+									"text": "t b b"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-52",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										240.0,
+										255.0,
+										98.0,
+										22.0
+									],
+									"text": "0.5 0.25 0.5"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-53",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										195.0,
+										285.0,
+										91.0,
+										22.0
+									],
+									"text": "441 879 220"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-54",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										375.0,
+										120.0,
+										150.0,
+										49.0
+									],
+									"text": "3: the 879 Hz partial is gone: slot 1 releases (3)",
+									"linecount": 3
 								}
 							},
 							{
@@ -1633,12 +1568,12 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										120.0,
-										70.0,
+										375.0,
+										195.0,
+										63.0,
 										22.0
 									],
-									"text": "frame 1"
+									"text": "frame 3"
 								}
 							},
 							{
@@ -1652,8 +1587,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										15.0,
-										150.0,
+										375.0,
+										225.0,
 										40.0,
 										22.0
 									],
@@ -1670,12 +1605,12 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										180.0,
-										70.0,
+										420.0,
+										255.0,
+										63.0,
 										22.0
 									],
-									"text": "440 880"
+									"text": "0.5 0.5"
 								}
 							},
 							{
@@ -1688,12 +1623,12 @@
 										""
 									],
 									"patching_rect": [
-										101.0,
-										180.0,
-										78.0,
+										375.0,
+										285.0,
+										63.0,
 										22.0
 									],
-									"text": "0.5 0.25"
+									"text": "441 220"
 								}
 							},
 							{
@@ -1704,12 +1639,13 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										15.0,
-										205.0,
-										220.0,
-										48.0
+										555.0,
+										120.0,
+										150.0,
+										49.0
 									],
-									"text": "1: two peaks start two tracks: attack (1) on voices 1 and 2"
+									"text": "4: zeros are ignored: no peaks, every sounding slot releases",
+									"linecount": 3
 								}
 							},
 							{
@@ -1722,12 +1658,12 @@
 										""
 									],
 									"patching_rect": [
-										245.0,
-										120.0,
-										70.0,
+										555.0,
+										195.0,
+										63.0,
 										22.0
 									],
-									"text": "frame 2"
+									"text": "frame 4"
 								}
 							},
 							{
@@ -1741,8 +1677,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										245.0,
-										150.0,
+										555.0,
+										225.0,
 										40.0,
 										22.0
 									],
@@ -1759,12 +1695,12 @@
 										""
 									],
 									"patching_rect": [
-										245.0,
-										180.0,
-										102.0,
+										600.0,
+										255.0,
+										35.0,
 										22.0
 									],
-									"text": "441 879 220"
+									"text": "0"
 								}
 							},
 							{
@@ -1777,12 +1713,12 @@
 										""
 									],
 									"patching_rect": [
-										363.0,
-										180.0,
-										110.0,
+										555.0,
+										285.0,
+										35.0,
 										22.0
 									],
-									"text": "0.5 0.25 0.5"
+									"text": "0"
 								}
 							},
 							{
@@ -1793,12 +1729,13 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										245.0,
-										205.0,
-										220.0,
-										48.0
+										735.0,
+										120.0,
+										150.0,
+										63.0
 									],
-									"text": "2: both go on (2); a 220 Hz track attacks (1) on voice 3"
+									"text": "5: a frame of one peak is a single number on each inlet: 440 Hz attacks on slot 0",
+									"linecount": 4
 								}
 							},
 							{
@@ -1811,12 +1748,12 @@
 										""
 									],
 									"patching_rect": [
-										475.0,
-										120.0,
+										735.0,
+										195.0,
 										70.0,
 										22.0
 									],
-									"text": "frame 3"
+									"text": "one peak"
 								}
 							},
 							{
@@ -1830,8 +1767,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										475.0,
-										150.0,
+										735.0,
+										225.0,
 										40.0,
 										22.0
 									],
@@ -1848,12 +1785,12 @@
 										""
 									],
 									"patching_rect": [
-										475.0,
-										180.0,
-										70.0,
+										780.0,
+										255.0,
+										35.0,
 										22.0
 									],
-									"text": "441 220"
+									"text": "0.4"
 								}
 							},
 							{
@@ -1866,12 +1803,12 @@
 										""
 									],
 									"patching_rect": [
-										561.0,
-										180.0,
-										70.0,
+										735.0,
+										285.0,
+										35.0,
 										22.0
 									],
-									"text": "0.5 0.5"
+									"text": "440"
 								}
 							},
 							{
@@ -1882,138 +1819,18 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										475.0,
-										205.0,
-										220.0,
-										48.0
+										210.0,
+										345.0,
+										330.0,
+										35.0
 									],
-									"text": "3: the 879 Hz partial is gone: voice 2 releases (3)"
+									"text": "argument: 4 voices, which is also the most it can use",
+									"linecount": 2
 								}
 							},
 							{
 								"box": {
 									"id": "obj-70",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										705.0,
-										120.0,
-										70.0,
-										22.0
-									],
-									"text": "frame 4"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-71",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"bang",
-										"bang"
-									],
-									"patching_rect": [
-										705.0,
-										150.0,
-										40.0,
-										22.0
-									],
-									"text": "t b b"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-72",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										705.0,
-										180.0,
-										34.0,
-										22.0
-									],
-									"text": "0"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-73",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										743.0,
-										180.0,
-										34.0,
-										22.0
-									],
-									"text": "0"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-74",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										705.0,
-										205.0,
-										220.0,
-										48.0
-									],
-									"text": "4: zeros are ignored: no peaks, every sounding voice releases"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-75",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										290.0,
-										400.0,
-										20.0
-									],
-									"text": "frequencies (Hz) left, magnitudes (linear) right"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-76",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										215.0,
-										330.0,
-										330.0,
-										20.0
-									],
-									"text": "argument: 4 voices, which is also the most it can use"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-77",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -2023,7 +1840,7 @@
 									],
 									"patching_rect": [
 										15.0,
-										370.0,
+										390.0,
 										80.0,
 										22.0
 									],
@@ -2032,7 +1849,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-78",
+									"id": "obj-71",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2044,11 +1861,146 @@
 									],
 									"patching_rect": [
 										15.0,
-										400.0,
-										160.0,
+										435.0,
+										175.0,
 										22.0
 									],
 									"text": "unpack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-72",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-73",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										60.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-74",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										105.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-75",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										150.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-76",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 4,
+									"outlettype": [
+										"float",
+										"float",
+										"float",
+										"float"
+									],
+									"patching_rect": [
+										225.0,
+										435.0,
+										175.0,
+										22.0
+									],
+									"text": "unpack 0. 0. 0. 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-77",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										225.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-78",
+									"maxclass": "flonum",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										270.0,
+										465.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
 								}
 							},
 							{
@@ -2062,8 +2014,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										15.0,
-										430.0,
+										315.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -2081,8 +2033,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										57.0,
-										430.0,
+										360.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -2092,173 +2044,6 @@
 							{
 								"box": {
 									"id": "obj-81",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										99.0,
-										430.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-82",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										141.0,
-										430.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-83",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										190.0,
-										430.0,
-										250.0,
-										20.0
-									],
-									"text": "frequency of voices 1 to 4 (Hz)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-84",
-									"maxclass": "newobj",
-									"numinlets": 1,
-									"numoutlets": 4,
-									"outlettype": [
-										"float",
-										"float",
-										"float",
-										"float"
-									],
-									"patching_rect": [
-										15.0,
-										470.0,
-										160.0,
-										22.0
-									],
-									"text": "unpack 0. 0. 0. 0."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-85",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										15.0,
-										500.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-86",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										57.0,
-										500.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-87",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										99.0,
-										500.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-88",
-									"maxclass": "flonum",
-									"numinlets": 1,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										"bang"
-									],
-									"patching_rect": [
-										141.0,
-										500.0,
-										40.0,
-										22.0
-									],
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-89",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										190.0,
-										500.0,
-										250.0,
-										20.0
-									],
-									"text": "magnitude of voices 1 to 4 (linear)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-90",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2269,9 +2054,9 @@
 										"int"
 									],
 									"patching_rect": [
-										15.0,
-										540.0,
-										160.0,
+										435.0,
+										435.0,
+										175.0,
 										22.0
 									],
 									"text": "unpack 0 0 0 0"
@@ -2279,7 +2064,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-91",
+									"id": "obj-82",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2288,8 +2073,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										15.0,
-										570.0,
+										435.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -2298,7 +2083,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-92",
+									"id": "obj-83",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2307,8 +2092,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										57.0,
-										570.0,
+										480.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -2317,7 +2102,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-93",
+									"id": "obj-84",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2326,8 +2111,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										99.0,
-										570.0,
+										525.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -2336,7 +2121,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-94",
+									"id": "obj-85",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2345,8 +2130,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										141.0,
 										570.0,
+										465.0,
 										40.0,
 										22.0
 									],
@@ -2355,72 +2140,193 @@
 							},
 							{
 								"box": {
-									"id": "obj-95",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										190.0,
-										570.0,
-										380.0,
-										20.0
-									],
-									"text": "state: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-96",
+									"id": "obj-86",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										15.0,
-										610.0,
-										560.0,
-										34.0
+										495.0,
+										195.0,
+										35.0
 									],
-									"text": "The states leave first and the frequencies last, so a voice's envelope can be set before its frequency arrives."
+									"text": "frequency of slots 0 to 3 (Hz)",
+									"linecount": 2
 								}
 							},
 							{
 								"box": {
-									"id": "obj-97",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										600.0,
-										330.0,
-										54.0,
-										22.0
-									],
-									"text": "clear"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-98",
+									"id": "obj-87",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										600.0,
-										360.0,
-										280.0,
-										20.0
+										225.0,
+										495.0,
+										195.0,
+										21.0
 									],
-									"text": "start every sounding track again as an attack"
+									"text": "magnitude of slots 0 to 3"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-88",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										435.0,
+										495.0,
+										240.0,
+										35.0
+									],
+									"text": "state: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger",
+									"linecount": 2
+								}
+							},
+							{
+								"box": {
+									"id": "obj-89",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										555.0,
+										600.0,
+										35.0
+									],
+									"text": "The states leave first and the frequencies last, so a voice's envelope can be set before its frequency arrives.",
+									"linecount": 2
 								}
 							}
 						],
 						"lines": [
+							{
+								"patchline": {
+									"source": [
+										"obj-45",
+										0
+									],
+									"destination": [
+										"obj-46",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-46",
+										1
+									],
+									"destination": [
+										"obj-47",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-46",
+										0
+									],
+									"destination": [
+										"obj-48",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-48",
+										0
+									],
+									"destination": [
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-47",
+										0
+									],
+									"destination": [
+										"obj-43",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-50",
+										0
+									],
+									"destination": [
+										"obj-51",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-51",
+										1
+									],
+									"destination": [
+										"obj-52",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-51",
+										0
+									],
+									"destination": [
+										"obj-53",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-53",
+										0
+									],
+									"destination": [
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-52",
+										0
+									],
+									"destination": [
+										"obj-43",
+										1
+									]
+								}
+							},
 							{
 								"patchline": {
 									"source": [
@@ -2440,7 +2346,7 @@
 										1
 									],
 									"destination": [
-										"obj-58",
+										"obj-57",
 										0
 									]
 								}
@@ -2452,19 +2358,7 @@
 										0
 									],
 									"destination": [
-										"obj-57",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-57",
-										0
-									],
-									"destination": [
-										"obj-54",
+										"obj-58",
 										0
 									]
 								}
@@ -2476,7 +2370,19 @@
 										0
 									],
 									"destination": [
-										"obj-54",
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-57",
+										0
+									],
+									"destination": [
+										"obj-43",
 										1
 									]
 								}
@@ -2500,7 +2406,7 @@
 										1
 									],
 									"destination": [
-										"obj-63",
+										"obj-62",
 										0
 									]
 								}
@@ -2512,19 +2418,7 @@
 										0
 									],
 									"destination": [
-										"obj-62",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-62",
-										0
-									],
-									"destination": [
-										"obj-54",
+										"obj-63",
 										0
 									]
 								}
@@ -2536,7 +2430,19 @@
 										0
 									],
 									"destination": [
-										"obj-54",
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-62",
+										0
+									],
+									"destination": [
+										"obj-43",
 										1
 									]
 								}
@@ -2560,7 +2466,7 @@
 										1
 									],
 									"destination": [
-										"obj-68",
+										"obj-67",
 										0
 									]
 								}
@@ -2572,19 +2478,7 @@
 										0
 									],
 									"destination": [
-										"obj-67",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-67",
-										0
-									],
-									"destination": [
-										"obj-54",
+										"obj-68",
 										0
 									]
 								}
@@ -2596,8 +2490,32 @@
 										0
 									],
 									"destination": [
-										"obj-54",
+										"obj-43",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-67",
+										0
+									],
+									"destination": [
+										"obj-43",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-43",
+										0
+									],
+									"destination": [
+										"obj-70",
+										0
 									]
 								}
 							},
@@ -2605,10 +2523,22 @@
 								"patchline": {
 									"source": [
 										"obj-70",
-										0
+										1
 									],
 									"destination": [
 										"obj-71",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-71",
+										0
+									],
+									"destination": [
+										"obj-72",
 										0
 									]
 								}
@@ -2629,10 +2559,10 @@
 								"patchline": {
 									"source": [
 										"obj-71",
-										0
+										2
 									],
 									"destination": [
-										"obj-72",
+										"obj-74",
 										0
 									]
 								}
@@ -2640,11 +2570,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-72",
-										0
+										"obj-71",
+										3
 									],
 									"destination": [
-										"obj-54",
+										"obj-75",
 										0
 									]
 								}
@@ -2652,19 +2582,19 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-73",
-										0
-									],
-									"destination": [
-										"obj-54",
+										"obj-43",
 										1
+									],
+									"destination": [
+										"obj-76",
+										0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-54",
+										"obj-76",
 										0
 									],
 									"destination": [
@@ -2676,7 +2606,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-77",
+										"obj-76",
 										1
 									],
 									"destination": [
@@ -2688,8 +2618,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-78",
-										0
+										"obj-76",
+										2
 									],
 									"destination": [
 										"obj-79",
@@ -2700,8 +2630,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-78",
-										1
+										"obj-76",
+										3
 									],
 									"destination": [
 										"obj-80",
@@ -2712,7 +2642,7 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-78",
+										"obj-43",
 										2
 									],
 									"destination": [
@@ -2724,8 +2654,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-78",
-										3
+										"obj-81",
+										0
 									],
 									"destination": [
 										"obj-82",
@@ -2736,8 +2666,20 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-54",
+										"obj-81",
 										1
+									],
+									"destination": [
+										"obj-83",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-81",
+										2
 									],
 									"destination": [
 										"obj-84",
@@ -2748,139 +2690,30 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-84",
-										0
+										"obj-81",
+										3
 									],
 									"destination": [
 										"obj-85",
 										0
 									]
 								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-84",
-										1
-									],
-									"destination": [
-										"obj-86",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-84",
-										2
-									],
-									"destination": [
-										"obj-87",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-84",
-										3
-									],
-									"destination": [
-										"obj-88",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-54",
-										2
-									],
-									"destination": [
-										"obj-90",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-90",
-										0
-									],
-									"destination": [
-										"obj-91",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-90",
-										1
-									],
-									"destination": [
-										"obj-92",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-90",
-										2
-									],
-									"destination": [
-										"obj-93",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-90",
-										3
-									],
-									"destination": [
-										"obj-94",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-97",
-										0
-									],
-									"destination": [
-										"obj-54",
-										0
-									]
-								}
 							}
-						],
-						"showontab": 1
+						]
 					},
-					"varname": "tab_1"
+					"varname": "states_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-181",
+					"id": "obj-221",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						235.0,
-						80.0,
+						225.0,
+						150.0,
 						90.0,
 						22.0
 					],
@@ -2896,10 +2729,10 @@
 						},
 						"classnamespace": "box",
 						"rect": [
-							100.0,
-							100.0,
+							0.0,
+							26.0,
 							900.0,
-							680.0
+							694.0
 						],
 						"bglocked": 0,
 						"openinpresentation": 0,
@@ -2911,19 +2744,22 @@
 							15.0,
 							15.0
 						],
+						"gridsnaponopen": 1,
+						"objectsnaponopen": 1,
+						"showontab": 1,
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-99",
+									"id": "obj-90",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										15.0,
-										10.0,
-										500.0,
-										33.0
+										15.0,
+										600.0,
+										30.0
 									],
 									"text": "tarno.voiceallocator",
 									"fontsize": 24.0,
@@ -2932,7 +2768,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-100",
+									"id": "obj-91",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2941,7 +2777,7 @@
 										15.0,
 										45.0,
 										600.0,
-										20.0
+										23.0
 									],
 									"text": "Allocate spectral peaks to a fixed bank of voices",
 									"fontsize": 13.0
@@ -2949,7 +2785,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-101",
+									"id": "obj-92",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2957,15 +2793,842 @@
 									"patching_rect": [
 										15.0,
 										75.0,
-										620.0,
-										34.0
+										870.0,
+										21.0
 									],
 									"text": "Every parameter is an attribute: set it here, by message (trackprob 0.7) or in the box (tarno.voiceallocator 8 @trackprob 0.7)."
 								}
 							},
 							{
 								"box": {
-									"id": "obj-102",
+									"id": "obj-93",
+									"maxclass": "toggle",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"int"
+									],
+									"patching_rect": [
+										30.0,
+										390.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-94",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										60.0,
+										390.0,
+										600.0,
+										21.0
+									],
+									"text": "partials on/off: the four partials of the basic tab (double-click p partials to see them)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-118",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										""
+									],
+									"patching_rect": [
+										30.0,
+										420.0,
+										90.0,
+										22.0
+									],
+									"text": "p partials",
+									"patcher": {
+										"fileversion": 1,
+										"appversion": {
+											"major": 8,
+											"minor": 6,
+											"revision": 0,
+											"architecture": "x64",
+											"modernui": 1
+										},
+										"classnamespace": "box",
+										"rect": [
+											0.0,
+											26.0,
+											810.0,
+											450.0
+										],
+										"bglocked": 0,
+										"openinpresentation": 0,
+										"default_fontsize": 12.0,
+										"default_fontface": 0,
+										"default_fontname": "Arial",
+										"gridonopen": 1,
+										"gridsize": [
+											15.0,
+											15.0
+										],
+										"gridsnaponopen": 1,
+										"objectsnaponopen": 1,
+										"boxes": [
+											{
+												"box": {
+													"id": "obj-95",
+													"maxclass": "newobj",
+													"numinlets": 0,
+													"numoutlets": 1,
+													"outlettype": [
+														"int"
+													],
+													"patching_rect": [
+														645.0,
+														195.0,
+														30.0,
+														22.0
+													],
+													"text": "inlet",
+													"comment": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-96",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														690.0,
+														195.0,
+														105.0,
+														21.0
+													],
+													"text": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-97",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														60.0,
+														65.0,
+														22.0
+													],
+													"text": "loadbang"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-98",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														90.0,
+														65.0,
+														22.0
+													],
+													"text": "metro 50"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-99",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"",
+														"",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														120.0,
+														85.0,
+														22.0
+													],
+													"text": "counter 0 79"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-100",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 2,
+													"outlettype": [
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														150.0,
+														40.0,
+														22.0
+													],
+													"text": "t i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-101",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														120.0,
+														90.0,
+														330.0,
+														35.0
+													],
+													"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)",
+													"linecount": 2
+												}
+											},
+											{
+												"box": {
+													"id": "obj-102",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														420.0,
+														150.0,
+														255.0,
+														35.0
+													],
+													"text": "magnitudes: they go first, into the right inlet",
+													"linecount": 2
+												}
+											},
+											{
+												"box": {
+													"id": "obj-103",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														105.0,
+														195.0,
+														225.0,
+														21.0
+													],
+													"text": "frequencies (Hz) start the frame"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-104",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														195.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-105",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														345.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-106",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														225.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 220. + 3.*sin($i1*0.4)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-107",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														30.0,
+														255.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 330. + 2.*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-108",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														45.0,
+														285.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 660. - 0.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-109",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														60.0,
+														315.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 990. - 2.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-110",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														330.0,
+														195.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-111",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														330.0,
+														345.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-112",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														330.0,
+														225.0,
+														240.0,
+														22.0
+													],
+													"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-113",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														345.0,
+														255.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 0.25*($i1 < 60)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-114",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														360.0,
+														285.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-115",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														375.0,
+														315.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 0.15*($i1 >= 40)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-116",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														15.0,
+														390.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "frequencies"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-117",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														330.0,
+														390.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "magnitudes"
+												}
+											}
+										],
+										"lines": [
+											{
+												"patchline": {
+													"source": [
+														"obj-97",
+														0
+													],
+													"destination": [
+														"obj-98",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-98",
+														0
+													],
+													"destination": [
+														"obj-99",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-99",
+														0
+													],
+													"destination": [
+														"obj-100",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-100",
+														0
+													],
+													"destination": [
+														"obj-104",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-104",
+														0
+													],
+													"destination": [
+														"obj-106",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-106",
+														0
+													],
+													"destination": [
+														"obj-105",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-104",
+														1
+													],
+													"destination": [
+														"obj-107",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-107",
+														0
+													],
+													"destination": [
+														"obj-105",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-104",
+														2
+													],
+													"destination": [
+														"obj-108",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-108",
+														0
+													],
+													"destination": [
+														"obj-105",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-104",
+														3
+													],
+													"destination": [
+														"obj-109",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-109",
+														0
+													],
+													"destination": [
+														"obj-105",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-100",
+														1
+													],
+													"destination": [
+														"obj-110",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-110",
+														0
+													],
+													"destination": [
+														"obj-112",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-112",
+														0
+													],
+													"destination": [
+														"obj-111",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-95",
+														0
+													],
+													"destination": [
+														"obj-112",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-110",
+														1
+													],
+													"destination": [
+														"obj-113",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-113",
+														0
+													],
+													"destination": [
+														"obj-111",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-95",
+														0
+													],
+													"destination": [
+														"obj-113",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-110",
+														2
+													],
+													"destination": [
+														"obj-114",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-114",
+														0
+													],
+													"destination": [
+														"obj-111",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-95",
+														0
+													],
+													"destination": [
+														"obj-114",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-110",
+														3
+													],
+													"destination": [
+														"obj-115",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-115",
+														0
+													],
+													"destination": [
+														"obj-111",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-95",
+														0
+													],
+													"destination": [
+														"obj-115",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-105",
+														0
+													],
+													"destination": [
+														"obj-116",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-111",
+														0
+													],
+													"destination": [
+														"obj-117",
+														0
+													]
+												}
+											}
+										]
+									}
+								}
+							},
+							{
+								"box": {
+									"id": "obj-119",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -2976,8 +3639,8 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										560.0,
+										30.0,
+										450.0,
 										240.0,
 										22.0
 									],
@@ -2986,7 +3649,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-103",
+									"id": "obj-120",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -2994,309 +3657,13 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										120.0,
-										230.0,
+										30.0,
+										105.0,
+										225.0,
 										22.0
 									],
 									"attr": "numvoices",
 									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-104",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										120.0,
-										560.0,
-										20.0
-									],
-									"text": "voices in use, up to the box's argument (maxnumvoices, fixed at creation)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-105",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										165.0,
-										230.0,
-										22.0
-									],
-									"attr": "prioritisedvoices",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-106",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										165.0,
-										560.0,
-										20.0
-									],
-									"text": "with more tracks than voices: lowest frequencies or loudest magnitudes sound"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-107",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										210.0,
-										230.0,
-										22.0
-									],
-									"attr": "mintracklen",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-108",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										210.0,
-										560.0,
-										20.0
-									],
-									"text": "frames a track must last to sound: fewer spurious voices, mintracklen - 1 frames of delay"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-109",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										255.0,
-										230.0,
-										22.0
-									],
-									"attr": "birthlowthreshold",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-110",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										255.0,
-										560.0,
-										20.0
-									],
-									"text": "dB below the frame's loudest peak a new track must pass, at 0 Hz"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-111",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										300.0,
-										230.0,
-										22.0
-									],
-									"attr": "birthhighthreshold",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-112",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										300.0,
-										560.0,
-										20.0
-									],
-									"text": "the same towards high frequencies"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-113",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										345.0,
-										230.0,
-										22.0
-									],
-									"attr": "trackmagrange",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-114",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										345.0,
-										560.0,
-										20.0
-									],
-									"text": "how far (dB) a peak may be from a track's last and continue it"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-115",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										390.0,
-										230.0,
-										22.0
-									],
-									"attr": "trackfreqrange",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-116",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										390.0,
-										560.0,
-										20.0
-									],
-									"text": "how far (Hz) a partial may move between frames and stay on its voice"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-117",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										435.0,
-										230.0,
-										22.0
-									],
-									"attr": "trackprob",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-118",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										435.0,
-										560.0,
-										20.0
-									],
-									"text": "how readily a peak continues a track: higher joins more distant peaks"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-119",
-									"maxclass": "attrui",
-									"numinlets": 1,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										480.0,
-										230.0,
-										22.0
-									],
-									"attr": "warnings",
-									"parameter_enable": 0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-120",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										260.0,
-										480.0,
-										560.0,
-										20.0
-									],
-									"text": "report out-of-range settings in the Max Console"
 								}
 							},
 							{
@@ -3307,17 +3674,314 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										260.0,
-										560.0,
-										300.0,
-										20.0
+										270.0,
+										105.0,
+										420.0,
+										21.0
 									],
-									"text": "latency is read-only and always 0"
+									"text": "voices in use, at most maxnumvoices (the box's argument)"
 								}
 							},
 							{
 								"box": {
 									"id": "obj-122",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										135.0,
+										225.0,
+										22.0
+									],
+									"attr": "prioritisedvoices",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-123",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										270.0,
+										135.0,
+										420.0,
+										21.0
+									],
+									"text": "with more tracks than voices: lowest or loudest first"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-124",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										165.0,
+										225.0,
+										22.0
+									],
+									"attr": "mintracklen",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-125",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										270.0,
+										165.0,
+										420.0,
+										21.0
+									],
+									"text": "frames a track lasts before it sounds: fewer stray voices"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-126",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										195.0,
+										225.0,
+										22.0
+									],
+									"attr": "birthlowthreshold",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-127",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										270.0,
+										195.0,
+										420.0,
+										21.0
+									],
+									"text": "dB below the loudest peak a new low track must reach"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-128",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										225.0,
+										225.0,
+										22.0
+									],
+									"attr": "birthhighthreshold",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-129",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										270.0,
+										225.0,
+										420.0,
+										21.0
+									],
+									"text": "the same towards high frequencies"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-130",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										255.0,
+										225.0,
+										22.0
+									],
+									"attr": "trackmagrange",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-131",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										270.0,
+										255.0,
+										420.0,
+										21.0
+									],
+									"text": "how far (dB) a track's level may move in a frame"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-132",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										285.0,
+										225.0,
+										22.0
+									],
+									"attr": "trackfreqrange",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-133",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										270.0,
+										285.0,
+										420.0,
+										21.0
+									],
+									"text": "how far (Hz) a track's frequency may move in a frame"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-134",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										315.0,
+										225.0,
+										22.0
+									],
+									"attr": "trackprob",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-135",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										270.0,
+										315.0,
+										420.0,
+										21.0
+									],
+									"text": "how readily a peak continues a track"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-136",
+									"maxclass": "attrui",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										345.0,
+										225.0,
+										22.0
+									],
+									"attr": "warnings",
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-137",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										270.0,
+										345.0,
+										420.0,
+										21.0
+									],
+									"text": "report out-of-range settings in the Max Console"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-138",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										285.0,
+										450.0,
+										600.0,
+										35.0
+									],
+									"text": "latency is read-only and always 0; the voices follow the input by mintracklen - 1 frames; below, the frequencies (Hz) and states of slots 0 to 7",
+									"linecount": 2
+								}
+							},
+							{
+								"box": {
+									"id": "obj-139",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -3326,8 +3990,8 @@
 										""
 									],
 									"patching_rect": [
-										15.0,
-										600.0,
+										30.0,
+										480.0,
 										80.0,
 										22.0
 									],
@@ -3336,7 +4000,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-123",
+									"id": "obj-140",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3351,9 +4015,9 @@
 										"float"
 									],
 									"patching_rect": [
-										600.0,
-										600.0,
-										160.0,
+										30.0,
+										510.0,
+										355.0,
 										22.0
 									],
 									"text": "unpack 0. 0. 0. 0. 0. 0. 0. 0."
@@ -3361,7 +4025,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-124",
+									"id": "obj-141",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3370,8 +4034,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										600.0,
-										630.0,
+										30.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3380,7 +4044,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-125",
+									"id": "obj-142",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3389,8 +4053,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										642.0,
-										630.0,
+										75.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3399,7 +4063,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-126",
+									"id": "obj-143",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3408,8 +4072,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										684.0,
-										630.0,
+										120.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3418,7 +4082,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-127",
+									"id": "obj-144",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3427,8 +4091,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										726.0,
-										630.0,
+										165.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3437,7 +4101,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-128",
+									"id": "obj-145",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3446,8 +4110,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										768.0,
-										630.0,
+										210.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3456,7 +4120,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-129",
+									"id": "obj-146",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3465,8 +4129,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										810.0,
-										630.0,
+										255.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3475,7 +4139,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-130",
+									"id": "obj-147",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3484,8 +4148,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										852.0,
-										630.0,
+										300.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3494,7 +4158,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-131",
+									"id": "obj-148",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3503,8 +4167,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										894.0,
-										630.0,
+										345.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3513,7 +4177,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-132",
+									"id": "obj-149",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -3528,9 +4192,9 @@
 										"int"
 									],
 									"patching_rect": [
-										15.0,
-										630.0,
-										160.0,
+										435.0,
+										510.0,
+										355.0,
 										22.0
 									],
 									"text": "unpack 0 0 0 0 0 0 0 0"
@@ -3538,7 +4202,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-133",
+									"id": "obj-150",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3547,8 +4211,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										15.0,
-										660.0,
+										435.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3557,7 +4221,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-134",
+									"id": "obj-151",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3566,8 +4230,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										57.0,
-										660.0,
+										480.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3576,7 +4240,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-135",
+									"id": "obj-152",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3585,8 +4249,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										99.0,
-										660.0,
+										525.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3595,7 +4259,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-136",
+									"id": "obj-153",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3604,8 +4268,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										141.0,
-										660.0,
+										570.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3614,7 +4278,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-137",
+									"id": "obj-154",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3623,8 +4287,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										183.0,
-										660.0,
+										615.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3633,7 +4297,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-138",
+									"id": "obj-155",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3642,8 +4306,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										225.0,
 										660.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3652,7 +4316,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-139",
+									"id": "obj-156",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3661,8 +4325,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										267.0,
-										660.0,
+										705.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3671,7 +4335,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-140",
+									"id": "obj-157",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -3680,8 +4344,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										309.0,
-										660.0,
+										750.0,
+										540.0,
 										40.0,
 										22.0
 									],
@@ -3693,11 +4357,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-103",
+										"obj-93",
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-118",
 										0
 									]
 								}
@@ -3705,11 +4369,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-105",
+										"obj-118",
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-119",
 										0
 									]
 								}
@@ -3717,72 +4381,210 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-107",
-										0
+										"obj-118",
+										1
 									],
 									"destination": [
-										"obj-102",
-										0
+										"obj-119",
+										1
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-109",
+										"obj-120",
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										131.0,
+										20.0,
+										131.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-111",
+										"obj-122",
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										161.0,
+										20.0,
+										161.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-113",
+										"obj-124",
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										191.0,
+										20.0,
+										191.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-115",
+										"obj-126",
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										221.0,
+										20.0,
+										221.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
 									]
 								}
 							},
 							{
 								"patchline": {
 									"source": [
-										"obj-117",
+										"obj-128",
 										0
 									],
 									"destination": [
-										"obj-102",
+										"obj-119",
 										0
+									],
+									"midpoints": [
+										39.5,
+										251.0,
+										20.0,
+										251.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-130",
+										0
+									],
+									"destination": [
+										"obj-119",
+										0
+									],
+									"midpoints": [
+										39.5,
+										281.0,
+										20.0,
+										281.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-132",
+										0
+									],
+									"destination": [
+										"obj-119",
+										0
+									],
+									"midpoints": [
+										39.5,
+										311.0,
+										20.0,
+										311.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-134",
+										0
+									],
+									"destination": [
+										"obj-119",
+										0
+									],
+									"midpoints": [
+										39.5,
+										341.0,
+										20.0,
+										341.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-136",
+										0
+									],
+									"destination": [
+										"obj-119",
+										0
+									],
+									"midpoints": [
+										39.5,
+										371.0,
+										20.0,
+										371.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
 									]
 								}
 							},
@@ -3793,222 +4595,6 @@
 										0
 									],
 									"destination": [
-										"obj-102",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-102",
-										0
-									],
-									"destination": [
-										"obj-122",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-122",
-										1
-									],
-									"destination": [
-										"obj-123",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
-										0
-									],
-									"destination": [
-										"obj-124",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
-										1
-									],
-									"destination": [
-										"obj-125",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
-										2
-									],
-									"destination": [
-										"obj-126",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
-										3
-									],
-									"destination": [
-										"obj-127",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
-										4
-									],
-									"destination": [
-										"obj-128",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
-										5
-									],
-									"destination": [
-										"obj-129",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
-										6
-									],
-									"destination": [
-										"obj-130",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-123",
-										7
-									],
-									"destination": [
-										"obj-131",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-102",
-										2
-									],
-									"destination": [
-										"obj-132",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										0
-									],
-									"destination": [
-										"obj-133",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										1
-									],
-									"destination": [
-										"obj-134",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										2
-									],
-									"destination": [
-										"obj-135",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										3
-									],
-									"destination": [
-										"obj-136",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										4
-									],
-									"destination": [
-										"obj-137",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										5
-									],
-									"destination": [
-										"obj-138",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										6
-									],
-									"destination": [
 										"obj-139",
 										0
 									]
@@ -4017,31 +4603,234 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-132",
-										7
+										"obj-139",
+										1
 									],
 									"destination": [
 										"obj-140",
 										0
 									]
 								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										0
+									],
+									"destination": [
+										"obj-141",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										1
+									],
+									"destination": [
+										"obj-142",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										2
+									],
+									"destination": [
+										"obj-143",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										3
+									],
+									"destination": [
+										"obj-144",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										4
+									],
+									"destination": [
+										"obj-145",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										5
+									],
+									"destination": [
+										"obj-146",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										6
+									],
+									"destination": [
+										"obj-147",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-140",
+										7
+									],
+									"destination": [
+										"obj-148",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-119",
+										2
+									],
+									"destination": [
+										"obj-149",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-149",
+										0
+									],
+									"destination": [
+										"obj-150",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-149",
+										1
+									],
+									"destination": [
+										"obj-151",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-149",
+										2
+									],
+									"destination": [
+										"obj-152",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-149",
+										3
+									],
+									"destination": [
+										"obj-153",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-149",
+										4
+									],
+									"destination": [
+										"obj-154",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-149",
+										5
+									],
+									"destination": [
+										"obj-155",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-149",
+										6
+									],
+									"destination": [
+										"obj-156",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-149",
+										7
+									],
+									"destination": [
+										"obj-157",
+										0
+									]
+								}
 							}
-						],
-						"showontab": 1
+						]
 					},
-					"varname": "tab_2"
+					"varname": "parameters_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-182",
+					"id": "obj-222",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						345.0,
-						80.0,
+						330.0,
+						180.0,
 						90.0,
 						22.0
 					],
@@ -4057,10 +4846,10 @@
 						},
 						"classnamespace": "box",
 						"rect": [
-							100.0,
-							100.0,
+							0.0,
+							26.0,
 							900.0,
-							680.0
+							694.0
 						],
 						"bglocked": 0,
 						"openinpresentation": 0,
@@ -4072,317 +4861,26 @@
 							15.0,
 							15.0
 						],
+						"gridsnaponopen": 1,
+						"objectsnaponopen": 1,
+						"showontab": 1,
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-141",
+									"id": "obj-158",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
 										15.0,
-										10.0,
-										500.0,
-										33.0
+										15.0,
+										600.0,
+										30.0
 									],
 									"text": "tarno.voiceallocator",
 									"fontsize": 24.0,
 									"fontface": 1
-								}
-							},
-							{
-								"box": {
-									"id": "obj-142",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										45.0,
-										600.0,
-										20.0
-									],
-									"text": "Allocate spectral peaks to a fixed bank of voices",
-									"fontsize": 13.0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-143",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 4,
-									"outlettype": [
-										"",
-										"",
-										"",
-										""
-									],
-									"patching_rect": [
-										15.0,
-										420.0,
-										190.0,
-										22.0
-									],
-									"text": "tarno.voiceallocator 4"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-144",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										80.0,
-										54.0,
-										22.0
-									],
-									"text": "clear"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-145",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										150.0,
-										80.0,
-										620.0,
-										20.0
-									],
-									"text": "free every voice: the next frame starts its tracks again as attacks (echoed as clear from the left outlet)"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-146",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										120.0,
-										54.0,
-										22.0
-									],
-									"text": "reset"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-147",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										150.0,
-										120.0,
-										620.0,
-										20.0
-									],
-									"text": "restore the attributes the object had when it was made"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-148",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										160.0,
-										70.0,
-										22.0
-									],
-									"text": "version"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-149",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										150.0,
-										160.0,
-										620.0,
-										20.0
-									],
-									"text": "print the version to the Max Console"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-150",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										200.0,
-										110.0,
-										22.0
-									],
-									"text": "getnumvoices"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-151",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										150.0,
-										200.0,
-										620.0,
-										20.0
-									],
-									"text": "ask for an attribute (get + its name): the reply, numvoices 4, leaves the rightmost outlet"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-152",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										240.0,
-										102.0,
-										22.0
-									],
-									"text": "numvoices 2"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-153",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										150.0,
-										240.0,
-										620.0,
-										20.0
-									],
-									"text": "use 2 voices: lists of 2 values"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-154",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										280.0,
-										102.0,
-										22.0
-									],
-									"text": "numvoices 4"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-155",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										150.0,
-										280.0,
-										620.0,
-										20.0
-									],
-									"text": "back to 4, the most this box allows"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-156",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										320.0,
-										94.0,
-										22.0
-									],
-									"text": "warnings 1"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-157",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										150.0,
-										320.0,
-										620.0,
-										20.0
-									],
-									"text": "report out-of-range settings in the Max Console"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-158",
-									"maxclass": "message",
-									"numinlets": 2,
-									"numoutlets": 1,
-									"outlettype": [
-										""
-									],
-									"patching_rect": [
-										15.0,
-										360.0,
-										110.0,
-										22.0
-									],
-									"text": "numvoices 10"
 								}
 							},
 							{
@@ -4393,45 +4891,27 @@
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										150.0,
-										360.0,
-										620.0,
-										20.0
+										15.0,
+										45.0,
+										600.0,
+										23.0
 									],
-									"text": "more than the maximum: held at 4 (with a warning when warnings is 1)"
+									"text": "Allocate spectral peaks to a fixed bank of voices",
+									"fontsize": 13.0
 								}
 							},
 							{
 								"box": {
 									"id": "obj-160",
-									"maxclass": "newobj",
-									"numinlets": 2,
-									"numoutlets": 2,
-									"outlettype": [
-										"",
-										""
-									],
-									"patching_rect": [
-										15.0,
-										460.0,
-										80.0,
-										22.0
-									],
-									"text": "route clear"
-								}
-							},
-							{
-								"box": {
-									"id": "obj-161",
-									"maxclass": "button",
+									"maxclass": "toggle",
 									"numinlets": 1,
 									"numoutlets": 1,
 									"outlettype": [
-										"bang"
+										"int"
 									],
 									"patching_rect": [
-										15.0,
-										490.0,
+										30.0,
+										345.0,
 										24.0,
 										24.0
 									],
@@ -4440,30 +4920,1135 @@
 							},
 							{
 								"box": {
-									"id": "obj-162",
+									"id": "obj-161",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										45.0,
-										492.0,
-										200.0,
-										20.0
+										60.0,
+										345.0,
+										600.0,
+										21.0
 									],
-									"text": "clear is echoed here"
+									"text": "partials on/off: the four partials of the basic tab (double-click p partials to see them)"
 								}
 							},
 							{
 								"box": {
-									"id": "obj-163",
+									"id": "obj-185",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										""
+									],
+									"patching_rect": [
+										30.0,
+										375.0,
+										90.0,
+										22.0
+									],
+									"text": "p partials",
+									"patcher": {
+										"fileversion": 1,
+										"appversion": {
+											"major": 8,
+											"minor": 6,
+											"revision": 0,
+											"architecture": "x64",
+											"modernui": 1
+										},
+										"classnamespace": "box",
+										"rect": [
+											0.0,
+											26.0,
+											810.0,
+											450.0
+										],
+										"bglocked": 0,
+										"openinpresentation": 0,
+										"default_fontsize": 12.0,
+										"default_fontface": 0,
+										"default_fontname": "Arial",
+										"gridonopen": 1,
+										"gridsize": [
+											15.0,
+											15.0
+										],
+										"gridsnaponopen": 1,
+										"objectsnaponopen": 1,
+										"boxes": [
+											{
+												"box": {
+													"id": "obj-162",
+													"maxclass": "newobj",
+													"numinlets": 0,
+													"numoutlets": 1,
+													"outlettype": [
+														"int"
+													],
+													"patching_rect": [
+														645.0,
+														195.0,
+														30.0,
+														22.0
+													],
+													"text": "inlet",
+													"comment": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-163",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														690.0,
+														195.0,
+														105.0,
+														21.0
+													],
+													"text": "partials on/off"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-164",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														60.0,
+														65.0,
+														22.0
+													],
+													"text": "loadbang"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-165",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														"bang"
+													],
+													"patching_rect": [
+														15.0,
+														90.0,
+														65.0,
+														22.0
+													],
+													"text": "metro 50"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-166",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"",
+														"",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														120.0,
+														85.0,
+														22.0
+													],
+													"text": "counter 0 79"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-167",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 2,
+													"outlettype": [
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														150.0,
+														40.0,
+														22.0
+													],
+													"text": "t i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-168",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														120.0,
+														90.0,
+														330.0,
+														35.0
+													],
+													"text": "the clock: a frame every 50 ms from the moment the patch opens, 80 frames in a loop (4 s)",
+													"linecount": 2
+												}
+											},
+											{
+												"box": {
+													"id": "obj-169",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														420.0,
+														150.0,
+														255.0,
+														35.0
+													],
+													"text": "magnitudes: they go first, into the right inlet",
+													"linecount": 2
+												}
+											},
+											{
+												"box": {
+													"id": "obj-170",
+													"maxclass": "comment",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														105.0,
+														195.0,
+														225.0,
+														21.0
+													],
+													"text": "frequencies (Hz) start the frame"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-171",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														15.0,
+														195.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-172",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														345.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-173",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														15.0,
+														225.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 220. + 3.*sin($i1*0.4)"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-174",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														30.0,
+														255.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 330. + 2.*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-175",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														45.0,
+														285.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 660. - 0.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-176",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														60.0,
+														315.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 990. - 2.5*$i1"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-177",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 4,
+													"outlettype": [
+														"int",
+														"int",
+														"int",
+														"int"
+													],
+													"patching_rect": [
+														330.0,
+														195.0,
+														80.0,
+														22.0
+													],
+													"text": "t i i i i"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-178",
+													"maxclass": "newobj",
+													"numinlets": 4,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														330.0,
+														345.0,
+														120.0,
+														22.0
+													],
+													"text": "pack 0. 0. 0. 0."
+												}
+											},
+											{
+												"box": {
+													"id": "obj-179",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														330.0,
+														225.0,
+														240.0,
+														22.0
+													],
+													"text": "expr (0.3 + 0.1*cos($i1*0.1))*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-180",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														345.0,
+														255.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 0.25*($i1 < 60)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-181",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														360.0,
+														285.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 0.2*($i1 >= 20 && $i1 < 50)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-182",
+													"maxclass": "newobj",
+													"numinlets": 2,
+													"numoutlets": 1,
+													"outlettype": [
+														""
+													],
+													"patching_rect": [
+														375.0,
+														315.0,
+														240.0,
+														22.0
+													],
+													"text": "expr 0.15*($i1 >= 40)*$i2"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-183",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														15.0,
+														390.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "frequencies"
+												}
+											},
+											{
+												"box": {
+													"id": "obj-184",
+													"maxclass": "newobj",
+													"numinlets": 1,
+													"numoutlets": 0,
+													"outlettype": [],
+													"patching_rect": [
+														330.0,
+														390.0,
+														30.0,
+														22.0
+													],
+													"text": "outlet",
+													"comment": "magnitudes"
+												}
+											}
+										],
+										"lines": [
+											{
+												"patchline": {
+													"source": [
+														"obj-164",
+														0
+													],
+													"destination": [
+														"obj-165",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-165",
+														0
+													],
+													"destination": [
+														"obj-166",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-166",
+														0
+													],
+													"destination": [
+														"obj-167",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-167",
+														0
+													],
+													"destination": [
+														"obj-171",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-171",
+														0
+													],
+													"destination": [
+														"obj-173",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-173",
+														0
+													],
+													"destination": [
+														"obj-172",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-171",
+														1
+													],
+													"destination": [
+														"obj-174",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-174",
+														0
+													],
+													"destination": [
+														"obj-172",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-171",
+														2
+													],
+													"destination": [
+														"obj-175",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-175",
+														0
+													],
+													"destination": [
+														"obj-172",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-171",
+														3
+													],
+													"destination": [
+														"obj-176",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-176",
+														0
+													],
+													"destination": [
+														"obj-172",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-167",
+														1
+													],
+													"destination": [
+														"obj-177",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-177",
+														0
+													],
+													"destination": [
+														"obj-179",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-179",
+														0
+													],
+													"destination": [
+														"obj-178",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-162",
+														0
+													],
+													"destination": [
+														"obj-179",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-177",
+														1
+													],
+													"destination": [
+														"obj-180",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-180",
+														0
+													],
+													"destination": [
+														"obj-178",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-162",
+														0
+													],
+													"destination": [
+														"obj-180",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-177",
+														2
+													],
+													"destination": [
+														"obj-181",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-181",
+														0
+													],
+													"destination": [
+														"obj-178",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-162",
+														0
+													],
+													"destination": [
+														"obj-181",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-177",
+														3
+													],
+													"destination": [
+														"obj-182",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-182",
+														0
+													],
+													"destination": [
+														"obj-178",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-162",
+														0
+													],
+													"destination": [
+														"obj-182",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-172",
+														0
+													],
+													"destination": [
+														"obj-183",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-178",
+														0
+													],
+													"destination": [
+														"obj-184",
+														0
+													]
+												}
+											}
+										]
+									}
+								}
+							},
+							{
+								"box": {
+									"id": "obj-186",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 4,
+									"outlettype": [
+										"",
+										"",
+										"",
+										""
+									],
+									"patching_rect": [
+										30.0,
+										405.0,
+										190.0,
+										22.0
+									],
+									"text": "tarno.voiceallocator 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-187",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										90.0,
+										49.0,
+										22.0
+									],
+									"text": "clear"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-188",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										165.0,
+										90.0,
+										720.0,
+										21.0
+									],
+									"text": "free every voice: the next frame starts its tracks again as attacks (echoed as clear from the left outlet)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-189",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										120.0,
+										49.0,
+										22.0
+									],
+									"text": "reset"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-190",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										165.0,
+										120.0,
+										720.0,
+										21.0
+									],
+									"text": "restore the attributes the object had when it was made"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-191",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										150.0,
+										63.0,
+										22.0
+									],
+									"text": "version"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-192",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										165.0,
+										150.0,
+										720.0,
+										21.0
+									],
+									"text": "print the version to the Max Console"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-193",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										180.0,
+										98.0,
+										22.0
+									],
+									"text": "getnumvoices"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-194",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										165.0,
+										180.0,
+										720.0,
+										21.0
+									],
+									"text": "ask for an attribute (get + its name): the reply, numvoices 4, leaves the rightmost outlet"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-195",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										210.0,
+										91.0,
+										22.0
+									],
+									"text": "numvoices 2"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-196",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										165.0,
+										210.0,
+										720.0,
+										21.0
+									],
+									"text": "use 2 voices: lists of 2 values"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-197",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										240.0,
+										91.0,
+										22.0
+									],
+									"text": "numvoices 4"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-198",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										165.0,
+										240.0,
+										720.0,
+										21.0
+									],
+									"text": "back to 4, the most this box allows"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-199",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										270.0,
+										84.0,
+										22.0
+									],
+									"text": "warnings 1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-200",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										165.0,
+										270.0,
+										720.0,
+										21.0
+									],
+									"text": "report out-of-range settings in the Max Console"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-201",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										30.0,
+										300.0,
+										98.0,
+										22.0
+									],
+									"text": "numvoices 10"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-202",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										165.0,
+										300.0,
+										720.0,
+										21.0
+									],
+									"text": "more than the maximum: held at 4 (with a warning when warnings is 1)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-203",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										""
+									],
+									"patching_rect": [
+										30.0,
+										450.0,
+										80.0,
+										22.0
+									],
+									"text": "route clear"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-204",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 0,
 									"outlettype": [],
 									"patching_rect": [
-										220.0,
-										460.0,
+										600.0,
+										450.0,
 										90.0,
 										22.0
 									],
@@ -4472,7 +6057,58 @@
 							},
 							{
 								"box": {
-									"id": "obj-164",
+									"id": "obj-205",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										705.0,
+										450.0,
+										180.0,
+										35.0
+									],
+									"text": "replies go to the Max Console",
+									"linecount": 2
+								}
+							},
+							{
+								"box": {
+									"id": "obj-206",
+									"maxclass": "button",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"bang"
+									],
+									"patching_rect": [
+										30.0,
+										495.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-207",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										60.0,
+										495.0,
+										150.0,
+										21.0
+									],
+									"text": "clear is echoed here"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-208",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4483,9 +6119,9 @@
 										"float"
 									],
 									"patching_rect": [
-										15.0,
-										530.0,
-										160.0,
+										240.0,
+										495.0,
+										175.0,
 										22.0
 									],
 									"text": "unpack 0. 0. 0. 0."
@@ -4493,7 +6129,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-165",
+									"id": "obj-209",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4502,8 +6138,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										15.0,
-										560.0,
+										240.0,
+										525.0,
 										40.0,
 										22.0
 									],
@@ -4512,7 +6148,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-166",
+									"id": "obj-210",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4521,8 +6157,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										57.0,
-										560.0,
+										285.0,
+										525.0,
 										40.0,
 										22.0
 									],
@@ -4531,7 +6167,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-167",
+									"id": "obj-211",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4540,8 +6176,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										99.0,
-										560.0,
+										330.0,
+										525.0,
 										40.0,
 										22.0
 									],
@@ -4550,7 +6186,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-168",
+									"id": "obj-212",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4559,8 +6195,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										141.0,
-										560.0,
+										375.0,
+										525.0,
 										40.0,
 										22.0
 									],
@@ -4569,7 +6205,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-169",
+									"id": "obj-213",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -4580,9 +6216,9 @@
 										"int"
 									],
 									"patching_rect": [
-										220.0,
-										530.0,
-										160.0,
+										450.0,
+										495.0,
+										175.0,
 										22.0
 									],
 									"text": "unpack 0 0 0 0"
@@ -4590,7 +6226,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-170",
+									"id": "obj-214",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4599,8 +6235,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										220.0,
-										560.0,
+										450.0,
+										525.0,
 										40.0,
 										22.0
 									],
@@ -4609,7 +6245,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-171",
+									"id": "obj-215",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4618,8 +6254,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										262.0,
-										560.0,
+										495.0,
+										525.0,
 										40.0,
 										22.0
 									],
@@ -4628,7 +6264,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-172",
+									"id": "obj-216",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4637,8 +6273,8 @@
 										"bang"
 									],
 									"patching_rect": [
-										304.0,
-										560.0,
+										540.0,
+										525.0,
 										40.0,
 										22.0
 									],
@@ -4647,7 +6283,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-173",
+									"id": "obj-217",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4656,12 +6292,28 @@
 										"bang"
 									],
 									"patching_rect": [
-										346.0,
-										560.0,
+										585.0,
+										525.0,
 										40.0,
 										22.0
 									],
 									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-218",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										240.0,
+										555.0,
+										420.0,
+										21.0
+									],
+									"text": "frequencies (Hz) and states of slots 0 to 3"
 								}
 							}
 						],
@@ -4669,119 +6321,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-144",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-146",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-148",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-150",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-152",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-154",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-156",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-158",
-										0
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-143",
-										0
-									],
-									"destination": [
-										"obj-160",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
 										"obj-160",
 										0
 									],
 									"destination": [
-										"obj-161",
+										"obj-185",
 										0
 									]
 								}
@@ -4789,11 +6333,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-143",
-										3
+										"obj-185",
+										0
 									],
 									"destination": [
-										"obj-163",
+										"obj-186",
 										0
 									]
 								}
@@ -4801,35 +6345,199 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-160",
+										"obj-185",
 										1
 									],
 									"destination": [
-										"obj-164",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-164",
-										0
-									],
-									"destination": [
-										"obj-165",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-164",
+										"obj-186",
 										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-187",
+										0
 									],
 									"destination": [
-										"obj-166",
+										"obj-186",
+										0
+									],
+									"midpoints": [
+										39.5,
+										116.0,
+										20.0,
+										116.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-189",
+										0
+									],
+									"destination": [
+										"obj-186",
+										0
+									],
+									"midpoints": [
+										39.5,
+										146.0,
+										20.0,
+										146.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-191",
+										0
+									],
+									"destination": [
+										"obj-186",
+										0
+									],
+									"midpoints": [
+										39.5,
+										176.0,
+										20.0,
+										176.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-193",
+										0
+									],
+									"destination": [
+										"obj-186",
+										0
+									],
+									"midpoints": [
+										39.5,
+										206.0,
+										20.0,
+										206.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-195",
+										0
+									],
+									"destination": [
+										"obj-186",
+										0
+									],
+									"midpoints": [
+										39.5,
+										236.0,
+										20.0,
+										236.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-197",
+										0
+									],
+									"destination": [
+										"obj-186",
+										0
+									],
+									"midpoints": [
+										39.5,
+										266.0,
+										20.0,
+										266.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-199",
+										0
+									],
+									"destination": [
+										"obj-186",
+										0
+									],
+									"midpoints": [
+										39.5,
+										296.0,
+										20.0,
+										296.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-201",
+										0
+									],
+									"destination": [
+										"obj-186",
+										0
+									],
+									"midpoints": [
+										39.5,
+										326.0,
+										20.0,
+										326.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-186",
+										0
+									],
+									"destination": [
+										"obj-203",
 										0
 									]
 								}
@@ -4837,23 +6545,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-164",
-										2
-									],
-									"destination": [
-										"obj-167",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-164",
+										"obj-186",
 										3
 									],
 									"destination": [
-										"obj-168",
+										"obj-204",
 										0
 									]
 								}
@@ -4861,23 +6557,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-143",
-										2
-									],
-									"destination": [
-										"obj-169",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-169",
+										"obj-203",
 										0
 									],
 									"destination": [
-										"obj-170",
+										"obj-206",
 										0
 									]
 								}
@@ -4885,11 +6569,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-169",
+										"obj-203",
 										1
 									],
 									"destination": [
-										"obj-171",
+										"obj-208",
 										0
 									]
 								}
@@ -4897,11 +6581,35 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-169",
+										"obj-208",
+										0
+									],
+									"destination": [
+										"obj-209",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-208",
+										1
+									],
+									"destination": [
+										"obj-210",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-208",
 										2
 									],
 									"destination": [
-										"obj-172",
+										"obj-211",
 										0
 									]
 								}
@@ -4909,31 +6617,90 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-169",
+										"obj-208",
 										3
 									],
 									"destination": [
-										"obj-173",
+										"obj-212",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-186",
+										2
+									],
+									"destination": [
+										"obj-213",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-213",
+										0
+									],
+									"destination": [
+										"obj-214",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-213",
+										1
+									],
+									"destination": [
+										"obj-215",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-213",
+										2
+									],
+									"destination": [
+										"obj-216",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-213",
+										3
+									],
+									"destination": [
+										"obj-217",
 										0
 									]
 								}
 							}
-						],
-						"showontab": 1
+						]
 					},
-					"varname": "tab_3"
+					"varname": "messages_tab"
 				}
 			},
 			{
 				"box": {
-					"id": "obj-183",
+					"id": "obj-223",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						455.0,
-						80.0,
+						435.0,
+						210.0,
 						90.0,
 						22.0
 					],
@@ -4949,10 +6716,10 @@
 						},
 						"classnamespace": "box",
 						"rect": [
-							100.0,
-							100.0,
+							0.0,
+							26.0,
 							900.0,
-							680.0
+							694.0
 						],
 						"bglocked": 0,
 						"openinpresentation": 0,
@@ -4964,101 +6731,38 @@
 							15.0,
 							15.0
 						],
-						"boxes": [
-							{
-								"box": {
-									"id": "obj-174",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										10.0,
-										500.0,
-										33.0
-									],
-									"text": "tarno.voiceallocator",
-									"fontsize": 24.0,
-									"fontface": 1
-								}
-							},
-							{
-								"box": {
-									"id": "obj-175",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										45.0,
-										600.0,
-										20.0
-									],
-									"text": "Allocate spectral peaks to a fixed bank of voices",
-									"fontsize": 13.0
-								}
-							},
-							{
-								"box": {
-									"id": "obj-176",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										80.0,
-										620.0,
-										34.0
-									],
-									"text": "Reference: choose Open Reference from the object's context menu; the page is Tarnokit/docs/refpages/tarno.voiceallocator.maxref.xml in the package."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-177",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										125.0,
-										620.0,
-										48.0
-									],
-									"text": "Inlets: frequencies (a list starts a frame; also messages), magnitudes (a list is stored). Outlets: frequencies, magnitudes, states (one value per voice each), dumpout."
-								}
-							},
-							{
-								"box": {
-									"id": "obj-178",
-									"maxclass": "comment",
-									"numinlets": 1,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										185.0,
-										620.0,
-										34.0
-									],
-									"text": "See also: mc.cycle~ (an oscillator bank), mc.slide~ (envelope ramps), poly~ (a voice per slot), pfft~ (spectral analysis in Max)"
-								}
-							}
-						],
-						"lines": [],
-						"showontab": 1
+						"gridsnaponopen": 1,
+						"objectsnaponopen": 1,
+						"showontab": 1,
+						"boxes": [],
+						"lines": []
 					},
-					"varname": "tab_4"
+					"varname": "q_tab"
+				}
+			},
+			{
+				"box": {
+					"id": "obj-224",
+					"maxclass": "newobj",
+					"numinlets": 1,
+					"numoutlets": 1,
+					"outlettype": [
+						""
+					],
+					"patching_rect": [
+						600.0,
+						90.0,
+						240.0,
+						22.0
+					],
+					"text": "js helpstarter.js tarno.voiceallocator",
+					"saved_object_attributes": {
+						"filename": "helpstarter.js",
+						"parameter_enable": 0
+					}
 				}
 			}
 		],
-		"lines": [],
-		"description": "Help for tarno.voiceallocator",
-		"digest": "Allocate spectral peaks to a fixed bank of voices",
-		"tags": "Tarnokit"
+		"lines": []
 	}
 }

@@ -42,6 +42,11 @@ constexpr int kMaxObjects = 6;
 constexpr std::size_t kMaxListAtoms = 32767;
 // Longer lists than one outlet can send; still cheap to build.
 constexpr std::size_t kLongListLengths[] = {32767, 32768, 40000, 65536, 70000};
+// Partials in a big frame; lists as long as an outlet carries come from the
+// long lists instead, so that a big frame stays cheap enough to be common.
+constexpr int kBigFramePartials[] = {256, 1024, 4096};
+// Box texts and message lines longer than any a patch would hold.
+constexpr std::size_t kLongTextBytes[] = {300, 4096, 16384};
 // The atoms one input may move through inlets and outlets, so that an input
 // costs a fraction of a second even when it asks for many voices and frames.
 constexpr std::size_t kAtomBudget = 300000;
@@ -74,34 +79,15 @@ class ByteScript
     std::size_t mPos = 0;
 };
 
-const double kDoubles[] = {0.0,
-                           -0.0,
-                           1.0,
-                           -1.0,
-                           0.5,
-                           440.0,
-                           880.0,
-                           1000.0,
-                           20000.0,
-                           -144.0,
-                           200.0,
-                           10000.0,
-                           32767.0,
-                           32768.0,
-                           1e18,
-                           1e308,
-                           -1e308,
-                           std::numeric_limits<double>::max(),
-                           std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN(),
-                           -std::numeric_limits<double>::quiet_NaN(),
-                           std::numeric_limits<double>::denorm_min(),
-                           -std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::min(),
-                           0x1p-52,
-                           1e-300,
-                           0.999999};
+const double kDoubles[] = {
+    0.0, -0.0, 1.0, -1.0, 0.5, 440.0, 880.0, 1000.0, 20000.0, -144.0, 200.0, 10000.0, 32767.0,
+    32768.0, 1e18, 1e308, -1e308, std::numeric_limits<double>::max(),
+    std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+    std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+    std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+    std::numeric_limits<double>::min(), 0x1p-52, 1e-300, 0.999999,
+    // Negative frequencies.
+    -100.0, -440.0};
 
 const std::int64_t kLongs[] = {0,
                                1,
@@ -144,7 +130,10 @@ const char* const kSymbols[] = {"",
                                 "Loudest Magnitude",
                                 "1e400",
                                 "nan",
-                                "-"};
+                                "-",
+                                "1e-400",
+                                "inf",
+                                "-inf"};
 
 const char* const kSelectors[] = {"clear",
                                   "reset",
@@ -330,9 +319,11 @@ class Session
         }
         case 3:
         {
-            const int partials = s.byte() % 70;
+            const std::uint8_t shape = s.byte();
+            const int partials = shape < 254 ? shape % 70 : s.pick(kBigFramePartials);
             const double baseHz = 20.0 + s.byte() * 4.0;
-            const int frames = 1 + s.byte() % 64;
+            // A few big frames, or up to 64 small ones.
+            const int frames = 1 + s.byte() % (partials > 70 ? 4 : 64);
             const double magnitude = (s.byte() + 1) / 256.0;
             Atoms freqs, mags;
             for (int f = 0;
@@ -373,11 +364,21 @@ class Session
             break;
         case 10:
         {
-            std::string text;
-            const std::size_t length = s.byte() % 48;
-            for (std::size_t i = 0; i < length; ++i)
-                text.push_back(static_cast<char>(s.byte()));
-            mHost.sendText(x, s.byte() % 2, text);
+            // A short text, or a long one repeating a scripted piece.
+            const std::uint8_t shape = s.byte();
+            const bool isLong = shape >= 250;
+            const std::size_t length = isLong ? s.pick(kLongTextBytes) : 0;
+            std::string piece;
+            const std::size_t pieceLength = (isLong ? s.byte() : shape) % 48;
+            for (std::size_t i = 0; i < pieceLength; ++i)
+                piece.push_back(static_cast<char>(s.byte()));
+            std::string text = piece;
+            while (!piece.empty() && text.size() < length)
+                text += piece;
+            const int inlet = s.byte() % 2;
+            const Atoms atoms = tarno::hostsim::parseAtoms(text);
+            if (spend(x, atoms.size()))
+                mHost.send(x, inlet, atoms);
             break;
         }
         default:

@@ -36,6 +36,11 @@ def assist(obj): return [9, obj, 1, 1, 0, 12]
 def text(obj, inlet, s):
     b = s.encode()
     return [10, obj, len(b)] + list(b) + [inlet]
+def long_text(obj, inlet, length_index, s):
+    b = s.encode()
+    return [10, obj, 250, length_index, len(b)] + list(b) + [inlet]
+def big_frames(obj, partials_index, base, count, mag):
+    return [3, obj, 254, partials_index, base, count - 1, mag]
 
 seeds = {
     "frames-8-voices": create(L(5), S(7), L(4)) + frames(0, 12, 50, 40, 200)
@@ -83,6 +88,25 @@ seeds = {
         + attr(0, 2, L(2)) + frames(0, 12, 50, 20, 200) + lst(0, 1) + lst(0, 0)
         + frames(0, 12, 50, 5, 200) + connect(1, 0, 0, 0) + connect(1, 1, 0, 1)
         + frames(1, 8, 30, 6, 150) + dsp() + msg(0, 0, 0) + frames(0, 40, 20, 8, 60),
+    # Peaks no voice may take: infinite and negative frequencies, infinite
+    # magnitudes, NaN, and numbers below a double's range as text; each
+    # beside good peaks, on both objects.
+    "bad-peaks": create(L(5), S(7), L(3)) + create_keeper(L(4))
+        + lst(0, 1, D(4), D(18), D(4), D(4), D(20)) + lst(0, 0, D(18), D(28), D(5), D(6), D(20))
+        + lst(0, 1, D(18), D(4), D(19), D(4)) + lst(0, 0, D(5), D(19), D(6), D(29))
+        + text(0, 1, "0.5 1e400 0.25 1e-400") + text(0, 0, "440 1e-400 -100 880")
+        + lst(1, 1, D(4), D(18), D(20), D(4)) + lst(1, 0, D(28), D(5), D(5), D(18))
+        + text(1, 1, "1e-400 0.5 -1e400 0.5") + text(1, 0, "-1e-400 220 1e400 -440")
+        + frames(0, 8, 40, 4, 120) + frames(1, 8, 40, 4, 120),
+    # Long lines: box texts and messages of thousands of atoms, and one
+    # number of 16,384 digits; then frames of thousands of peaks.
+    "long-lines": create(L(4)) + long_text(0, 1, 1, "0.5 ") + long_text(0, 0, 1, "440. 1e-400 ")
+        + long_text(0, 0, 2, "9") + long_text(0, 0, 1, "clear @numvoices 3 ")
+        + big_frames(0, 1, 10, 2, 90) + big_frames(0, 0, 60, 8, 30),
+    # A long script: many boxes, frames and attribute changes in turn.
+    "long-script": create(L(6)) + create_keeper(L(6)) + sum(
+        (frames(i % 2, 4 + i % 30, 10 + i, 2 + i % 5, 40 + i) + attr(i % 2, i % 11, L(i % 16))
+         + msg(i % 2, 0, i % 3) for i in range(120)), []),
     # Found by the fuzzer, kept as it was: lists of thousands of peaks
     # crowded within one another's frequency reach, which once took the
     # matching tens of seconds.

@@ -1,5 +1,7 @@
-// The message syntax shared by box texts, scripts and printed outlet lists.
+// The message syntax shared by box texts, scripts and printed outlet lists:
+// the host's parser against the shared table, and the printer.
 
+#include "AtomTextCases.hpp"
 #include "hostsim/Atom.hpp"
 #include "hostsim/HostError.hpp"
 
@@ -29,30 +31,7 @@ Atom S(const char* v)
 
 TEST(ParseAtoms, ClassifiesTokensAsMessagesDo)
 {
-    struct Case
-    {
-        const char* text;
-        Atoms atoms;
-    };
-    const Case cases[] = {
-        {"", {}},
-        {"   \t ", {}},
-        {"4", {L(4)}},
-        {"-3 +7", {L(-3), L(7)}},
-        {"0.5 2. .25 -1.5", {F(0.5), F(2.0), F(0.25), F(-1.5)}},
-        {"1e3 2E-2 5e+1", {F(1000.0), F(0.02), F(50.0)}},
-        {"1e 1.2.3 - . e5 0x10 4a",
-         {S("1e"), S("1.2.3"), S("-"), S("."), S("e5"), S("0x10"), S("4a")}},
-        {"tarno.voiceallocator 4 @trackprob 0.7",
-         {S("tarno.voiceallocator"), L(4), S("@trackprob"), F(0.7)}},
-        {"\"hello world\" x", {S("hello world"), S("x")}},
-        {"\"4\" \"\"", {S("4"), S("")}},
-        {"a\"b c\"d", {S("ab cd")}},
-        {"say \\\"hi\\\" 50%", {S("say"), S("\"hi\""), S("50%")}},
-        {"99999999999999999999", {F(1e20)}},
-        {"  1\n\t2  ", {L(1), L(2)}},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : tarno::support::atomTextCases())
     {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseAtoms(c.text), c.atoms);

@@ -1,10 +1,13 @@
 # Installs the package's component into a scratch prefix and checks the
-# folder a user would drop into Max: every file in its place, the package
-# description configured (valid JSON, the build's version, nothing left
-# unsubstituted).
+# folder a user would drop into Max: every object's module, help patch and
+# reference page in its place, the package's own files (and, from a Linux
+# build, the note in externals/ that Max cannot load its modules), the
+# package description configured (valid JSON, the build's version, nothing
+# left unsubstituted).
 #
-# Variables: BUILD_DIR, PREFIX, COMPONENT, PACKAGE, MODULE_FILES (a list), VERSION,
-# CONFIG.
+# Variables: BUILD_DIR, PREFIX, COMPONENT, PACKAGE, OBJECTS and MODULE_FILES
+# (lists, in the same order), VERSION, CONFIG, EXTRA_FILES (a list, may be
+# empty).
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(
@@ -18,15 +21,10 @@ if(NOT status EQUAL 0)
 endif()
 
 set(root "${PREFIX}/${PACKAGE}")
-set(expected
-  "help/tarno.voiceallocator.maxhelp"
-  "docs/refpages/tarno.voiceallocator.maxref.xml"
-  "help/tarno.voicekeeper.maxhelp"
-  "docs/refpages/tarno.voicekeeper.maxref.xml"
-  "package-info.json"
-  "icon.png"
-  "README.md"
-  "LICENSE")
+set(expected "package-info.json" "icon.png" "README.md" "LICENSE" ${EXTRA_FILES})
+foreach(object IN LISTS OBJECTS)
+  list(APPEND expected "help/${object}.maxhelp" "docs/refpages/${object}.maxref.xml")
+endforeach()
 foreach(module IN LISTS MODULE_FILES)
   list(APPEND expected "externals/${module}")
 endforeach()

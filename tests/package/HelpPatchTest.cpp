@@ -1,16 +1,22 @@
 // The help patch as the host would open it: a patcher whose boxes are
 // standard objects or classes the module registers, whose cords join ports
-// that exist, and whose messages the object understands.
+// that exist, whose messages the object understands, laid out by the
+// platform's conventions, and the poly~ voice patch it plays through, read
+// from beside it as the host finds it.
 
 #include "ModuleFixture.hpp"
 #include "PackageFiles.hpp"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 namespace tarno::packagetest
 {
@@ -26,11 +32,19 @@ const std::set<std::string> kStandardBoxes{"message", "comment", "button", "togg
                                            "number",  "attrui",  "panel",  "ezdac~"};
 // Objects of the host that a help patch of ours may use.
 const std::set<std::string> kStandardObjects{
-    "unpack", "pack",    "route",     "t",         "trigger", "print",     "prepend", "loadbang",
-    "sel",    "select",  "poly~",     "pfft~",     "p",       "metro",     "counter", "expr",
-    "vexpr",  "mc.sig~", "mc.cycle~", "mc.slide~", "mc.*~",   "mc.stereo~"};
-// The tabs of a help patch, in the order Max users know them.
-const std::vector<std::string> kTabs{"basic", "states", "parameters", "messages", "?"};
+    "unpack", "pack",   "route", "t",     "trigger", "print", "prepend",   "loadbang",
+    "sel",    "select", "p",     "metro", "counter", "expr",  "vexpr",     "inlet",
+    "outlet", "js",     "poly~", "in",    "out~",    "zl",    "thispoly~", "-",
+    "i",      "f",      "pipe",  "line~", "cycle~",  "*~"};
+// The tabs of a help patch, in the order Max users know them, and the
+// names the vendor's help script knows them by.
+const std::vector<std::pair<std::string, std::string>> kTabs{{"basic", "basic_tab"},
+                                                             {"states", "states_tab"},
+                                                             {"parameters", "parameters_tab"},
+                                                             {"messages", "messages_tab"},
+                                                             {"?", "q_tab"}};
+// The height of the tab bar over a tab's patcher.
+constexpr double kTabBar = 26.0;
 
 std::vector<std::string> words(const std::string& text)
 {
@@ -53,17 +67,20 @@ int highestArgument(const std::string& text)
 
 struct Box
 {
-    json data;
-    std::string id() const { return data.at("id").get<std::string>(); }
-    std::string maxclass() const { return data.at("maxclass").get<std::string>(); }
-    std::string text() const { return data.value("text", std::string()); }
+    const json* box; // in the file as read
+    std::string key; // unique over the help patch and its voice patch
+    const json& data() const { return *box; }
+    std::string id() const { return key; }
+    std::string maxclass() const { return data().at("maxclass").get<std::string>(); }
+    std::string text() const { return data().value("text", std::string()); }
     std::string className() const
     {
         const auto w = words(text());
         return maxclass() == "newobj" && !w.empty() ? w[0] : maxclass();
     }
-    int inlets() const { return data.at("numinlets").get<int>(); }
-    int outlets() const { return data.at("numoutlets").get<int>(); }
+    int inlets() const { return data().at("numinlets").get<int>(); }
+    int outlets() const { return data().at("numoutlets").get<int>(); }
+    double at(int i) const { return data().at("patching_rect").at(i).get<double>(); }
 };
 
 struct Cord
@@ -74,6 +91,15 @@ struct Cord
     int inlet;
 };
 
+// One patcher of a file: the root, a tab, a subpatcher in a tab, a voice
+// patch.
+struct Patcher
+{
+    const json* data;
+    std::string where;
+    std::string prefix; // of its boxes' keys
+};
+
 class HelpPatch : public ModuleTest
 {
   protected:
@@ -82,61 +108,121 @@ class HelpPatch : public ModuleTest
         ModuleTest::SetUp();
         ASSERT_NO_THROW(patch = readJson(TARNO_HELP_PATCH_PATH));
         ASSERT_TRUE(patch.contains("patcher"));
-        collect(patch.at("patcher"));
+        collect(patch.at("patcher"), "", "help");
         for (const auto& b : patch.at("patcher").at("boxes"))
         {
             const auto w = words(b.at("box").value("text", std::string()));
             if (b.at("box").contains("patcher") && w.size() == 2 && w[0] == "p")
-                tabs.emplace_back(w[1], b.at("box").at("patcher"));
+                tabs.push_back({w[1], &b.at("box")});
         }
-    }
-
-    // The ids of the boxes a tab holds (its own patcher only).
-    static std::set<std::string> idsOf(const json& patcher)
-    {
-        std::set<std::string> ids;
-        for (const auto& b : patcher.at("boxes"))
-            ids.insert(b.at("box").at("id").get<std::string>());
-        return ids;
+        // A poly~ box loads the patch it names from the search path, which
+        // holds the help folder.
+        std::set<std::string> names;
+        const auto folder = std::filesystem::path(TARNO_HELP_PATCH_PATH).parent_path();
+        for (const auto& box : boxesOf("poly~"))
+        {
+            const auto w = words(box.text());
+            ASSERT_GE(w.size(), 2u) << box.text();
+            if (!names.insert(w[1]).second)
+                continue;
+            voices.emplace_back();
+            ASSERT_NO_THROW(voices.back() = readJson((folder / (w[1] + ".maxpat")).string()))
+                << w[1];
+            ASSERT_TRUE(voices.back().contains("patcher"));
+        }
+        for (std::size_t v = 0; v < voices.size(); ++v)
+            collect(voices[v].at("patcher"), "voice" + std::to_string(v) + ":", "voice patch");
     }
 
     // Boxes and cords of the patcher and of any patcher inside a box.
-    void collect(const json& patcher)
+    void collect(const json& patcher, const std::string& prefix, const std::string& where)
     {
         ASSERT_TRUE(patcher.at("boxes").is_array());
         ASSERT_TRUE(patcher.at("lines").is_array());
+        patchers.push_back({&patcher, where, prefix});
         for (const auto& b : patcher.at("boxes"))
         {
-            Box box{b.at("box")};
+            Box box{&b.at("box"), prefix + b.at("box").at("id").get<std::string>()};
             ASSERT_TRUE(boxes.emplace(box.id(), box).second) << "two boxes " << box.id();
-            if (box.data.contains("patcher"))
-                collect(box.data.at("patcher"));
+            if (box.data().contains("patcher"))
+                collect(box.data().at("patcher"), prefix, where + " / " + box.text());
         }
         for (const auto& l : patcher.at("lines"))
         {
             const auto& line = l.at("patchline");
-            cords.push_back({line.at("source").at(0).get<std::string>(),
+            cords.push_back({prefix + line.at("source").at(0).get<std::string>(),
                              line.at("source").at(1).get<int>(),
-                             line.at("destination").at(0).get<std::string>(),
+                             prefix + line.at("destination").at(0).get<std::string>(),
                              line.at("destination").at(1).get<int>()});
         }
     }
 
-    std::vector<Box> ourBoxes() const
+    std::vector<Box> boxesOf(const std::string& className) const
     {
         std::vector<Box> found;
         for (const auto& [id, box] : boxes)
-            if (box.className() == TARNO_OBJECT_NAME)
+            if (box.className() == className)
                 found.push_back(box);
         return found;
+    }
+
+    std::vector<Box> ourBoxes() const { return boxesOf(TARNO_OBJECT_NAME); }
+
+    const Patcher& patcherOf(const json& data) const
+    {
+        for (const auto& p : patchers)
+            if (p.data == &data)
+                return p;
+        throw std::runtime_error("not a patcher of the file");
+    }
+
+    // The boxes a patcher holds (its own, not those of patchers inside).
+    std::vector<Box> boxesIn(const json& patcher) const
+    {
+        const Patcher& p = patcherOf(patcher);
+        std::vector<Box> found;
+        for (const auto& b : p.data->at("boxes"))
+            found.push_back(boxes.at(p.prefix + b.at("box").at("id").get<std::string>()));
+        return found;
+    }
+
+    // Whether a walk along the cords from start, forward or back, meets a
+    // box of the class goal. Walking back into a subpatcher's box goes on
+    // from every box inside it.
+    bool reaches(const std::string& start, bool forward, const std::string& goal) const
+    {
+        std::vector<std::string> todo{start};
+        std::set<std::string> seen{start};
+        auto visit = [&](const std::string& id)
+        {
+            if (seen.insert(id).second)
+                todo.push_back(id);
+        };
+        while (!todo.empty())
+        {
+            const std::string id = todo.back();
+            todo.pop_back();
+            const Box& box = boxes.at(id);
+            if (box.className() == goal)
+                return true;
+            if (!forward && box.data().contains("patcher"))
+                for (const auto& inner : boxesIn(box.data().at("patcher")))
+                    visit(inner.id());
+            for (const auto& c : cords)
+                if ((forward ? c.from : c.to) == id)
+                    visit(forward ? c.to : c.from);
+        }
+        return false;
     }
 
     hostsim::ClassInfo info() const { return host.classInfo(TARNO_OBJECT_NAME); }
 
     json patch;
+    std::vector<json> voices;
     std::map<std::string, Box> boxes;
     std::vector<Cord> cords;
-    std::vector<std::pair<std::string, json>> tabs;
+    std::vector<Patcher> patchers;
+    std::vector<std::pair<std::string, const json*>> tabs; // name, box
 };
 
 TEST_F(HelpPatch, CordsJoinPortsThatExist)
@@ -145,8 +231,8 @@ TEST_F(HelpPatch, CordsJoinPortsThatExist)
     for (const auto& [id, box] : boxes)
     {
         SCOPED_TRACE(id);
-        EXPECT_EQ(box.data.at("outlettype").size(), static_cast<std::size_t>(box.outlets()));
-        EXPECT_EQ(box.data.at("patching_rect").size(), 4u);
+        EXPECT_EQ(box.data().at("outlettype").size(), static_cast<std::size_t>(box.outlets()));
+        EXPECT_EQ(box.data().at("patching_rect").size(), 4u);
     }
     for (const auto& c : cords)
     {
@@ -172,7 +258,7 @@ TEST_F(HelpPatch, BoxesNameStandardObjectsOrRegisteredClasses)
             EXPECT_TRUE(kStandardBoxes.count(name)) << name;
             if (name == "attrui")
             {
-                EXPECT_NE(info().attribute(box.data.value("attr", "")), nullptr);
+                EXPECT_NE(info().attribute(box.data().value("attr", "")), nullptr);
             }
             continue;
         }
@@ -255,8 +341,11 @@ TEST_F(HelpPatch, UnpacksShowEveryVoice)
     EXPECT_GE(unpacks, 3) << "one unpack per output list";
 }
 
-// The tabs Max users expect, each opening with the object's name and the
-// digest of its reference page.
+// The tabs Max users expect, as the vendor's help patches set them: the
+// root patcher hidden from the tabs, each tab shown and named for the help
+// script, in order by place whether Max reads the places by row or by
+// column, and each but "?" opening with the object's name and the digest
+// of its reference page.
 TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
 {
     tinyxml2::XMLDocument page;
@@ -264,112 +353,306 @@ TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
     const std::string digest = textOf(page.RootElement()->FirstChildElement("digest"));
     ASSERT_FALSE(digest.empty());
 
-    std::vector<std::string> names;
-    for (const auto& [name, patcher] : tabs)
+    const json& root = patch.at("patcher");
+    EXPECT_EQ(root.value("showrootpatcherontab", 1), 0);
+    EXPECT_EQ(root.value("showontab", 1), 0);
+
+    // The tabs in order by (first, second) coordinate of their boxes.
+    auto ordered = [this](int first, int second)
+    {
+        auto sorted = tabs;
+        auto place = [&](const json* box)
+        {
+            const auto& r = box->at("patching_rect");
+            return std::make_pair(r.at(first).get<double>(), r.at(second).get<double>());
+        };
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](const auto& a, const auto& b)
+                         { return place(a.second) < place(b.second); });
+        std::vector<std::pair<std::string, std::string>> names;
+        for (const auto& [name, box] : sorted)
+            names.emplace_back(name, box->value("varname", ""));
+        return names;
+    };
+    EXPECT_EQ(ordered(1, 0), kTabs);
+    EXPECT_EQ(ordered(0, 1), kTabs);
+
+    for (const auto& [name, box] : tabs)
     {
         SCOPED_TRACE(name);
-        names.push_back(name);
-        EXPECT_EQ(patcher.value("showontab", 0), 1);
+        const json& tab = box->at("patcher");
+        EXPECT_EQ(tab.value("showontab", 0), 1);
+        if (name == "?")
+            continue;
         std::set<std::string> comments;
-        for (const auto& id : idsOf(patcher))
-            if (boxes.at(id).maxclass() == "comment")
-                comments.insert(boxes.at(id).text());
+        for (const auto& b : boxesIn(tab))
+            if (b.maxclass() == "comment")
+                comments.insert(b.text());
         EXPECT_TRUE(comments.count(TARNO_OBJECT_NAME));
         EXPECT_TRUE(comments.count(digest));
     }
-    EXPECT_EQ(names, kTabs);
 }
 
-// The basic tab plays: a clock makes the frames (no message boxes to
-// click), the object's outputs reach the audio output, and a frame of one
-// number is shown.
-TEST_F(HelpPatch, TheBasicTabMakesSoundFromFramesOfItsOwn)
+// The "?" tab is the vendor's: left empty in the file and filled by Max's
+// help script from the reference page, with the page and every related
+// object one click away. So the related objects are those of the page,
+// and the help holds no list of its own that could disagree with it. The
+// page names the package's other objects, and otherwise only objects the
+// help and its voice patch use.
+TEST_F(HelpPatch, TheQuestionTabShowsTheReferencePagesRelatedObjects)
+{
+    const auto question =
+        std::find_if(tabs.begin(), tabs.end(), [](const auto& t) { return t.first == "?"; });
+    ASSERT_NE(question, tabs.end());
+    EXPECT_TRUE(question->second->at("patcher").at("boxes").empty());
+    ASSERT_EQ(boxesOf("js").size(), 1u);
+    EXPECT_EQ(words(boxesOf("js").front().text()),
+              (std::vector<std::string>{"js", "helpstarter.js", TARNO_OBJECT_NAME}));
+    for (const auto& [id, box] : boxes)
+    {
+        if (box.maxclass() == "comment")
+        {
+            EXPECT_EQ(box.text().find("See also"), std::string::npos) << box.text();
+        }
+    }
+
+    tinyxml2::XMLDocument page;
+    ASSERT_EQ(page.LoadFile(TARNO_REFPAGE_PATH), tinyxml2::XML_SUCCESS);
+    std::set<std::string> related;
+    for (const auto* s : childrenOf(page.RootElement(), "seealsolist", "seealso"))
+        EXPECT_TRUE(related.insert(attributeOf(s, "name")).second) << "listed twice";
+    const std::set<std::string> ours(kPackageObjects.begin(), kPackageObjects.end());
+    for (const auto& object : ours)
+        EXPECT_EQ(related.count(object), object == TARNO_OBJECT_NAME ? 0u : 1u) << object;
+    std::set<std::string> used;
+    for (const auto& [id, box] : boxes)
+        used.insert(box.className());
+    for (const auto& name : related)
+        EXPECT_TRUE(used.count(name) || ours.count(name))
+            << name << " is neither ours nor used by the help";
+}
+
+// Frames come every tick of a clock that nothing stops: a metro started by
+// a loadbang alone. Switching the partials off must not stop the frames,
+// or the last voices would sound for ever. The tabs that play get their
+// frames that way, so that their displays move.
+TEST_F(HelpPatch, FramesComeEveryTickToTheTabsThatPlay)
+{
+    const auto metros = boxesOf("metro");
+    ASSERT_FALSE(metros.empty());
+    for (const auto& metro : metros)
+    {
+        SCOPED_TRACE(metro.id());
+        int starts = 0;
+        for (const auto& c : cords)
+            if (c.to == metro.id())
+            {
+                EXPECT_EQ(c.inlet, 0);
+                EXPECT_EQ(boxes.at(c.from).className(), "loadbang");
+                ++starts;
+            }
+        EXPECT_EQ(starts, 1);
+    }
+    const std::set<std::string> playing{"basic", "parameters", "messages"};
+    for (const auto& [name, box] : tabs)
+    {
+        if (!playing.count(name))
+            continue;
+        SCOPED_TRACE(name);
+        int fed = 0;
+        for (const auto& b : boxesIn(box->at("patcher")))
+        {
+            if (b.className() != TARNO_OBJECT_NAME)
+                continue;
+            for (int inlet = 0; inlet < 2; ++inlet)
+            {
+                bool clocked = false;
+                for (const auto& c : cords)
+                {
+                    const std::string kind = boxes.at(c.from).maxclass();
+                    if (c.to == b.id() && c.inlet == inlet && kind != "message" && kind != "attrui")
+                        clocked = clocked || reaches(c.from, false, "metro");
+                }
+                EXPECT_TRUE(clocked) << "inlet " << inlet;
+                fed += clocked;
+            }
+        }
+        EXPECT_EQ(fed, 2);
+    }
+}
+
+// The basic tab plays: the object's three lists reach the audio output.
+// Somewhere the help shows that a frame of one peak is a single number.
+TEST_F(HelpPatch, TheBasicTabMakesSound)
 {
     ASSERT_FALSE(tabs.empty());
     ASSERT_EQ(tabs.front().first, "basic");
-    const std::set<std::string> ids = idsOf(tabs.front().second);
     std::string ours;
-    for (const auto& id : ids)
-        if (boxes.at(id).className() == TARNO_OBJECT_NAME)
-            ours = id;
+    for (const auto& b : boxesIn(tabs.front().second->at("patcher")))
+        if (b.className() == TARNO_OBJECT_NAME)
+            ours = b.id();
     ASSERT_FALSE(ours.empty());
-
-    // Walk back from each inlet of the object to a metro; forward from the
-    // object to the audio output.
-    auto reaches = [this](const std::string& start, bool forward, const std::string& goal)
-    {
-        std::vector<std::string> todo{start};
-        std::set<std::string> seen{start};
-        while (!todo.empty())
-        {
-            const std::string id = todo.back();
-            todo.pop_back();
-            if (boxes.at(id).className() == goal)
-                return true;
-            for (const auto& c : cords)
-            {
-                const std::string& next = forward ? c.to : c.from;
-                if ((forward ? c.from : c.to) == id && seen.insert(next).second)
-                    todo.push_back(next);
-            }
-        }
-        return false;
-    };
     EXPECT_TRUE(reaches(ours, true, "ezdac~"));
-    for (int inlet = 0; inlet < 2; ++inlet)
-    {
-        bool clocked = false;
-        for (const auto& c : cords)
-            if (c.to == ours && c.inlet == inlet && boxes.at(c.from).maxclass() != "message")
-                clocked = clocked || reaches(c.from, false, "metro");
-        EXPECT_TRUE(clocked) << "inlet " << inlet;
-    }
-    // Every output list is used: frequencies, magnitudes and states.
     std::set<int> used;
     for (const auto& c : cords)
         if (c.from == ours)
             used.insert(c.outlet);
     EXPECT_TRUE(used.count(0) && used.count(1) && used.count(2));
 
-    bool oneNumber = false;
-    for (const auto& c : cords)
-    {
-        const Box& from = boxes.at(c.from);
-        if (c.to == ours && c.inlet == 0 && from.maxclass() == "message")
-            oneNumber = oneNumber || (words(from.text()).size() == 1 &&
-                                      std::isdigit(static_cast<unsigned char>(from.text()[0])));
-    }
-    EXPECT_TRUE(oneNumber);
+    bool onePeak = false;
+    for (const auto& box : ourBoxes())
+        for (const auto& c : cords)
+        {
+            const Box& from = boxes.at(c.from);
+            if (c.to == box.id() && c.inlet == 0 && from.maxclass() == "message")
+                onePeak = onePeak ||
+                          (words(from.text()).size() == 1 && std::atof(from.text().c_str()) > 0.0);
+        }
+    EXPECT_TRUE(onePeak);
 }
 
-// In every patcher of the file no box lies over another, so every box can
-// be read and clicked.
-TEST_F(HelpPatch, NoBoxCoversAnother)
+// A poly~ bank plays the voice patch beside the help: one instance per
+// voice of the object that feeds it, its inlets the patch's "in" objects
+// (frequencies, magnitudes and states, in outlet order), its outlet the
+// patch's out~. Inside, each instance picks its slot through thispoly~,
+// every state code has its ramp, and the sound reaches out~.
+TEST_F(HelpPatch, ThePolyVoicePlaysEverySlotAndState)
 {
-    std::vector<const json*> patchers{&patch.at("patcher")};
-    for (std::size_t i = 0; i < patchers.size(); ++i)
+    const auto banks = boxesOf("poly~");
+    ASSERT_FALSE(banks.empty());
+    for (const auto& bank : banks)
     {
-        std::vector<const json*> inside;
-        for (const auto& b : patchers[i]->at("boxes"))
+        SCOPED_TRACE(bank.text());
+        const auto w = words(bank.text());
+        ASSERT_EQ(w.size(), 3u);
+        std::string source;
+        for (const auto& c : cords)
+            if (c.to == bank.id())
+            {
+                ASSERT_EQ(boxes.at(c.from).className(), TARNO_OBJECT_NAME);
+                EXPECT_EQ(c.outlet, c.inlet);
+                source = c.from;
+            }
+        ASSERT_FALSE(source.empty());
+        const int object = host.create(boxes.at(source).text());
+        EXPECT_EQ(std::atoi(w[2].c_str()), longAttr(object, "numvoices"));
+    }
+
+    ASSERT_EQ(voices.size(), 1u);
+    std::set<int> ins, outs;
+    int picks = 0;
+    for (const auto& b : boxesIn(voices.front().at("patcher")))
+    {
+        SCOPED_TRACE(b.text());
+        const auto w = words(b.text());
+        if (b.className() == "in")
         {
-            inside.push_back(&b.at("box"));
-            if (b.at("box").contains("patcher"))
-                patchers.push_back(&b.at("box").at("patcher"));
+            EXPECT_TRUE(ins.insert(std::atoi(w.at(1).c_str())).second);
+            EXPECT_TRUE(reaches(b.id(), true, "out~"));
         }
+        else if (b.className() == "out~")
+            outs.insert(std::atoi(w.at(1).c_str()));
+        else if (b.className() == "zl")
+        {
+            ++picks;
+            for (const auto& c : cords)
+            {
+                if (c.to == b.id() && c.inlet == 1)
+                {
+                    EXPECT_TRUE(reaches(c.from, false, "thispoly~"));
+                }
+            }
+        }
+        else if (b.className() == "route")
+        {
+            std::set<int> handled;
+            for (const auto& c : cords)
+                if (c.from == b.id() && c.outlet + 1 < b.outlets())
+                    handled.insert(std::atoi(w.at(static_cast<std::size_t>(c.outlet) + 1).c_str()));
+            EXPECT_EQ(handled, (std::set<int>{0, 1, 2, 3, 4}));
+        }
+    }
+    EXPECT_EQ(ins, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(outs, (std::set<int>{1}));
+    EXPECT_EQ(picks, static_cast<int>(ins.size()));
+    for (const auto& bank : banks)
+    {
+        EXPECT_EQ(bank.inlets(), static_cast<int>(ins.size()));
+        EXPECT_EQ(bank.outlets(), static_cast<int>(outs.size()));
+    }
+}
+
+// In every patcher of the help and of its voice patch, no box lies over
+// another, every box sits on the patcher's grid, and every box lies within
+// the window: a tab's window is the help's, less the tab bar.
+TEST_F(HelpPatch, BoxesSitOnTheGridApartAndInsideTheWindow)
+{
+    const auto& root = patch.at("patcher");
+    const double width = root.at("rect").at(2).get<double>();
+    const double height = root.at("rect").at(3).get<double>();
+    for (const auto& [name, box] : tabs)
+    {
+        const auto& rect = box->at("patcher").at("rect");
+        EXPECT_EQ(rect.at(2).get<double>(), width) << name;
+        EXPECT_EQ(rect.at(3).get<double>(), height - kTabBar) << name;
+    }
+    for (const auto& p : patchers)
+    {
+        SCOPED_TRACE(p.where);
+        const double grid = p.data->at("gridsize").at(0).get<double>();
+        const double w = p.data->at("rect").at(2).get<double>();
+        const double h = p.data->at("rect").at(3).get<double>();
+        const auto inside = boxesIn(*p.data);
         for (std::size_t a = 0; a < inside.size(); ++a)
+        {
+            const Box& r = inside[a];
+            SCOPED_TRACE(r.id() + " " + r.text());
+            EXPECT_EQ(std::fmod(r.at(0), grid), 0.0);
+            EXPECT_EQ(std::fmod(r.at(1), grid), 0.0);
+            EXPECT_LE(r.at(0) + r.at(2), w);
+            EXPECT_LE(r.at(1) + r.at(3), h);
             for (std::size_t b = a + 1; b < inside.size(); ++b)
             {
-                const auto& r = inside[a]->at("patching_rect");
-                const auto& q = inside[b]->at("patching_rect");
-                const bool overlap = r[0].get<double>() < q[0].get<double>() + q[2].get<double>() &&
-                                     q[0].get<double>() < r[0].get<double>() + r[2].get<double>() &&
-                                     r[1].get<double>() < q[1].get<double>() + q[3].get<double>() &&
-                                     q[1].get<double>() < r[1].get<double>() + r[3].get<double>();
-                EXPECT_FALSE(overlap)
-                    << inside[a]->at("id") << " " << inside[a]->value("text", "") << " and "
-                    << inside[b]->at("id") << " " << inside[b]->value("text", "");
+                const Box& q = inside[b];
+                const bool overlap = r.at(0) < q.at(0) + q.at(2) && q.at(0) < r.at(0) + r.at(2) &&
+                                     r.at(1) < q.at(1) + q.at(3) && q.at(1) < r.at(1) + r.at(3);
+                EXPECT_FALSE(overlap) << "and " << q.id() << " " << q.text();
             }
+        }
     }
+}
+
+// Comments that number the voices count slots from 0, as the reference
+// page and the pictures do: "slot 0", "slots 0 to 3", each below the voice
+// count of the tab's object; none numbers them as voices ("voice 1").
+TEST_F(HelpPatch, CommentsCountSlotsFromZero)
+{
+    const std::regex numberedVoice(R"(\bvoices? [0-9])");
+    const std::regex slots(R"(\bslots? ([0-9]+)(?: (?:to|and) ([0-9]+))?)");
+    int numbered = 0;
+    for (const auto& [name, box] : tabs)
+    {
+        const auto inside = boxesIn(box->at("patcher"));
+        long voices = 0;
+        for (const auto& b : inside)
+            if (b.className() == TARNO_OBJECT_NAME)
+                voices = longAttr(host.create(b.text()), "numvoices");
+        for (const auto& b : inside)
+        {
+            if (b.maxclass() != "comment")
+                continue;
+            const std::string text = b.text();
+            SCOPED_TRACE(name + ": " + text);
+            EXPECT_FALSE(std::regex_search(text, numberedVoice));
+            for (auto m = std::sregex_iterator(text.begin(), text.end(), slots);
+                 m != std::sregex_iterator(); ++m)
+            {
+                ++numbered;
+                EXPECT_LT(std::atol((*m)[(*m)[2].matched ? 2 : 1].str().c_str()), voices);
+            }
+        }
+    }
+    EXPECT_GT(numbered, 0);
 }
 
 } // namespace

@@ -16,6 +16,12 @@
 namespace tarno::packagetest
 {
 
+// The objects of the package, as the package description and the
+// reference pages name them. The analyser is written apart from the voice
+// objects; the pages point to it already.
+inline const std::vector<std::string> kPackageObjects{"tarno.voiceallocator", "tarno.voicekeeper",
+                                                      "tarno.peaks~"};
+
 inline std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -1,15 +1,20 @@
 // The help patch's example, run headless in real Pd as a user would run it:
-// the test sound on, DSP on, four seconds of (batch) time. The example's
-// resynthesis level, which it sends to "tarno-help-level", must show that
-// the voices sound, and the console must show no error. It runs once from
-// the sources and once from the installed library folder, with nothing but
-// that folder on Pd's path, which also shows that the folder holds
-// everything the help needs.
+// the test sound on, DSP on, two seconds of (batch) time, then the test
+// sound off for two more. The example sends its resynthesis level to
+// "tarno-help-level" and each frame's states to "tarno-help-states": with
+// the sound on the voices must sound; with it off, sigmund~ sends no peaks
+// at all, and the frames must still come, so that every voice releases and
+// goes off. The console must show no error. It runs once from the sources
+// and once from the installed library folder, with nothing but that folder
+// on Pd's path, which also shows that the folder holds everything the help
+// needs.
 
 #include "PdSession.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,29 +27,42 @@ const char* kDriver = R"(#N canvas 0 50 450 300 10;
 #X obj 10 10 loadbang;
 #X obj 10 30 t b b;
 #X msg 100 50 \; tarno-help-play 1 \; pd dsp 1;
-#X obj 10 60 delay 4000;
+#X obj 10 60 delay 2000;
+#X obj 10 80 t b b;
+#X msg 100 100 \; tarno-help-play 0;
+#X obj 10 120 print sound-off;
+#X obj 10 140 delay 2000;
+#X msg 10 160 \; pd quit;
 #X obj 200 100 r tarno-help-level;
-#X obj 200 120 max;
-#X obj 10 150 f;
-#X obj 10 170 print peak-level;
-#X msg 10 200 \; pd quit;
-#X obj 10 90 t b b;
+#X obj 200 120 print level;
+#X obj 200 150 r tarno-help-states;
+#X obj 200 170 print states;
 #X connect 0 0 1 0;
 #X connect 1 1 2 0;
 #X connect 1 0 3 0;
-#X connect 4 0 5 0;
-#X connect 5 0 5 1;
-#X connect 5 0 6 1;
-#X connect 3 0 9 0;
-#X connect 9 1 6 0;
-#X connect 9 0 8 0;
-#X connect 6 0 7 0;
+#X connect 3 0 4 0;
+#X connect 4 1 5 0;
+#X connect 4 0 6 0;
+#X connect 4 0 7 0;
+#X connect 7 0 8 0;
+#X connect 9 0 10 0;
+#X connect 11 0 12 0;
 )";
+
+// The numbers of a console line "NAME: n n ...".
+std::vector<double> numbersOf(const std::string& line)
+{
+    std::vector<double> numbers;
+    std::istringstream in(line.substr(line.find(": ") + 2));
+    for (double n; in >> n;)
+        numbers.push_back(n);
+    return numbers;
+}
 
 const char* const kHelpPatches[] = {"tarno.voiceallocator-help.pd", "tarno.voicekeeper-help.pd"};
 
-void expectExampleSounds(const PdSession& session, const std::string& help,
-                         const std::vector<std::string>& searchPath)
+void expectExampleSoundsThenReleases(const PdSession& session, const std::string& help,
+                                     const std::vector<std::string>& searchPath)
 {
     SCOPED_TRACE(help);
     session.write("drive.pd", kDriver);
@@ -53,25 +71,47 @@ void expectExampleSounds(const PdSession& session, const std::string& help,
 
     EXPECT_TRUE(linesWith(run.output, "error").empty()) << run.output;
     EXPECT_TRUE(linesWith(run.output, "couldn't create").empty()) << run.output;
-    const auto levels = linesWith(run.output, "peak-level: ");
-    ASSERT_EQ(levels.size(), 1u) << run.output;
+
+    // Split the console at the moment the sound goes off.
+    const std::string marker = "sound-off: bang";
+    const auto at = run.output.find(marker);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const std::string on = run.output.substr(0, at);
+    const std::string off = run.output.substr(at + marker.size());
+
     // Pd's dB: 100 is a full-scale RMS of 1; silence is 0. The test sound's
     // partials are at 0.3, 0.2 and 0.1, so a working bank lands near 80.
-    const double peakDb = std::atof(levels[0].substr(levels[0].find(": ") + 2).c_str());
-    EXPECT_GT(peakDb, 60.0) << run.output;
+    double loudest = 0.0;
+    for (const auto& line : linesWith(on, "level: "))
+        loudest = std::max(loudest, numbersOf(line).at(0));
+    EXPECT_GT(loudest, 60.0) << on;
+
+    // Once the sound is off, the frames go on: the sounding voices release
+    // (3), then every voice is off (0), and the bank falls silent.
+    const auto states = linesWith(off, "states: ");
+    ASSERT_GT(states.size(), 10u) << off;
+    bool released = false;
+    for (const auto& line : states)
+        for (double s : numbersOf(line))
+            released = released || s == 3.0;
+    EXPECT_TRUE(released) << off;
+    EXPECT_EQ(numbersOf(states.back()), std::vector<double>(8, 0.0)) << states.back();
+    const auto levels = linesWith(off, "level: ");
+    ASSERT_FALSE(levels.empty()) << off;
+    EXPECT_LT(numbersOf(levels.back()).at(0), 1.0) << off;
 }
 
-TEST(PdHelp, ExampleSoundsFromTheSources)
+TEST(PdHelp, ExampleSoundsAndReleasesFromTheSources)
 {
     for (const char* help : kHelpPatches)
     {
         const PdSession session(std::string("help-sources-") + help);
-        expectExampleSounds(session, std::string(TARNO_PD_HELP_DIR) + "/" + help,
-                            {TARNO_PD_EXTERNALS_DIR});
+        expectExampleSoundsThenReleases(session, std::string(TARNO_PD_HELP_DIR) + "/" + help,
+                                        {TARNO_PD_EXTERNALS_DIR});
     }
 }
 
-TEST(PdHelp, ExampleSoundsFromTheInstalledLibraryFolder)
+TEST(PdHelp, ExampleSoundsAndReleasesFromTheInstalledLibraryFolder)
 {
     const PdSession session("help-installed");
     const std::string install =
@@ -81,12 +121,12 @@ TEST(PdHelp, ExampleSoundsFromTheInstalledLibraryFolder)
     ASSERT_EQ(std::system(install.c_str()), 0) << session.read("install.log");
     const std::string folder = (session.dir() / "tarno").string();
     for (const char* file :
-         {"tarno.voiceallocator.pd_linux", "tarno.voicekeeper.pd_linux",
+         {"tarno.voiceallocator.l_amd64", "tarno.voicekeeper.l_amd64",
           "tarno.voiceallocator-help.pd", "tarno.voicekeeper-help.pd",
-          "tarno.voiceallocator-voice.pd", "tarno-meta.pd", "README.txt", "LICENSE.txt"})
+          "tarno.voiceallocator-voice.pd", "tarno-meta.pd", "README.md", "LICENSE"})
         EXPECT_TRUE(session.exists(std::string("tarno/") + file)) << file;
     for (const char* help : kHelpPatches)
-        expectExampleSounds(session, folder + "/" + help, {folder});
+        expectExampleSoundsThenReleases(session, folder + "/" + help, {folder});
 }
 
 } // namespace

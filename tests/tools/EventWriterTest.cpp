@@ -96,7 +96,7 @@ TEST(EventWriter, ScriptErrorsGoToTheirStream)
                                { e.scriptError("a.txt", 7, "inlet 3 does not exist"); });
     EXPECT_EQ(json.out, "{\"event\":\"error\",\"script\":\"a.txt\",\"line\":7,\"text\":\"inlet 3 "
                         "does not exist\"}\n");
-    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(json.err, text.err);
 }
 
 TEST(EventWriter, ClassListingShowsTypesAndLabels)

@@ -1,7 +1,8 @@
-// Script lines: comments and the atoms a line makes.
+// Script lines: the host's syntax (the shared table) plus comments.
 
 #include "tools/tarnomax/ScriptLine.hpp"
 
+#include "AtomTextCases.hpp"
 #include "hostsim/HostError.hpp"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,17 @@ Atom S(const char* v)
     return Atom(std::string(v));
 }
 
-TEST(ScriptLine, MakesTheAtomsOfEachLine)
+// Without a comment, a script line is box text.
+TEST(ScriptLine, ReadsTextAsTheHostDoes)
+{
+    for (const auto& c : tarno::support::atomTextCases())
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseScriptLine(c.text), c.atoms);
+    }
+}
+
+TEST(ScriptLine, CommentsEndTheLineOutsideQuotesAndEscapes)
 {
     struct Case
     {
@@ -34,17 +45,11 @@ TEST(ScriptLine, MakesTheAtomsOfEachLine)
         Atoms atoms;
     };
     const Case cases[] = {
-        {"", {}},
         {"# only a comment", {}},
-        {"new tarno.voiceallocator 4 @trackprob 0.7",
-         {S("new"), S("tarno.voiceallocator"), L(4), S("@trackprob"), F(0.7)}},
-        {"1 0.5 0.25", {L(1), F(0.5), F(0.25)}},
         {"0 trackprob 0.7 # comment", {L(0), S("trackprob"), F(0.7)}},
         {"0 clear#no space needed", {L(0), S("clear")}},
         {"0 say \"a # b\" 1e3", {L(0), S("say"), S("a # b"), F(1000.0)}},
         {"0 say \\# x", {L(0), S("say"), S("#"), S("x")}},
-        {"frames \"my frames.txt\"", {S("frames"), S("my frames.txt")}},
-        {"  use 2  ", {S("use"), L(2)}},
     };
     for (const auto& c : cases)
     {

@@ -73,7 +73,7 @@ TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirLineAndTheRunGoesOn)
 {
     struct Case
     {
-        const char* line;
+        std::string line;
         const char* error;
     };
     const Case cases[] = {
@@ -90,7 +90,15 @@ TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirLineAndTheRunGoesOn)
         {"dsp now", "dsp takes no arguments"},
         {"help me", "help takes no arguments"},
         {"frames", "frames needs one file name"},
+        {"get gian", "test.echo has no attribute \"gian\" (did you mean \"gain\"?)"},
+        {"new test.ecko", "no class named \"test.ecko\" (did you mean \"test.echo\"?)"},
+        {"connet 1 0 1 0", "unknown command: connet (did you mean \"connect\"?)"},
+        {"connect 1 0", "connect needs four numbers: OBJECT OUTLET OBJECT INLET"},
+        {"connect 1 0 9 0", "object 9 does not exist"},
+        {"connect 1 5 1 0", "outlet 5 does not exist: the object has 3 outlets"},
         {"0 say \"open", "unterminated double quote in: 0 say \"open"},
+        {std::string("new test.\0echo", 14),
+         "the symbol \"test.\\0echo\" holds a NUL byte, which no host symbol can"},
     };
     run("new test.echo\n");
     int lineNumber = 1;
@@ -105,6 +113,14 @@ TEST_F(ScriptRunnerTest, BadLinesAreReportedWithTheirLineAndTheRunGoesOn)
     EXPECT_EQ(runner.currentObject(), 1);
     EXPECT_TRUE(runner.runLine("0 say still here", "s.txt", ++lineNumber, fs::path()));
     EXPECT_EQ(out.str(), "post: still here\n");
+}
+
+// What leaves a connected outlet reaches the other object's inlet.
+TEST_F(ScriptRunnerTest, ConnectWiresAnOutletIntoAnInlet)
+{
+    run("new test.echo\nnew test.echo\nconnect 1 0 2 1\nuse 1\n0 list 7\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), "outlet 0: 7\noutlet 1: 7\n");
 }
 
 TEST_F(ScriptRunnerTest, CommandsThatNeedAnObjectSaySo)
@@ -139,6 +155,10 @@ TEST_F(ScriptRunnerTest, ErrorsShownWhileALineRunsFailIt)
     const Case cases[] = {
         {"0 fail out of memory", false, "an error was reported: out of memory"},
         {"0 nosuch 1", false, "an error was reported: test.echo: doesn't understand \"nosuch\""},
+        {"0 sya hi", false,
+         "an error was reported: test.echo: doesn't understand \"sya\" (did you mean \"say\"?)"},
+        {"new test.echo @gian 2", false,
+         "an error was reported: test.echo: no attribute named \"gian\" (did you mean \"@gain\"?)"},
         {"new test.echo @nope 1", false,
          "an error was reported: test.echo: no attribute named \"nope\""},
         {"0 warn careful", true, ""},
@@ -162,6 +182,20 @@ TEST_F(ScriptRunnerTest, ErrorsShownWhileALineRunsFailIt)
     strict.runStream(in, "t.txt", fs::path());
     EXPECT_TRUE(strict.stopped());
     EXPECT_EQ(strictOut.str(), "error: one\n");
+}
+
+// The host counts creation arguments in 16 bits; those past it are named.
+TEST_F(ScriptRunnerTest, CreationArgumentsPastTheHostsCountAreNamed)
+{
+    std::string line = "new test.echo";
+    for (int i = 0; i < 32768; ++i)
+        line += " 1";
+    EXPECT_TRUE(runner.runLine(line, "s.txt", 1, fs::path()));
+    EXPECT_EQ(out.str(), "warning: tarno-max: the object gets the first 32767 of the 32768 "
+                         "creation arguments: the host counts them in 16 bits\n");
+    out.str("");
+    EXPECT_TRUE(runner.runLine(line.substr(0, line.size() - 2), "s.txt", 2, fs::path()));
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(ScriptRunnerTest, HelpPrintsTheGrammar)
@@ -225,6 +259,17 @@ TEST_F(FramesTest, EachLineSendsMagnitudesThenFrequencies)
                          "outlet 1:\n"
                          "outlet 0:\n");
     EXPECT_EQ(err.str(), "");
+}
+
+// File names are UTF-8 in scripts and on the command line, on every system.
+TEST_F(FramesTest, FileNamesAreUtf8)
+{
+    std::ofstream(folder / fs::u8path(u8"frames-\u00e9.frames")) << "1 | 2\n";
+    std::ofstream(folder / fs::u8path(u8"script-\u00e9.txt"))
+        << u8"new test.echo\nframes frames-\u00e9.frames\n";
+    runner.runFile((folder / fs::u8path(u8"script-\u00e9.txt")).u8string());
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), "outlet 1: 2\noutlet 0: 1\n");
 }
 
 TEST_F(FramesTest, BadFramesFilesAreLineErrors)

@@ -19,8 +19,8 @@ std::string formatNumber(const char* format, double value)
 } // namespace
 
 void writeFramesFile(std::ostream& out, const std::string& description,
-                     const AnalysisSettings& settings, double sampleRate,
-                     const std::vector<PeakFrame>& frames)
+                     const analysis::AnalysisSettings& settings, double sampleRate,
+                     const std::vector<analysis::PeakFrame>& frames)
 {
     std::string oneLine = description;
     for (char& c : oneLine)
@@ -37,13 +37,13 @@ void writeFramesFile(std::ostream& out, const std::string& description,
             out << ' ' << formatNumber("%.6f", frames[j].timeSec);
         out << '\n';
     }
-    for (const PeakFrame& frame : frames)
+    for (const analysis::PeakFrame& frame : frames)
     {
         std::string line;
-        for (const SpectralPeak& peak : frame.peaks)
+        for (const analysis::SpectralPeak& peak : frame.peaks)
             line += formatNumber("%.4f", peak.freqHz) + ' ';
         line += '|';
-        for (const SpectralPeak& peak : frame.peaks)
+        for (const analysis::SpectralPeak& peak : frame.peaks)
             line += ' ' + formatNumber("%.6e", peak.magLinear);
         out << line << '\n';
     }

@@ -11,7 +11,7 @@
 //   # 341 frames; frame times in seconds, in order:
 //   # times 0.023220 0.034830 ...
 
-#include "tools/analyse/PeakAnalyser.hpp"
+#include "analysis/PeakAnalyser.hpp"
 
 #include <ostream>
 #include <string>
@@ -23,7 +23,7 @@ namespace tarno::tools
 // Writes the header (line breaks in the description become spaces), then
 // one line per frame.
 void writeFramesFile(std::ostream& out, const std::string& description,
-                     const AnalysisSettings& settings, double sampleRate,
-                     const std::vector<PeakFrame>& frames);
+                     const analysis::AnalysisSettings& settings, double sampleRate,
+                     const std::vector<analysis::PeakFrame>& frames);
 
 } // namespace tarno::tools

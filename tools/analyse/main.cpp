@@ -1,8 +1,8 @@
 // tarno-analyse: a sound file in, a frames file of spectral peaks out.
 
+#include "analysis/PeakAnalyser.hpp"
 #include "tools/analyse/AudioFile.hpp"
 #include "tools/analyse/FramesFile.hpp"
-#include "tools/analyse/PeakAnalyser.hpp"
 
 #include <CLI/CLI.hpp>
 #include <fstream>
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
 {
     CLI::App app{"Analyses a sound file into frames of spectral peaks for the voice objects.",
                  "tarno-analyse"};
-    tarno::tools::AnalysisSettings settings;
+    tarno::analysis::AnalysisSettings settings;
     std::string input;
     std::string output;
     std::string window = "blackman-harris";
@@ -60,7 +60,8 @@ int main(int argc, char** argv)
         ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20))
         ->capture_default_str();
     app.add_option("--fft-size", settings.fftSize,
-                   "FFT size, even and at least N (default: 4 N, zero-padded)")
+                   "FFT size, even and at least N (default: 4 N, rounded up to a length of factors "
+                   "2, 3 and 5 only, which the FFT does fastest)")
         ->check(CLI::Range(std::size_t{4}, std::size_t{1} << 24));
     app.add_option("--threshold", settings.thresholdDb,
                    "level a peak must exceed, in dB below full scale")
@@ -68,6 +69,9 @@ int main(int argc, char** argv)
         ->capture_default_str();
     app.add_option("--peaks", settings.maxPeaks, "at most this many peaks per frame")
         ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
+        ->capture_default_str();
+    app.add_option("--min-freq", settings.minFreqHz, "lowest peak frequency in Hz")
+        ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     app.add_option("--max-freq", settings.maxFreqHz, "highest peak frequency in Hz")
         ->check(CLI::PositiveNumber)
@@ -81,13 +85,13 @@ int main(int argc, char** argv)
     {
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
-    settings.window = window == "hann" ? tarno::tools::WindowKind::hann
-                                       : tarno::tools::WindowKind::blackmanHarris;
+    settings.window = window == "hann" ? tarno::analysis::WindowKind::hann
+                                       : tarno::analysis::WindowKind::blackmanHarris;
 
     try
     {
         const tarno::tools::MonoAudio audio = tarno::tools::readMono(input);
-        tarno::tools::PeakAnalyser analyser(settings, audio.sampleRate);
+        tarno::analysis::PeakAnalyser analyser(settings, audio.sampleRate);
         if (audio.samples.size() < settings.windowSize)
         {
             std::cerr << "tarno-analyse: " << input << " is shorter than one window ("
@@ -99,10 +103,10 @@ int main(int argc, char** argv)
         const auto& used = analyser.settings();
         std::ostringstream description;
         description << "tarno-analyse " << input << ": " << audio.sampleRate << " Hz, "
-                    << tarno::tools::windowName(used.window) << " window " << used.windowSize
+                    << tarno::analysis::windowName(used.window) << " window " << used.windowSize
                     << ", hop " << used.hop << ", FFT " << used.fftSize << ", threshold "
-                    << used.thresholdDb << " dB, at most " << used.maxPeaks << " peaks up to "
-                    << used.maxFreqHz << " Hz";
+                    << used.thresholdDb << " dB, at most " << used.maxPeaks << " peaks from "
+                    << used.minFreqHz << " to " << used.maxFreqHz << " Hz";
         if (output == "-")
         {
             tarno::tools::writeFramesFile(std::cout, description.str(), used, audio.sampleRate,

@@ -21,6 +21,16 @@
 // taken as an attack, and one that attacks while sounding as a retrigger.
 // A frequency at or above Nyquist, or not above 0, sounds nothing (its
 // phase still runs). After the last frame every voice releases.
+//
+// Each sine is a rotating phasor rather than a call to sin per sample: a
+// unit complex number turned every sample by the angle of its frequency
+// (that angle itself turned while the frequency glides), its imaginary part
+// scaled by the level's ramp. Eight lanes of samples turn side by side, so
+// the rotations do not wait on each other and run in vector registers.
+// Every hop starts each phasor again from its phase, summed in closed
+// form, so rounding cannot build up into a drift of level or pitch however
+// long the stream; the output stays within about 1e-9 of the sine per
+// sample of ReferenceOscillatorBank.hpp.
 
 #include "tools/resynth/VoiceStream.hpp"
 

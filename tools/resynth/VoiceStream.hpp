@@ -61,4 +61,8 @@ class VoiceStreamError : public std::runtime_error
 // JSON, an outlet event whose atoms are not numbers, or frames out of order.
 VoiceStream readVoiceJson(std::istream& in, int object = 0);
 
+// The same from a file, or from standard input for "-".
+// throws: VoiceStreamError whose text starts with the path.
+VoiceStream readVoiceJsonFile(const std::string& path, int object = 0);
+
 } // namespace tarno::tools

@@ -1,12 +1,12 @@
 // tarno-resynth: voices in (tarno-max --format json), sound out.
 
 #include "tools/analyse/AudioFile.hpp"
+#include "tools/resynth/FrameTimingOptions.hpp"
 #include "tools/resynth/KnownSignals.hpp"
 #include "tools/resynth/OscillatorBank.hpp"
 #include "tools/resynth/VoiceStream.hpp"
 
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -28,6 +28,12 @@ linearly in frequency and amplitude; an attack ramps up from 0 and a release
 down to 0 over the last FADE samples; a retrigger crossfades the old partial
 out and the new one in over the same samples. The WAV is 24-bit, clipped at
 full scale.
+
+The voices carry no sample rate or hop. --frames names the frames file they
+were played from, whose header holds RATE, HOP and START as tarno-analyse
+wrote them. --rate, --hop and --start override the header, or stand in for
+it where there is none (a frames file made by hand, voices from elsewhere);
+without either, the defaults below hold.
 
 --signal NAME writes one of the project's own test signals instead (then
 only OUT is given): )";
@@ -57,8 +63,9 @@ int main(int argc, char** argv)
 Exit status: 0 done, 1 a file that cannot be read or written, or input that
 is not a voice stream, 2 a usage error.
 
-Example:
-  tarno-max --format json run.txt | tarno-resynth --hop 512 - voices.wav
+Examples:
+  tarno-max --format json song.txt | tarno-resynth --frames song.frames - song.resynth.wav
+  tarno-resynth --rate 48000 --hop 256 --start 512 voices.json voices.wav
 )";
 
     CLI::App app{"Resynthesises the voices of a voice object as a sound file.", "tarno-resynth"};
@@ -67,15 +74,7 @@ Example:
     std::string signal;
     int object = 0;
     app.add_option("FILES", files, "VOICES.json (- for standard input) and OUT.wav");
-    app.add_option("--rate", settings.sampleRate, "sample rate in Hz")
-        ->check(CLI::Range(1.0, 1e6))
-        ->capture_default_str();
-    app.add_option("--hop", settings.hop, "samples from one frame to the next")
-        ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20))
-        ->capture_default_str();
-    app.add_option("--start", settings.startSample, "sample at which frame 0 sounds")
-        ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 24))
-        ->capture_default_str();
+    tarno::tools::FrameTimingOptions timingOptions(app);
     app.add_option("--fade", settings.fadeSamples,
                    "length of attacks, releases and crossfades in samples (at most the hop)")
         ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20))
@@ -120,27 +119,23 @@ Example:
             std::cerr << "tarno-resynth: give VOICES.json and OUT.wav (see --help)\n";
             return kUsageError;
         }
-        tarno::tools::VoiceStream voices;
-        if (files[0] == "-")
-        {
-            voices = tarno::tools::readVoiceJson(std::cin, object);
-        }
-        else
-        {
-            std::ifstream in(files[0]);
-            if (!in)
-            {
-                std::cerr << "tarno-resynth: cannot read " << files[0] << '\n';
-                return kFileError;
-            }
-            voices = tarno::tools::readVoiceJson(in, object);
-        }
+        timingOptions.complete();
+        const tarno::tools::FrameTiming& timing = timingOptions.timing();
+        settings.sampleRate = timing.sampleRate;
+        settings.hop = timing.hop;
+        settings.startSample = timing.startSample;
+        const tarno::tools::VoiceStream voices = tarno::tools::readVoiceJsonFile(files[0], object);
         tarno::tools::writeWav(files[1], tarno::tools::resynthesise(voices, settings),
                                settings.sampleRate);
     }
+    catch (const tarno::tools::FramesHeaderError& e)
+    {
+        std::cerr << "tarno-resynth: " << e.what() << '\n';
+        return kFileError;
+    }
     catch (const tarno::tools::VoiceStreamError& e)
     {
-        std::cerr << "tarno-resynth: " << files[0] << ": " << e.what() << '\n';
+        std::cerr << "tarno-resynth: " << e.what() << '\n';
         return kFileError;
     }
     catch (const tarno::tools::AudioFileError& e)

@@ -2,13 +2,14 @@
 // reporting speed and memory as it goes.
 //
 // The scene is the one the heap-request tests and the frame-time benchmark
-// use (tests/support/PartialLanes.hpp): every peak on its own lane, drifting
-// slowly. With no replacement every track is born in the first frame and
-// lives for the whole run, so its history fills the tracker's retained
-// window and then stays there; with --replace a share of the peaks is
-// replaced every frame, so tracks are born and die all the time. Either way
-// resident memory must stop growing once the histories have reached their
-// longest: the last lines give the growth from frame --from to the end.
+// use (PartialLanes.hpp, of the support library tarno::support): every
+// peak on its own lane, drifting slowly. With no replacement every track is
+// born in the first frame and lives for the whole run, so its history fills
+// the tracker's retained window and then stays there; with --replace a
+// share of the peaks is replaced every frame, so tracks are born and die
+// all the time. Either way resident memory must stop growing once the
+// histories have reached their longest: the last lines give the growth
+// from frame --from to the end.
 //
 //   tarno-soak [--frames N] [--partials P] [--replace PERCENT] [--voices V]
 //              [--every K] [--from F] [--module PATH]

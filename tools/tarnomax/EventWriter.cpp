@@ -1,6 +1,8 @@
 #include "tools/tarnomax/EventWriter.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <variant>
 
@@ -29,10 +31,16 @@ Json atomsJson(const hostsim::Atoms& atoms)
     return list;
 }
 
-void writeJson(std::ostream& out, const Json& j)
+std::string jsonLine(const Json& j)
 {
     // Symbols are arbitrary bytes; invalid UTF-8 must not abort the run.
-    out << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+}
+
+// Why the last write or flush failed, as the system says it.
+std::string writeFailure()
+{
+    return errno != 0 ? std::strerror(errno) : "the stream refused it";
 }
 
 std::string quoted(const std::string& s)
@@ -63,6 +71,20 @@ const char* typeName(int code)
 
 } // namespace
 
+std::string flushOutput(std::ostream& out)
+{
+    errno = 0;
+    out.flush();
+    return out ? std::string() : writeFailure();
+}
+
+std::string writeOutput(std::ostream& out, const std::string& text)
+{
+    errno = 0;
+    out << text;
+    return out ? flushOutput(out) : writeFailure();
+}
+
 std::string typeNames(const std::vector<int>& types)
 {
     if (types.empty())
@@ -84,11 +106,11 @@ void EventWriter::event(const hostsim::HostEvent& e)
     {
         if (mFormat == OutputFormat::json)
         {
-            writeJson(mOut, Json{{"event", "outlet"},
-                                 {"object", o->object},
-                                 {"outlet", o->outlet},
-                                 {"selector", o->selector},
-                                 {"atoms", atomsJson(o->atoms)}});
+            write(jsonLine(Json{{"event", "outlet"},
+                                {"object", o->object},
+                                {"outlet", o->outlet},
+                                {"selector", o->selector},
+                                {"atoms", atomsJson(o->atoms)}}));
             return;
         }
         std::string text = "outlet " + std::to_string(o->outlet) + ":";
@@ -96,23 +118,23 @@ void EventWriter::event(const hostsim::HostEvent& e)
             text += " " + hostsim::formatAtom(o->selector);
         if (!o->atoms.empty())
             text += " " + hostsim::formatAtoms(o->atoms);
-        mOut << text << '\n';
+        write(text + '\n');
     }
     else if (const auto* c = std::get_if<hostsim::ConsoleEvent>(&e))
     {
         if (mFormat == OutputFormat::json)
-            writeJson(mOut, Json{{"event", "console"},
-                                 {"object", c->object},
-                                 {"level", hostsim::levelName(c->level)},
-                                 {"text", c->text}});
+            write(jsonLine(Json{{"event", "console"},
+                                {"object", c->object},
+                                {"level", hostsim::levelName(c->level)},
+                                {"text", c->text}}));
         else
-            mOut << hostsim::levelName(c->level) << ": " << c->text << '\n';
+            write(std::string(hostsim::levelName(c->level)) + ": " + c->text + '\n');
     }
     else if (const auto* t = std::get_if<hostsim::TouchEvent>(&e))
     {
         if (mFormat == OutputFormat::json)
-            writeJson(mOut,
-                      Json{{"event", "touch"}, {"object", t->object}, {"name", t->attribute}});
+            write(
+                jsonLine(Json{{"event", "touch"}, {"object", t->object}, {"name", t->attribute}}));
     }
 }
 
@@ -120,43 +142,40 @@ void EventWriter::attribute(int object, const std::string& name, const hostsim::
 {
     if (mFormat == OutputFormat::json)
     {
-        writeJson(mOut, Json{{"event", "attr"},
-                             {"object", object},
-                             {"name", name},
-                             {"atoms", atomsJson(atoms)}});
+        write(jsonLine(Json{
+            {"event", "attr"}, {"object", object}, {"name", name}, {"atoms", atomsJson(atoms)}}));
         return;
     }
-    mOut << "attr " << name << ":";
+    std::string text = "attr " + name + ":";
     if (!atoms.empty())
-        mOut << ' ' << hostsim::formatAtoms(atoms);
-    mOut << '\n';
+        text += ' ' + hostsim::formatAtoms(atoms);
+    write(text + '\n');
 }
 
 void EventWriter::scriptError(const std::string& script, int line, const std::string& text)
 {
+    // In JSON too the error goes to the error stream, for a person watching
+    // while a program reads the events.
     if (mFormat == OutputFormat::json)
-    {
-        writeJson(mOut,
-                  Json{{"event", "error"}, {"script", script}, {"line", line}, {"text", text}});
-        return;
-    }
-    mOut.flush();
+        write(
+            jsonLine(Json{{"event", "error"}, {"script", script}, {"line", line}, {"text", text}}));
+    flush();
     mErr << script << ':' << line << ": " << text << '\n';
 }
 
 void EventWriter::help(const std::string& text)
 {
     if (mFormat == OutputFormat::json)
-        writeJson(mOut, Json{{"event", "help"}, {"text", text}});
+        write(jsonLine(Json{{"event", "help"}, {"text", text}}));
     else
-        mOut << text;
+        write(text);
 }
 
 void EventWriter::classListing(const hostsim::ClassInfo& info)
 {
     if (mFormat == OutputFormat::json)
     {
-        writeJson(mOut, Json{{"event", "class"}, {"name", info.name}});
+        write(jsonLine(Json{{"event", "class"}, {"name", info.name}}));
         for (const auto& m : info.methods)
         {
             Json types = Json::array();
@@ -165,10 +184,8 @@ void EventWriter::classListing(const hostsim::ClassInfo& info)
                 const char* name = typeName(t);
                 types.push_back(name ? Json(name) : Json(t));
             }
-            writeJson(mOut, Json{{"event", "method"},
-                                 {"class", info.name},
-                                 {"name", m.name},
-                                 {"types", types}});
+            write(jsonLine(Json{
+                {"event", "method"}, {"class", info.name}, {"name", m.name}, {"types", types}}));
         }
         for (const auto& a : info.attributes)
         {
@@ -181,19 +198,19 @@ void EventWriter::classListing(const hostsim::ClassInfo& info)
             if (a.hasClip)
                 j["clip"] = Json{{"min", a.clip.useMin ? Json(a.clip.min) : Json(nullptr)},
                                  {"max", a.clip.useMax ? Json(a.clip.max) : Json(nullptr)}};
-            writeJson(mOut, j);
+            write(jsonLine(j));
         }
         return;
     }
-    mOut << "class " << info.name << '\n';
+    write("class " + info.name + '\n');
     for (const auto& m : info.methods)
-        mOut << "method " << m.name << ": " << typeNames(m.types) << '\n';
+        write("method " + m.name + ": " + typeNames(m.types) + '\n');
     for (const auto& a : info.attributes)
     {
-        mOut << "attribute " << a.name << ": " << a.type;
+        std::string text = "attribute " + a.name + ": " + a.type;
         // The editor's usual reading order, then anything else by name.
-        auto property = [this](const std::string& key, const std::string& value)
-        { mOut << ", " << key << ' ' << (key == "enumvals" ? value : quoted(value)); };
+        auto property = [&text](const std::string& key, const std::string& value)
+        { text += ", " + key + ' ' + (key == "enumvals" ? value : quoted(value)); };
         const char* const first[] = {"label", "style", "enumvals"};
         for (const char* key : first)
             if (a.properties.count(key) != 0)
@@ -203,14 +220,32 @@ void EventWriter::classListing(const hostsim::ClassInfo& info)
                 property(p.first, p.second);
         if (a.hasClip)
         {
-            mOut << ", clip";
-            mOut << ' ' << (a.clip.useMin ? hostsim::formatAtom(a.clip.min) : std::string("-"));
-            mOut << ' ' << (a.clip.useMax ? hostsim::formatAtom(a.clip.max) : std::string("-"));
+            text += ", clip";
+            text += ' ' + (a.clip.useMin ? hostsim::formatAtom(a.clip.min) : std::string("-"));
+            text += ' ' + (a.clip.useMax ? hostsim::formatAtom(a.clip.max) : std::string("-"));
         }
         if (!a.hasSetter)
-            mOut << ", read-only";
-        mOut << '\n';
+            text += ", read-only";
+        write(text + '\n');
     }
+}
+
+void EventWriter::flush()
+{
+    if (mLost.empty())
+        mLost = flushOutput(mOut);
+}
+
+void EventWriter::write(const std::string& line)
+{
+    // One insertion per line, so that a flush from elsewhere (the end of
+    // the process on a signal) never cuts a line in two.
+    if (!mLost.empty())
+        return;
+    errno = 0;
+    mOut << line;
+    if (!mOut)
+        mLost = writeFailure();
 }
 
 } // namespace tarno::tools

@@ -7,7 +7,11 @@
 // `outlet 0: clear`), `post: ...`, `warning: ...`, `error: ...`,
 // `attr trackprob: 0.7`; doubles with 6 significant digits and always a
 // decimal point. Touches are not shown. Script errors go to the error
-// stream as `script:line: text`, after the output so far has been flushed.
+// stream as `script:line: text`, after the output so far has been flushed;
+// in JSON they are also an "error" event.
+//
+// Output that cannot be written (a full disk, a closed stream) is lost:
+// the writer remembers why, writes nothing more, and its owner reports it.
 //
 // JSON: one object per line, keys in a fixed order; doubles in their
 // shortest round-trip form, always with a decimal point or an exponent so
@@ -52,11 +56,25 @@ class EventWriter
     // JSON events "class", "method" and "attribute".
     void classListing(const hostsim::ClassInfo& info);
 
+    // Sends out what is buffered; a failure counts as lost output.
+    void flush();
+    // "" while every line has been written, else why output was lost.
+    const std::string& lostOutput() const noexcept { return mLost; }
+
   private:
+    void write(const std::string& line);
+
     std::ostream& mOut;
     std::ostream& mErr;
     OutputFormat mFormat;
+    std::string mLost;
 };
+
+// Writes the text and flushes the stream. returns: as flushOutput.
+std::string writeOutput(std::ostream& out, const std::string& text);
+// Flushes the stream. returns: "" when all written to it has gone out,
+// else why not, as the system says it ("No space left on device").
+std::string flushOutput(std::ostream& out);
 
 // Type codes as names: "A_GIMME", "A_CANT", "A_LONG", ...; no codes: "none".
 std::string typeNames(const std::vector<int>& types);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 namespace tarno::tools
 {
@@ -15,6 +16,7 @@ LineReader::Status LineReader::next(std::string& line)
     if (buffer == nullptr || !mIn.good())
         return Status::end;
     bool tooLong = false;
+    bool outOfMemory = false;
     bool any = false;
     for (;;)
     {
@@ -29,7 +31,7 @@ LineReader::Status LineReader::next(std::string& line)
         any = true;
         if (c == '\n')
             break;
-        if (tooLong)
+        if (tooLong || outOfMemory)
             continue;
         if (line.size() == mMaxLineBytes)
         {
@@ -38,11 +40,22 @@ LineReader::Status LineReader::next(std::string& line)
             line.shrink_to_fit();
             continue;
         }
-        line.push_back(static_cast<char>(c));
+        try
+        {
+            line.push_back(static_cast<char>(c));
+        }
+        catch (const std::bad_alloc&)
+        {
+            outOfMemory = true;
+            line.clear();
+            line.shrink_to_fit();
+        }
     }
     ++mLineNumber;
     if (tooLong)
         return Status::tooLong;
+    if (outOfMemory)
+        return Status::outOfMemory;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return Status::line;
@@ -50,12 +63,15 @@ LineReader::Status LineReader::next(std::string& line)
 
 std::string openForReading(const std::string& path, std::ifstream& in)
 {
+    // Names are UTF-8; on Windows the path opens the file through the
+    // wide-character calls, so that any name reaches the file system whole.
+    const std::filesystem::path file = std::filesystem::u8path(path);
     std::error_code ec;
     // A directory opens as a stream on some systems and reads as nothing.
-    if (std::filesystem::is_directory(path, ec))
+    if (std::filesystem::is_directory(file, ec))
         return std::strerror(EISDIR);
     errno = 0;
-    in.open(path, std::ios::binary);
+    in.open(file, std::ios::binary);
     if (in.is_open())
         return "";
     const int error = errno;

@@ -10,8 +10,15 @@ at white space; a number with a decimal point or an exponent is a float,
 another number a long, anything else a symbol; double quotes make one symbol
 with spaces; # starts a comment; a line may hold at most 1 MiB):
   new CLASS [arguments]  create an object from its box text; it becomes the
-                         current object (objects are numbered 1, 2, ...)
+                         current object (objects are numbered 1, 2, ...);
+                         a class not loaded yet is loaded from the module
+                         of its name on the module path (see --help)
   use N                  make object N current
+  connect A OUTLET B INLET
+                         wire outlet OUTLET of object A into inlet INLET of
+                         object B (outlets and inlets from 0, the leftmost);
+                         what leaves A's outlet then reaches B, and is shown
+                         as A's outlet event before B's events
   N message ...          send a message into inlet N of the current object;
                          one that starts with a number is a list
                          ("1 0.5 0.25" is "list 0.5 0.25" into inlet 1)
@@ -36,6 +43,7 @@ Output, one line per event as it happens:
         {"event":"attr","object":1,"name":"trackprob","atoms":[0.7]}
         {"event":"touch","object":1,"name":"latency"}
         {"event":"error","script":"a.txt","line":7,"text":"..."}
+        (also on standard error, as in text)
         {"event":"help","text":"..."}
 
 A line fails when it is bad (an unknown command, no current object, an

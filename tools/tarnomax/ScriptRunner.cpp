@@ -1,9 +1,11 @@
 #include "tools/tarnomax/ScriptRunner.hpp"
 
 #include "tools/tarnomax/LineReader.hpp"
+#include "tools/tarnomax/NameHints.hpp"
 #include "tools/tarnomax/ScriptGrammar.hpp"
 #include "tools/tarnomax/ScriptLine.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <new>
@@ -39,6 +41,16 @@ std::string tooLongText(int lineNumber)
            std::to_string(LineReader::kMaxLineBytes >> 20) + " MiB";
 }
 
+// Why the line the reader skipped could not be run; "" for a line it read.
+std::string unreadLineText(LineReader::Status status, int lineNumber)
+{
+    if (status == LineReader::Status::tooLong)
+        return tooLongText(lineNumber);
+    if (status == LineReader::Status::outOfMemory)
+        return "out of memory";
+    return "";
+}
+
 const std::string* symbolOf(const Atom& a)
 {
     return std::get_if<std::string>(&a);
@@ -49,6 +61,39 @@ std::int64_t objectNumber(const Atoms& atoms, const std::string& command)
     if (atoms.size() != 2 || !std::holds_alternative<std::int64_t>(atoms[1]))
         throw LineError(command + " needs one object number");
     return std::get<std::int64_t>(atoms[1]);
+}
+
+const std::vector<std::string> kCommands = {"new",    "use",   "get",     "dsp", "free",
+                                            "frames", "class", "connect", "help"};
+
+// The class's attribute names, each after `prefix` ("@", "get").
+std::vector<std::string> attributeNames(const hostsim::ClassInfo& info, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const auto& a : info.attributes)
+        if (prefix != "get" || a.hasGetter)
+            names.push_back(prefix + a.name);
+    return names;
+}
+
+// The host counts creation arguments in 16 bits: the object never sees
+// the ones after this many.
+constexpr std::size_t kMaxCreationArguments = 32767;
+
+// A host symbol is a C string: one with a NUL byte in it would reach the
+// object cut short, so the line is refused, with the byte shown.
+void refuseNulBytes(const Atoms& atoms)
+{
+    for (const auto& a : atoms)
+    {
+        const std::string* s = symbolOf(a);
+        if (s == nullptr || s->find('\0') == std::string::npos)
+            continue;
+        std::string shown;
+        for (char c : *s)
+            shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        throw LineError("the symbol \"" + shown + "\" holds a NUL byte, which no host symbol can");
+    }
 }
 
 void expectNoArguments(const Atoms& atoms, const std::string& command)
@@ -90,11 +135,13 @@ bool ScriptRunner::runLine(const std::string& line, const std::string& script, i
     mFirstErrorWhere.clear();
     mFrameWhere.clear();
     std::string failure;
+    Atoms atoms;
     try
     {
         if (line.size() > LineReader::kMaxLineBytes)
             throw LineError(tooLongText(lineNumber));
-        const Atoms atoms = parseScriptLine(line);
+        atoms = parseScriptLine(line);
+        refuseNulBytes(atoms);
         if (!atoms.empty())
             execute(atoms, folder);
     }
@@ -121,6 +168,15 @@ bool ScriptRunner::runLine(const std::string& line, const std::string& script, i
         failure += ": " + mFirstError;
         if (mLineErrors > 1)
             failure += " (and " + std::to_string(mLineErrors - 1) + " more)";
+        // The host words its refusals as the real host does; the hint is ours.
+        try
+        {
+            failure += hintFor(atoms);
+        }
+        catch (const std::exception&)
+        {
+            // No hint then; the failure stands as it is.
+        }
     }
     if (failure.empty())
         return true;
@@ -139,9 +195,10 @@ void ScriptRunner::runStream(std::istream& in, const std::string& script,
         const LineReader::Status status = reader.next(line);
         if (status == LineReader::Status::end)
             break;
-        if (status == LineReader::Status::tooLong)
+        const std::string unread = unreadLineText(status, reader.lineNumber());
+        if (!unread.empty())
         {
-            mWriter.scriptError(script, reader.lineNumber(), tooLongText(reader.lineNumber()));
+            mWriter.scriptError(script, reader.lineNumber(), unread);
             mFailed = true;
             continue;
         }
@@ -159,7 +216,7 @@ void ScriptRunner::runFile(const std::string& path)
         mFailed = true;
         return;
     }
-    runStream(in, path, std::filesystem::path(path).parent_path());
+    runStream(in, path, std::filesystem::u8path(path).parent_path());
 }
 
 int ScriptRunner::requireCurrent() const
@@ -167,6 +224,78 @@ int ScriptRunner::requireCurrent() const
     if (mCurrent == 0 || !mHost.exists(mCurrent))
         throw LineError("no current object: create one with new, or choose one with use");
     return mCurrent;
+}
+
+bool ScriptRunner::isRegistered(const std::string& className) const
+{
+    const std::vector<std::string> known = mHost.classNames();
+    return std::find(known.begin(), known.end(), className) != known.end();
+}
+
+std::vector<std::string> ScriptRunner::knownClasses() const
+{
+    std::vector<std::string> names = mHost.classNames();
+    if (mModules != nullptr)
+        for (const auto& module : mModules->modules())
+            names.push_back(module.first);
+    return names;
+}
+
+std::string ScriptRunner::hintFor(const Atoms& atoms) const
+{
+    // A message into an inlet of the current object whose selector names
+    // neither a method nor an attribute (nor get<attribute>).
+    if (atoms.size() >= 2 && std::holds_alternative<std::int64_t>(atoms[0]) && mCurrent != 0 &&
+        mHost.exists(mCurrent))
+    {
+        const std::string* selector = symbolOf(atoms[1]);
+        if (selector == nullptr)
+            return "";
+        const hostsim::ClassInfo info = mHost.classInfo(mHost.className(mCurrent));
+        std::vector<std::string> names = attributeNames(info, "");
+        const std::vector<std::string> getters = attributeNames(info, "get");
+        if (std::find(names.begin(), names.end(), *selector) != names.end() ||
+            std::find(getters.begin(), getters.end(), *selector) != getters.end())
+            return "";
+        for (const auto& m : info.methods)
+        {
+            if (m.name == *selector)
+                return "";
+            if (!m.isPrivate())
+                names.push_back(m.name);
+        }
+        names.insert(names.end(), getters.begin(), getters.end());
+        return didYouMean(*selector, names);
+    }
+    // Attribute arguments of a box that name no attribute of its class.
+    const std::string* command = atoms.empty() ? nullptr : symbolOf(atoms[0]);
+    if (command != nullptr && *command == "new" && atoms.size() >= 2 && symbolOf(atoms[1]) &&
+        isRegistered(*symbolOf(atoms[1])))
+    {
+        const hostsim::ClassInfo info = mHost.classInfo(*symbolOf(atoms[1]));
+        const std::vector<std::string> names = attributeNames(info, "@");
+        std::string hints;
+        for (size_t i = 2; i < atoms.size(); ++i)
+        {
+            const std::string* s = symbolOf(atoms[i]);
+            if (s != nullptr && s->size() > 1 && (*s)[0] == '@' &&
+                std::find(names.begin(), names.end(), *s) == names.end())
+                hints += didYouMean(*s, names);
+        }
+        return hints;
+    }
+    return "";
+}
+
+void ScriptRunner::loadClass(const std::string& className)
+{
+    if (mModules == nullptr)
+        return;
+    if (isRegistered(className))
+        return;
+    const std::filesystem::path file = mModules->find(className);
+    if (!file.empty())
+        mHost.loadModule(file.u8string());
 }
 
 void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& folder)
@@ -191,7 +320,19 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
     {
         if (atoms.size() < 2 || symbolOf(atoms[1]) == nullptr)
             throw LineError("new needs a class name");
-        mCurrent = mHost.create(*symbolOf(atoms[1]), Atoms(atoms.begin() + 2, atoms.end()));
+        const std::size_t count = atoms.size() - 2;
+        if (count > kMaxCreationArguments)
+            mWriter.event(hostsim::ConsoleEvent{
+                0, hostsim::ConsoleLevel::warning,
+                "tarno-max: the object gets the first " + std::to_string(kMaxCreationArguments) +
+                    " of the " + std::to_string(count) +
+                    " creation arguments: the host counts them in 16 bits"});
+        const std::string& className = *symbolOf(atoms[1]);
+        loadClass(className);
+        if (!isRegistered(className))
+            throw LineError("no class named \"" + className + "\"" +
+                            didYouMean(className, knownClasses()));
+        mCurrent = mHost.create(className, Atoms(atoms.begin() + 2, atoms.end()));
     }
     else if (*command == "use")
     {
@@ -206,7 +347,19 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
             throw LineError("get needs one attribute name");
         const int object = requireCurrent();
         const std::string& name = *symbolOf(atoms[1]);
-        mWriter.attribute(object, name, mHost.getAttribute(object, name));
+        Atoms value;
+        try
+        {
+            value = mHost.getAttribute(object, name);
+        }
+        catch (const HostError& e)
+        {
+            const hostsim::ClassInfo info = mHost.classInfo(mHost.className(object));
+            if (info.attribute(name) != nullptr)
+                throw;
+            throw LineError(e.what() + didYouMean(name, attributeNames(info, "")));
+        }
+        mWriter.attribute(object, name, value);
     }
     else if (*command == "dsp")
     {
@@ -224,7 +377,7 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
         if (atoms.size() != 2 || symbolOf(atoms[1]) == nullptr)
             throw LineError("frames needs one file name");
         requireCurrent();
-        std::filesystem::path file = *symbolOf(atoms[1]);
+        std::filesystem::path file = std::filesystem::u8path(*symbolOf(atoms[1]));
         if (file.is_relative())
             file = folder / file;
         sendFrames(file);
@@ -238,9 +391,28 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
         }
         else
         {
+            if (mModules != nullptr)
+                for (const auto& module : mModules->modules())
+                    loadClass(module.first);
             for (const auto& name : mHost.classNames())
                 mWriter.classListing(mHost.classInfo(name));
         }
+    }
+    else if (*command == "connect")
+    {
+        if (atoms.size() != 5 ||
+            !std::all_of(atoms.begin() + 1, atoms.end(),
+                         [](const Atom& a) { return std::holds_alternative<std::int64_t>(a); }))
+            throw LineError("connect needs four numbers: OBJECT OUTLET OBJECT INLET");
+        int numbers[4];
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const std::int64_t n = std::get<std::int64_t>(atoms[i + 1]);
+            if (n < 0 || n > INT32_MAX)
+                throw LineError("connect: " + std::to_string(n) + " is no object, outlet or inlet");
+            numbers[i] = static_cast<int>(n);
+        }
+        mHost.connect(numbers[0], numbers[1], numbers[2], numbers[3]);
     }
     else if (*command == "help")
     {
@@ -249,16 +421,19 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
     }
     else
     {
-        throw LineError("unknown command: " + *command + " (help lists the commands)");
+        const std::string hint = didYouMean(*command, kCommands);
+        throw LineError("unknown command: " + *command +
+                        (hint.empty() ? " (help lists the commands)" : hint));
     }
 }
 
 void ScriptRunner::sendFrames(const std::filesystem::path& file)
 {
     std::ifstream in;
-    const std::string reason = openForReading(file.string(), in);
+    const std::string name = file.u8string();
+    const std::string reason = openForReading(name, in);
     if (!reason.empty())
-        throw LineError("cannot open the frames file " + file.string() + ": " + reason);
+        throw LineError("cannot open the frames file " + name + ": " + reason);
     const int object = mCurrent;
     if (mHost.inletCount(object) < 2)
         throw LineError("frames need an object with 2 inlets");
@@ -272,10 +447,11 @@ void ScriptRunner::sendFrames(const std::filesystem::path& file)
             break;
         if (cancelRequested())
             throw Cancelled();
-        mFrameWhere = file.string() + ":" + std::to_string(reader.lineNumber());
+        mFrameWhere = name + ":" + std::to_string(reader.lineNumber());
         const std::string where = mFrameWhere + ": ";
-        if (status == LineReader::Status::tooLong)
-            throw LineError(where + tooLongText(reader.lineNumber()));
+        const std::string unread = unreadLineText(status, reader.lineNumber());
+        if (!unread.empty())
+            throw LineError(where + unread);
         Atoms atoms;
         try
         {
@@ -313,8 +489,9 @@ void ScriptRunner::sendFrames(const std::filesystem::path& file)
         mHost.send(object, 1, "list", mags);
         mHost.send(object, 0, "list", freqs);
         // In strict mode the first error ends the file: the rest would run
-        // on a state the user has been told is wrong.
-        if (mStrict && mLineErrors > 0)
+        // on a state the user has been told is wrong. Nor is there a point
+        // in going on once output is lost.
+        if ((mStrict && mLineErrors > 0) || !mWriter.lostOutput().empty())
             break;
     }
     if (cancelRequested())

@@ -13,11 +13,13 @@
 
 #include "hostsim/Host.hpp"
 #include "tools/tarnomax/EventWriter.hpp"
+#include "tools/tarnomax/ModulePath.hpp"
 
 #include <csignal>
 #include <filesystem>
 #include <istream>
 #include <string>
+#include <vector>
 
 namespace tarno::tools
 {
@@ -45,16 +47,26 @@ class ScriptRunner
     // the runner checks it between frames and lowers it when it has acted.
     // A cancelled line is reported but does not count as failed.
     void setCancelFlag(volatile std::sig_atomic_t* flag) noexcept { mCancel = flag; }
+    // Where `new` finds the module of a class not registered yet, and where
+    // `class` finds every object; none: only modules loaded already.
+    void setModulePath(const ModulePath* path) noexcept { mModules = path; }
 
     bool anyFailed() const noexcept { return mFailed; }
-    // Strict mode after a failure: nothing more is run.
-    bool stopped() const noexcept { return mStrict && mFailed; }
+    // Strict mode after a failure, or output lost: nothing more is run.
+    bool stopped() const noexcept { return (mStrict && mFailed) || !mWriter.lostOutput().empty(); }
     int currentObject() const noexcept { return mCurrent; }
 
   private:
     void execute(const hostsim::Atoms& atoms, const std::filesystem::path& folder);
     void sendFrames(const std::filesystem::path& file);
     int requireCurrent() const;
+    // Loads the class's module from the path unless the class is registered.
+    void loadClass(const std::string& className);
+    bool isRegistered(const std::string& className) const;
+    // Registered classes and those on the module path.
+    std::vector<std::string> knownClasses() const;
+    // " (did you mean ...?)" for the names in the line that name nothing.
+    std::string hintFor(const hostsim::Atoms& atoms) const;
     bool cancelRequested() const noexcept { return mCancel != nullptr && *mCancel != 0; }
 
     hostsim::Host& mHost;
@@ -63,6 +75,7 @@ class ScriptRunner
     bool mFailed = false;
     int mCurrent = 0;
     volatile std::sig_atomic_t* mCancel = nullptr;
+    const ModulePath* mModules = nullptr;
     // Errors shown on the console during the current line: how many, the
     // first one's text, and where in a frames file it came.
     int mLineErrors = 0;

@@ -1,178 +1,26 @@
-// The peak analyser: accuracy on known sines, what it keeps, its frames,
-// sound files, and the built tarno-analyse's errors.
+// Sound files, and the built tarno-analyse: its errors, and its frames
+// against the object's streaming analysis of the same file.
 
 #include "AudioTestSupport.hpp"
+#include "analysis/PeakAnalyser.hpp"
+#include "clients/common/ParameterSet.hpp"
+#include "clients/peaks/PeaksClient.hpp"
+#include "core/TarnoTensor.hpp"
 #include "tools/analyse/AudioFile.hpp"
-#include "tools/analyse/PeakAnalyser.hpp"
+#include "tools/analyse/FramesFile.hpp"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <sndfile.h>
 
 namespace
 {
 
 using namespace tarno::tools;
+using namespace tarno::analysis;
 using namespace tarno::testsupport;
 
 constexpr double kRate = 44100.0;
-
-TEST(PeakAnalyser, RecoversASteadySineWithinACentAndATenthOfADecibel)
-{
-    struct Case
-    {
-        WindowKind window;
-        double freqHz;
-        double amp;
-        double phase;
-    };
-    const Case cases[] = {
-        {WindowKind::blackmanHarris, 440.0, 0.5, 0.0},
-        {WindowKind::blackmanHarris, 1234.567, 0.1, 1.0},       // between bins
-        {WindowKind::blackmanHarris, 98.765, 0.8, 2.0},         // few cycles per bin
-        {WindowKind::blackmanHarris, 7777.7, 0.001, 0.5},       // -60 dB
-        {WindowKind::blackmanHarris, 21.533 * 100.5, 0.3, 0.3}, // half a bin off
-        {WindowKind::hann, 440.0, 0.5, 0.0},
-        {WindowKind::hann, 1234.567, 0.1, 1.0},
-        {WindowKind::hann, 21.533 * 100.5, 0.3, 0.3},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(std::string(windowName(c.window)) + " " + std::to_string(c.freqHz) + " Hz");
-        AnalysisSettings settings;
-        settings.window = c.window;
-        PeakAnalyser analyser(settings, kRate);
-        const auto x = sine(c.freqHz, c.amp, 2048, kRate, c.phase);
-        const auto peaks = analyser.analyseFrame(x.data());
-        ASSERT_FALSE(peaks.empty());
-        EXPECT_LT(std::abs(cents(peaks[0].freqHz, c.freqHz)), 1.0);
-        EXPECT_LT(std::abs(dB(peaks[0].magLinear) - dB(c.amp)), 0.1);
-        // Anything else found is a sidelobe, below the window's highest.
-        const double sidelobeDb = c.window == WindowKind::hann ? -31.0 : -92.0;
-        if (peaks.size() > 1)
-        {
-            EXPECT_LT(dB(peaks[1].magLinear) - dB(peaks[0].magLinear), sidelobeDb + 8.0);
-        }
-    }
-}
-
-TEST(PeakAnalyser, ResolvesTwoSinesThreeBinsApart)
-{
-    const double binHz = kRate / 2048.0;
-    for (WindowKind window : {WindowKind::blackmanHarris, WindowKind::hann})
-        for (double phase : {0.0, 1.0, 2.0, 3.0})
-        {
-            SCOPED_TRACE(std::string(windowName(window)) + " phase " + std::to_string(phase));
-            const double lowHz = 100.3 * binHz;
-            const double highHz = lowHz + 3.0 * binHz;
-            auto x = sine(lowHz, 0.4, 2048, kRate);
-            const auto y = sine(highHz, 0.4, 2048, kRate, phase);
-            for (std::size_t n = 0; n < x.size(); ++n)
-                x[n] += y[n];
-            AnalysisSettings settings;
-            settings.window = window;
-            PeakAnalyser analyser(settings, kRate);
-            auto peaks = analyser.analyseFrame(x.data());
-            ASSERT_GE(peaks.size(), 2u);
-            peaks.resize(2);
-            std::sort(peaks.begin(), peaks.end(),
-                      [](const auto& a, const auto& b) { return a.freqHz < b.freqHz; });
-            EXPECT_NEAR(peaks[0].freqHz, lowHz, 0.25 * binHz);
-            EXPECT_NEAR(peaks[1].freqHz, highHz, 0.25 * binHz);
-            EXPECT_NEAR(dB(peaks[0].magLinear), dB(0.4), 1.0);
-            EXPECT_NEAR(dB(peaks[1].magLinear), dB(0.4), 1.0);
-        }
-}
-
-TEST(PeakAnalyser, KeepsTheLoudestPeaksAboveTheThresholdUpToTheLimit)
-{
-    // 6 kHz lies under the threshold and 12 kHz over the frequency limit.
-    const struct
-    {
-        double freqHz, amp;
-    } parts[] = {{1500.0, 0.1}, {500.0, 0.5}, {3000.0, 0.01}, {6000.0, 3e-5}, {12000.0, 0.9}};
-    std::vector<float> x(2048, 0.0f);
-    for (const auto& p : parts)
-    {
-        const auto s = sine(p.freqHz, p.amp, x.size(), kRate);
-        for (std::size_t n = 0; n < x.size(); ++n)
-            x[n] += s[n];
-    }
-    const struct
-    {
-        std::size_t maxPeaks;
-        std::vector<double> expectedHz;
-    } cases[] = {{1, {500.0}}, {2, {500.0, 1500.0}}, {64, {500.0, 1500.0, 3000.0}}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.maxPeaks);
-        AnalysisSettings settings;
-        settings.maxPeaks = c.maxPeaks;
-        PeakAnalyser analyser(settings, kRate);
-        const auto peaks = analyser.analyseFrame(x.data());
-        ASSERT_EQ(peaks.size(), c.expectedHz.size());
-        for (std::size_t i = 0; i < peaks.size(); ++i)
-            EXPECT_LT(std::abs(cents(peaks[i].freqHz, c.expectedHz[i])), 1.0);
-    }
-}
-
-TEST(PeakAnalyser, FindsNoPeakInAFrameWithANonFiniteSample)
-{
-    PeakAnalyser analyser(AnalysisSettings{}, kRate);
-    for (float bad : {NAN, INFINITY, -INFINITY})
-    {
-        auto x = sine(440.0, 0.5, 2048, kRate);
-        x[1000] = bad;
-        EXPECT_TRUE(analyser.analyseFrame(x.data()).empty()) << bad;
-    }
-}
-
-TEST(PeakAnalyser, AnalysesWholeWindowsOnlyAndTimesTheirCentres)
-{
-    AnalysisSettings settings; // 2048, hop 512
-    PeakAnalyser analyser(settings, kRate);
-    const struct
-    {
-        std::size_t samples, frames;
-    } cases[] = {{0, 0}, {2047, 0}, {2048, 1}, {2048 + 511, 1}, {2048 + 2 * 512, 3}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.samples);
-        const auto frames = analyser.analyse(sine(440.0, 0.5, c.samples, kRate));
-        ASSERT_EQ(frames.size(), c.frames);
-        for (std::size_t k = 0; k < frames.size(); ++k)
-            EXPECT_DOUBLE_EQ(frames[k].timeSec, (1024.0 + 512.0 * static_cast<double>(k)) / kRate);
-    }
-}
-
-TEST(PeakAnalyser, RefusesSettingsOutOfRange)
-{
-    struct Case
-    {
-        const char* what;
-        AnalysisSettings settings;
-        double rate;
-    };
-    std::vector<Case> cases;
-    auto with = [](auto change)
-    {
-        AnalysisSettings s;
-        change(s);
-        return s;
-    };
-    cases.push_back({"window", with([](auto& s) { s.windowSize = 2; }), kRate});
-    cases.push_back({"hop", with([](auto& s) { s.hop = 0; }), kRate});
-    cases.push_back({"odd FFT", with([](auto& s) { s.fftSize = 4097; }), kRate});
-    cases.push_back({"FFT below window", with([](auto& s) { s.fftSize = 1024; }), kRate});
-    cases.push_back({"peaks", with([](auto& s) { s.maxPeaks = 0; }), kRate});
-    cases.push_back({"limit", with([](auto& s) { s.maxFreqHz = 0.0; }), kRate});
-    cases.push_back({"threshold", with([](auto& s) { s.thresholdDb = NAN; }), kRate});
-    cases.push_back({"rate", AnalysisSettings{}, 0.0});
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        EXPECT_THROW(PeakAnalyser(c.settings, c.rate), std::invalid_argument);
-    }
-}
 
 TEST(AudioFile, MixesChannelsToMonoAndWritesWhatItReads)
 {
@@ -264,6 +112,68 @@ TEST(TarnoAnalyse, ReportsBadInputWithAClearErrorAndStatus)
     }
     EXPECT_TRUE(settings);
     EXPECT_EQ(frames, 29);
+}
+
+// The object's analysis, fed the file's samples in vectors as a host plays
+// it, writes the very frames tarno-analyse writes for the file.
+TEST(TarnoAnalyse, WritesTheFramesTheObjectMakesOfTheSameFile)
+{
+    TempFolder folder("analyse-object");
+    std::vector<float> x = sine(440.0, 0.3, 30000, kRate);
+    const auto upper = sine(2777.0, 0.05, x.size(), kRate, 1.0);
+    std::mt19937 rng(5);
+    std::normal_distribution<float> noise(0.0f, 1e-3f);
+    for (std::size_t n = 0; n < x.size(); ++n)
+        x[n] += (n > 12000 ? upper[n] : 0.0f) + noise(rng);
+    const std::string wav = (folder / "in.wav").string();
+    writeWav(wav, x, kRate);
+    const std::string toolFrames = (folder / "tool.frames").string();
+    const ToolRun run = folder.run(TARNO_ANALYSE_TOOL, "'" + wav + "' '" + toolFrames + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    namespace pk = tarno::client::peaks;
+    pk::PeaksParameterSet set(pk::peaksParameters);
+    set.view().keepConstrained(true);
+    tarno::client::TarnoContext context;
+    pk::PeaksClient object(set.view(), context);
+    const MonoAudio audio = readMono(wav);
+    ASSERT_EQ(object.prepare(audio.sampleRate, 64).status(), tarno::client::Result::kOk);
+    tarno::TarnoTensor<double, 2> rows;
+    rows.resize(2, pk::kMaxPeaks);
+    tarno::TarnoTensorViewList views{rows.row(0), rows.row(1)};
+    const std::vector<double> samples(audio.samples.begin(), audio.samples.end());
+    std::vector<PeakFrame> frames;
+    for (std::size_t start = 0; start < samples.size(); start += 64)
+    {
+        object.perform(samples.data() + start,
+                       static_cast<long>(std::min<std::size_t>(64, samples.size() - start)));
+        for (std::int64_t count; (count = object.popFrame(views)) != pk::PeaksClient::kNoFrame;)
+        {
+            PeakFrame frame;
+            for (std::int64_t i = 0; i < count; ++i)
+                frame.peaks.push_back(SpectralPeak{views[0][i], views[1][i]});
+            frames.push_back(frame);
+        }
+    }
+    std::ostringstream objectText;
+    writeFramesFile(objectText, "object", AnalysisSettings{}, audio.sampleRate, frames);
+
+    const auto frameLines = [](std::istream& in)
+    {
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (line.empty() || line[0] != '#')
+                lines.push_back(line);
+        return lines;
+    };
+    std::ifstream toolText(toolFrames);
+    std::istringstream objectLines(objectText.str());
+    const auto expected = frameLines(toolText);
+    const auto got = frameLines(objectLines);
+    ASSERT_EQ(expected.size(), (x.size() - 2048) / 512 + 1);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k)
+        EXPECT_EQ(got[k], expected[k]) << "frame " << k;
 }
 
 } // namespace

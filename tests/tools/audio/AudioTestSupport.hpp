@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tarno::testsupport
@@ -43,12 +44,14 @@ struct ToolRun
     std::string err;
 };
 
-// A folder of its own for one test, removed afterwards.
+// A folder of its own for one test, removed afterwards; named for the
+// process too, so that two test runs on one machine keep apart.
 class TempFolder
 {
   public:
     explicit TempFolder(const std::string& name)
-        : mPath(std::filesystem::temp_directory_path() / ("tarno-audio-" + name))
+        : mPath(std::filesystem::temp_directory_path() /
+                ("tarno-audio-" + name + "-" + std::to_string(::getpid())))
     {
         std::filesystem::remove_all(mPath);
         std::filesystem::create_directories(mPath);

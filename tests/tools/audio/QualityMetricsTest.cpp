@@ -12,6 +12,7 @@ namespace
 
 using namespace tarno::bench;
 using namespace tarno::tools;
+using namespace tarno::analysis;
 using namespace tarno::testsupport;
 
 constexpr double A = 1.0, S = 2.0, R = 3.0, T = 4.0, O = 0.0; // state codes

@@ -1,0 +1,171 @@
+#include "clients/peaks/PeaksClient.hpp"
+
+#include "analysis/FrameSpectrum.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace tarno::client::peaks
+{
+namespace
+{
+
+using analysis::PeakAnalyser;
+
+template <std::size_t I> double defaultOf() noexcept
+{
+    return peaksParameters.entry<I>().defaultValue;
+}
+
+std::size_t clampedCount(std::int64_t value, std::int64_t low, std::int64_t high) noexcept
+{
+    return static_cast<std::size_t>(std::clamp(value, low, high));
+}
+
+} // namespace
+
+// What the audio thread shares with the others. `pending` carries a new
+// analysis to the audio thread, `retired` the one it replaced back; only
+// the audio thread touches `active` while audio runs.
+struct PeaksClient::Core
+{
+    Core() : queue(kQueueFrames, kMaxPeaks) {}
+    ~Core()
+    {
+        delete active;
+        delete pending.load();
+        delete retired.load();
+    }
+
+    // Non-audio: frees whatever the audio thread handed back.
+    void freeRetired() noexcept { delete retired.exchange(nullptr, std::memory_order_acq_rel); }
+
+    // Non-audio: offers a new analysis; one offered before and not yet
+    // taken is freed instead of taken.
+    void offer(std::unique_ptr<PeakAnalyser> fresh) noexcept
+    {
+        freeRetired();
+        delete pending.exchange(fresh.release(), std::memory_order_acq_rel);
+    }
+
+    // Audio thread, at the start of a vector. Waits (by not taking it) while
+    // the last retired analysis has not been freed, so that one slot always
+    // suffices.
+    void takeOffer() noexcept
+    {
+        if (retired.load(std::memory_order_acquire) != nullptr)
+            return;
+        PeakAnalyser* next = pending.exchange(nullptr, std::memory_order_acq_rel);
+        if (next == nullptr)
+            return;
+        if (active != nullptr)
+            next->continueFrom(*active);
+        retired.store(active, std::memory_order_release);
+        active = next;
+    }
+
+    FrameQueue queue;
+    std::atomic<PeakAnalyser*> pending{nullptr};
+    std::atomic<PeakAnalyser*> retired{nullptr};
+    PeakAnalyser* active = nullptr;
+    std::atomic<bool> clearRequested{false};
+    double sampleRate = 0.0; // 0 until prepared; non-audio side only
+};
+
+PeaksClient::PeaksClient(ParamSetViewType& params, TarnoContext&)
+    : mParams(&params), mCore(std::make_unique<Core>()), mInputLabels{"sound to analyse"},
+      mOutputLabels{"peak frequencies (Hz)", "peak magnitudes (linear)"}
+{
+}
+
+PeaksClient::~PeaksClient() = default;
+PeaksClient::PeaksClient(PeaksClient&&) noexcept = default;
+PeaksClient& PeaksClient::operator=(PeaksClient&&) noexcept = default;
+
+analysis::AnalysisSettings PeaksClient::settingsOf(const ParamSetViewType& params) noexcept
+{
+    analysis::AnalysisSettings s;
+    s.windowSize = clampedCount(params.get<kSize>(), kMinSize, kMaxSize);
+    s.hop = clampedCount(params.get<kHop>(), 1, static_cast<std::int64_t>(s.windowSize));
+    const std::size_t padding = clampedCount(params.get<kPadding>(), 1, kMaxPadding);
+    s.fftSize = analysis::fastFftSize(padding * s.windowSize);
+    s.window = params.get<kWindow>() == kHann ? analysis::WindowKind::hann
+                                              : analysis::WindowKind::blackmanHarris;
+    s.maxPeaks = clampedCount(params.get<kNumPeaks>(), 1, kMaxPeaks);
+    const double threshold = params.get<kThreshold>();
+    s.thresholdDb =
+        std::isfinite(threshold) ? std::clamp(threshold, -144.0, 0.0) : defaultOf<kThreshold>();
+    const double minFreq = params.get<kMinFreq>();
+    s.minFreqHz = minFreq >= 0.0 ? minFreq : std::isnan(minFreq) ? defaultOf<kMinFreq>() : 0.0;
+    const double maxFreq = params.get<kMaxFreq>();
+    s.maxFreqHz = maxFreq >= 0.0 ? maxFreq : std::isnan(maxFreq) ? defaultOf<kMaxFreq>() : 0.0;
+    return s;
+}
+
+std::int64_t PeaksClient::delaySamples(const ParamSetViewType& params) noexcept
+{
+    const auto size = static_cast<std::int64_t>(settingsOf(params).windowSize);
+    return size - size / 2;
+}
+
+Result PeaksClient::prepare(double sampleRate, long)
+{
+    if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
+        return Result(Result::kError, "no analysis at a sample rate of ", sampleRate);
+    mCore->sampleRate = sampleRate;
+    mCore->offer(std::make_unique<PeakAnalyser>(settingsOf(*mParams), sampleRate, kMaxSize));
+    return {};
+}
+
+Result PeaksClient::parametersChanged()
+{
+    Result report;
+    if (mParams->keepConstrained())
+        mParams->set<kHop>(mParams->get<kHop>(), &report);
+    if (mCore->sampleRate > 0.0)
+        mCore->offer(
+            std::make_unique<PeakAnalyser>(settingsOf(*mParams), mCore->sampleRate, kMaxSize));
+    return report;
+}
+
+bool PeaksClient::perform(const double* samples, long count) noexcept
+{
+    Core& core = *mCore;
+    core.takeOffer();
+    PeakAnalyser* analyser = core.active;
+    const bool clearing = core.clearRequested.exchange(false, std::memory_order_acq_rel);
+    if (analyser == nullptr || count <= 0)
+        return false;
+    if (clearing)
+        analyser->clear();
+    bool queued = false;
+    analyser->push(samples, static_cast<std::size_t>(count),
+                   [&](const std::vector<analysis::SpectralPeak>& peaks)
+                   {
+                       core.queue.push(peaks);
+                       queued = true;
+                   });
+    return queued;
+}
+
+std::int64_t PeaksClient::popFrame(TarnoTensorViewList& outputs) noexcept
+{
+    mCore->freeRetired();
+    if (outputs.size() < 2)
+        return kNoFrame;
+    return mCore->queue.pop(outputs[0], outputs[1]);
+}
+
+std::int64_t PeaksClient::dropped() const noexcept
+{
+    return mCore->queue.dropped();
+}
+
+MessageResult<void> PeaksClient::clear()
+{
+    mCore->clearRequested.store(true, std::memory_order_release);
+    return {};
+}
+
+} // namespace tarno::client::peaks
