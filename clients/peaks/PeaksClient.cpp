@@ -41,12 +41,21 @@ struct PeaksClient::Core
     // Non-audio: frees whatever the audio thread handed back.
     void freeRetired() noexcept { delete retired.exchange(nullptr, std::memory_order_acq_rel); }
 
-    // Non-audio: offers a new analysis; one offered before and not yet
-    // taken is freed instead of taken.
-    void offer(std::unique_ptr<PeakAnalyser> fresh) noexcept
+    // Non-audio: offers a new analysis of the given order; an offer not yet
+    // taken is displaced, and one of an earlier order than the last is not
+    // made. Whatever is left over goes back to the caller.
+    Leftovers offer(std::uint64_t order, std::unique_ptr<PeakAnalyser> fresh) noexcept
     {
-        freeRetired();
-        delete pending.exchange(fresh.release(), std::memory_order_acq_rel);
+        Leftovers left;
+        left.retired.reset(retired.exchange(nullptr, std::memory_order_acq_rel));
+        if (order <= lastOffered)
+        {
+            left.unused = std::move(fresh);
+            return left;
+        }
+        lastOffered = order;
+        left.displaced.reset(pending.exchange(fresh.release(), std::memory_order_acq_rel));
+        return left;
     }
 
     // Audio thread, at the start of a vector. Waits (by not taking it) while
@@ -70,7 +79,11 @@ struct PeaksClient::Core
     std::atomic<PeakAnalyser*> retired{nullptr};
     PeakAnalyser* active = nullptr;
     std::atomic<bool> clearRequested{false};
-    double sampleRate = 0.0; // 0 until prepared; non-audio side only
+    // The non-audio side's own: the rate (0 until set), the number of the
+    // last order given and of the last offered.
+    double sampleRate = 0.0;
+    std::uint64_t lastOrder = 0;
+    std::uint64_t lastOffered = 0;
 };
 
 PeaksClient::PeaksClient(ParamSetViewType& params, TarnoContext&)
@@ -109,23 +122,52 @@ std::int64_t PeaksClient::delaySamples(const ParamSetViewType& params) noexcept
     return size - size / 2;
 }
 
-Result PeaksClient::prepare(double sampleRate, long)
+Result PeaksClient::setSampleRate(double sampleRate)
 {
     if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
         return Result(Result::kError, "no analysis at a sample rate of ", sampleRate);
     mCore->sampleRate = sampleRate;
-    mCore->offer(std::make_unique<PeakAnalyser>(settingsOf(*mParams), sampleRate, kMaxSize));
     return {};
+}
+
+std::optional<PeaksClient::AnalysisOrder> PeaksClient::orderAnalysis(Result* report)
+{
+    if (mParams->keepConstrained())
+        mParams->set<kHop>(mParams->get<kHop>(), report);
+    if (!(mCore->sampleRate > 0.0))
+        return std::nullopt;
+    return AnalysisOrder{settingsOf(*mParams), mCore->sampleRate, ++mCore->lastOrder};
+}
+
+std::unique_ptr<analysis::PeakAnalyser> PeaksClient::buildAnalysis(const AnalysisOrder& order)
+{
+    return std::make_unique<PeakAnalyser>(order.settings, order.sampleRate, kMaxSize);
+}
+
+PeaksClient::Leftovers PeaksClient::install(const AnalysisOrder& order,
+                                            std::unique_ptr<analysis::PeakAnalyser> built) noexcept
+{
+    return mCore->offer(order.number, std::move(built));
+}
+
+Result PeaksClient::prepare(double sampleRate, long)
+{
+    Result result = setSampleRate(sampleRate);
+    if (result.status() == Result::kError)
+        return result;
+    parametersChanged();
+    return result;
 }
 
 Result PeaksClient::parametersChanged()
 {
     Result report;
-    if (mParams->keepConstrained())
-        mParams->set<kHop>(mParams->get<kHop>(), &report);
-    if (mCore->sampleRate > 0.0)
-        mCore->offer(
-            std::make_unique<PeakAnalyser>(settingsOf(*mParams), mCore->sampleRate, kMaxSize));
+    if (const auto order = orderAnalysis(&report))
+    {
+        // With no lock to keep short, what is left over is freed at once.
+        const Leftovers left = install(*order, buildAnalysis(*order));
+        static_cast<void>(left);
+    }
     return report;
 }
 

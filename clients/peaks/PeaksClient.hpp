@@ -31,6 +31,14 @@
 //     may run while perform and the other non-audio calls do.
 //   - dropped, delaySamples and the channel description: any thread.
 //
+// A binding whose lock a frame's sending also takes builds the new
+// analysis away from that lock, in three steps: under it orderAnalysis
+// (which also re-clamps the hop) says what to build; then, anywhere,
+// buildAnalysis builds it (the heap requests); then, under the lock again,
+// install hands it to the audio thread and gives back what can be freed,
+// to be freed away from the lock. prepare and parametersChanged are those
+// steps in one call, for a caller with no such lock.
+//
 // What the binding calls, and when:
 //   1. at creation, after the parameters hold their creation values: the
 //      constructor (the frame queue is made here);
@@ -56,6 +64,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -67,6 +76,28 @@ class PeaksClient
   public:
     using ParamDescType = PeaksDescriptorSet;
     using ParamSetViewType = PeaksParameterView;
+
+    // The signal inlets the object needs, known before it is built.
+    static constexpr long kSignalInlets = 1;
+
+    // What a new analysis is built from: the settings, the sample rate, and
+    // the order's place among all orders of this client.
+    struct AnalysisOrder
+    {
+        analysis::AnalysisSettings settings;
+        double sampleRate = 0.0;
+        std::uint64_t number = 0;
+    };
+
+    // What install leaves to be freed away from the binding's lock: the
+    // order it was given when a later one is in already, an offer the audio
+    // thread never took, an analysis it gave back.
+    struct Leftovers
+    {
+        std::unique_ptr<analysis::PeakAnalyser> unused;
+        std::unique_ptr<analysis::PeakAnalyser> displaced;
+        std::unique_ptr<analysis::PeakAnalyser> retired;
+    };
 
     // Frames the queue holds before the oldest is written over: at a hop of
     // 512 samples and 44.1 kHz, 93 ms of a scheduler that does not run.
@@ -118,6 +149,26 @@ class PeaksClient
     // audio thread, which takes it within a vector or two.
     // returns: the warning of a re-clamped hop, or ok. throws: std::bad_alloc.
     Result parametersChanged();
+
+    // Non-audio thread: the audio set-up's sample rate, before its order.
+    // returns: an error, and the rate unchanged, for a rate that is not
+    // positive and finite.
+    Result setSampleRate(double sampleRate);
+
+    // Non-audio thread, after any parameter was stored or the rate set:
+    // re-clamps the hop against the size, its warning into `report`.
+    // returns: the analysis the parameters ask for now, or nothing before a
+    // rate is set.
+    std::optional<AnalysisOrder> orderAnalysis(Result* report);
+
+    // Any thread, touching no client: the analysis an order asks for.
+    // throws: std::bad_alloc.
+    static std::unique_ptr<analysis::PeakAnalyser> buildAnalysis(const AnalysisOrder& order);
+
+    // Non-audio thread: hands the analysis to the audio thread, unless an
+    // analysis of a later order was handed over already.
+    [[nodiscard]] Leftovers install(const AnalysisOrder& order,
+                                    std::unique_ptr<analysis::PeakAnalyser> built) noexcept;
 
     // Audio thread: `count` samples (none may be null when count > 0).
     // returns: true when at least one frame was queued.

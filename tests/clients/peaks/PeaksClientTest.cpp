@@ -265,6 +265,31 @@ TEST(PeaksClient, TakesAParameterChangeAtTheNextVector)
         EXPECT_EQ(frames.back().freqsHz[i], last[i].freqHz);
 }
 
+// Two threads that change settings at once each build off the lock and
+// install under it, in either order: the analysis of the later order wins,
+// and an earlier one that comes in late is handed back unused.
+TEST(PeaksClient, AnAnalysisOfAnEarlierOrderIsNotInstalledOverALaterOne)
+{
+    PeaksRig rig;
+    rig.prepare();
+    rig.set<kNumPeaks>(3);
+    const auto early = rig.client().orderAnalysis(nullptr);
+    rig.set<kNumPeaks>(1);
+    const auto late = rig.client().orderAnalysis(nullptr);
+    ASSERT_TRUE(early && late);
+    auto earlyBuilt = PeaksClient::buildAnalysis(*early);
+    auto lateBuilt = PeaksClient::buildAnalysis(*late);
+
+    const PeaksClient::Leftovers first = rig.client().install(*late, std::move(lateBuilt));
+    EXPECT_EQ(first.unused, nullptr);
+    const PeaksClient::Leftovers second = rig.client().install(*early, std::move(earlyBuilt));
+    EXPECT_NE(second.unused, nullptr);
+
+    const auto frames = rig.play(partials({{440, 0.5}, {880, 0.25}, {1320, 0.1}}, 2048 + 512), 64);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().freqsHz.size(), 1u);
+}
+
 // "clear" forgets the input: the next frame waits for a whole new window.
 TEST(PeaksClient, ClearWaitsForAWholeNewWindow)
 {
