@@ -46,6 +46,7 @@
 #include "hosts/common/SendingThreads.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -58,6 +59,17 @@
 
 namespace tarno::client::impl
 {
+
+// The signal inlets a client takes: its kSignalInlets, 0 for a client of
+// lists, which declares none.
+template <typename Client, typename = void> struct SignalInletsOf : std::integral_constant<long, 0>
+{
+};
+template <typename Client>
+struct SignalInletsOf<Client, std::void_t<decltype(Client::kSignalInlets)>>
+    : std::integral_constant<long, Client::kSignalInlets>
+{
+};
 
 template <typename ClientWrapperT, typename HostAtom> class ObjectCore
 {
@@ -78,6 +90,9 @@ template <typename ClientWrapperT, typename HostAtom> class ObjectCore
     static constexpr std::size_t kNumPrimary = ParamDescType::numPrimary;
     static constexpr std::size_t kNumMessages =
         std::tuple_size_v<decltype(Client::getMessageDescriptors())>;
+    // A client with signal inlets analyses sound: its frames come from the
+    // audio thread through takeFrame, not from lists through runFrame.
+    static constexpr long kSignalInlets = SignalInletsOf<Client>::value;
 
     ObjectCore() : mParams(ClientWrapperT::descript) {}
     ObjectCore(const ObjectCore&) = delete;
@@ -375,6 +390,71 @@ template <typename ClientWrapperT, typename HostAtom> class ObjectCore
         }
     }
 
+    // ---- Signal clients -------------------------------------------------------
+
+    // The audio thread's: one vector of the signal inlet. Takes no lock and
+    // asks nothing of the heap. returns: whether a frame was queued, for the
+    // binding to set its clock.
+    bool perform(const double* samples, long count) noexcept
+    {
+        return mClient.client().perform(samples, count);
+    }
+
+    // The clock's: the oldest queued frame into the output rows, for
+    // beginSendingFrame. Only the clock's thread calls it, so it needs no
+    // lock. returns: the frame's peak count, or a negative number when none
+    // is queued.
+    std::int64_t takeFrame() noexcept
+    {
+        return mClient.client().popFrame(mOutputViews);
+    }
+
+    // A new analysis for the current parameters (and, from the audio set-up,
+    // a new sample rate), ordered and installed under the lock (underLock
+    // runs its argument under the object's lock, or at once in a host with
+    // one thread) and built away from it; what is left over is freed away from
+    // it too, so a frame that waits for the lock waits for no heap work.
+    // Nothing happens while the object is being made.
+    // returns: what re-clamping the hop said, or the error of a bad rate.
+    // throws: std::bad_alloc.
+    template <typename UnderLock>
+    Result rebuildAnalysis(UnderLock&& underLock, std::optional<double> sampleRate = std::nullopt)
+    {
+        Result report;
+        if (creating())
+            return report;
+        std::optional<typename Client::AnalysisOrder> order;
+        underLock(
+            [&]
+            {
+                if (sampleRate)
+                    report = mClient.client().setSampleRate(*sampleRate);
+                if (report.status() != Result::kError)
+                    order = mClient.client().orderAnalysis(&report);
+            });
+        if (!order)
+            return report;
+        auto built = Client::buildAnalysis(*order);
+        typename Client::Leftovers left;
+        underLock([&] { left = mClient.client().install(*order, std::move(built)); });
+        return report;
+    }
+
+    // The frames the clock found written over, once a second at the most.
+    // returns: a warning to show, or ok. Only the clock's thread calls it.
+    Result droppedReport()
+    {
+        const std::int64_t dropped = mClient.client().dropped();
+        const auto now = std::chrono::steady_clock::now();
+        if (dropped == mDroppedShown || now - mDroppedShownAt < std::chrono::seconds(1))
+            return Result();
+        const std::int64_t fresh = dropped - mDroppedShown;
+        mDroppedShown = dropped;
+        mDroppedShownAt = now;
+        return Result(Result::kWarning, fresh, fresh == 1 ? " frame" : " frames",
+                      " dropped: the scheduler fell behind the audio (", dropped, " in all)");
+    }
+
     // ---- Sending ------------------------------------------------------------
 
     // Whether the calling thread is sending this object's output: what
@@ -395,9 +475,15 @@ template <typename ClientWrapperT, typename HostAtom> class ObjectCore
     //         marked then.
     template <typename Convert> Outgoing& beginSendingFrame(Convert&& convert)
     {
+        return beginSendingFrame(client().controlChannelsOutSize(), convert);
+    }
+
+    // The same for a frame of `size` values a row (a signal client's frame,
+    // as takeFrame counted it).
+    template <typename Convert> Outgoing& beginSendingFrame(std::int64_t size, Convert&& convert)
+    {
         Outgoing& out = mSenders.enter(true);
-        const std::int64_t size = std::max<std::int64_t>(client().controlChannelsOutSize(), 0);
-        out.setCount(static_cast<std::size_t>(size));
+        out.setCount(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
         const std::size_t rows = std::min<std::size_t>(
             out.rows(), static_cast<std::size_t>(std::max<std::int64_t>(mOutputs.extents()[0], 0)));
         for (std::size_t r = 0; r < rows; ++r)
@@ -450,6 +536,9 @@ template <typename ClientWrapperT, typename HostAtom> class ObjectCore
     TarnoTensorViewList mOutputViews;
     SendingThreads<HostAtom> mSenders;
     bool mCreationComplete = false;
+    // The clock's own: the dropped frames shown, and when.
+    std::int64_t mDroppedShown = 0;
+    std::chrono::steady_clock::time_point mDroppedShownAt{};
 };
 
 } // namespace tarno::client::impl

@@ -49,12 +49,18 @@ template <typename Wrapper> class RealTime
             [&] { x->realTime().dsp(*x, dspChain, count, sampleRate, maxVectorSize, flags); });
     }
 
-    // Rebuilds the client from the current parameter values, over the
-    // default allocator. The sample rate, vector size and flags do not
-    // matter to a list-driven client.
-    void dsp(Wrapper& x, t_object*, short*, double, long, long)
+    // A client of lists is rebuilt from the current parameter values, over
+    // the default allocator; the sample rate, vector size and flags do not
+    // matter to it. A client with signal inlets gets a new analysis at the
+    // sample rate and its perform routine in the chain.
+    void dsp(Wrapper& x, t_object* dspChain, short*, double sampleRate, long, long)
     {
         using Core = typename Wrapper::Core;
+        if constexpr (Core::kSignalInlets > 0)
+        {
+            x.prepareSignal(dspChain, sampleRate);
+            return;
+        }
         typename Core::ValueTuple values;
         {
             CriticalScope lock(x.critical());
@@ -80,12 +86,14 @@ template <typename Wrapper> class RealTime
             CriticalScope lock(x->critical());
             const auto& client = x->core().client();
             if (kind == 1)
-                label = labelAt(client.inputLabels(), index, client.controlChannelsIn());
+                label = labelAt(client.inputLabels(), index,
+                                client.controlChannelsIn() + Wrapper::Core::kSignalInlets);
             else if (kind == 2)
                 label = labelAt(client.outputLabels(), index, client.controlChannelsOut());
         }
+        const bool signal = kind == 1 && index < Wrapper::Core::kSignalInlets;
         if (label != nullptr)
-            snprintf_zero(text, kAssistTextSize, "(list) %s", label);
+            snprintf_zero(text, kAssistTextSize, signal ? "(signal) %s" : "(list) %s", label);
         else if (kind == 2)
             strncpy_zero(text, "(list) dumpout", kAssistTextSize);
     }

@@ -70,10 +70,19 @@ struct TarnoMaxWrapper<ClientWrapperT>::Setter
             impl::runContained([&] { result = x->template setParameter<Kind, I>(count, values); },
                                failure);
         }
+        // A signal client builds its new analysis off the region; it may
+        // re-clamp the hop, whose observers hear of it too.
+        Result rebuilt;
+        if constexpr (Core::kSignalInlets > 0)
+            if (!failure)
+                impl::runContained([&] { rebuilt = x->parametersChanged(); }, failure);
         if (failure)
             impl::reportFailure(x->hostObject(), "attribute", failure.text());
         x->printResult(result, false);
+        x->printResult(rebuilt, false);
         object_attr_touch(x->hostObject(), gensym("latency"));
+        if constexpr (Core::kSignalInlets > 0)
+            object_attr_touch(x->hostObject(), gensym("hop"));
         return MAX_ERR_NONE;
     }
 };

@@ -32,7 +32,7 @@ void TarnoMaxWrapper<ClientWrapperT>::invokeMessage(Self* x, t_symbol* selector,
             [&]
             {
                 result = x->mCore.template invoke<N>();
-                if (Core::goesOn(result) && !x->mControlOutlets.empty())
+                if (Core::goesOn(result) && x->echoOutlet() != nullptr)
                     echo = &x->mCore.beginSending();
             },
             failure);
@@ -43,7 +43,7 @@ void TarnoMaxWrapper<ClientWrapperT>::invokeMessage(Self* x, t_symbol* selector,
     x->printResult(result, true);
     if (echo == nullptr)
         return;
-    outlet_anything(x->mControlOutlets.front(), selector, 0, nullptr);
+    outlet_anything(x->echoOutlet(), selector, 0, nullptr);
     echo->finished();
 }
 
@@ -56,6 +56,7 @@ template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::doReset
     impl::containExceptions(x->hostObject(), "reset",
                             [&]
                             {
+                                x->printResult(x->parametersChanged(), false);
                                 Core::forEachParameterName(
                                     [x](const std::string& name, auto, auto maximum)
                                     {

@@ -31,10 +31,13 @@ template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::makeCla
     }
 
     impl::RealTime<Self>::setup(c);
-    class_addmethod(c, impl::asMethod(&Self::handleList), "list", A_GIMME, 0);
-    class_addmethod(c, impl::asMethod(&Self::handleInt), "int", A_LONG, 0);
-    class_addmethod(c, impl::asMethod(&Self::handleFloat), "float", A_FLOAT, 0);
-    class_addmethod(c, impl::asMethod(&Self::handleBang), "bang", 0);
+    if constexpr (Core::kSignalInlets == 0)
+    {
+        class_addmethod(c, impl::asMethod(&Self::handleList), "list", A_GIMME, 0);
+        class_addmethod(c, impl::asMethod(&Self::handleInt), "int", A_LONG, 0);
+        class_addmethod(c, impl::asMethod(&Self::handleFloat), "float", A_FLOAT, 0);
+        class_addmethod(c, impl::asMethod(&Self::handleBang), "bang", 0);
+    }
     class_addmethod(c, impl::asMethod(&Self::doNotify), "notify", A_CANT, 0);
     class_addmethod(c, impl::asMethod(&object_obex_dumpout), "dumpout", A_CANT, 0);
     class_addmethod(c, impl::asMethod(&Self::doReset), "reset", 0);

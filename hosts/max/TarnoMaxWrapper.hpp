@@ -10,10 +10,17 @@
 // This file holds the record and its life cycle (creation, construction,
 // destruction), and the class lists every member grouped by concern. The
 // member definitions of the other concerns follow in their own files,
-// included at the end: list input and output (TarnoMaxListIO.hpp),
+// included at the end: list input and output (TarnoMaxListIO.hpp), signal
+// input and the clock that sends what it makes (TarnoMaxSignal.hpp),
 // messages (TarnoMaxMessages.hpp), attributes (TarnoMaxAttributes.hpp) and
 // registration (TarnoMaxRegistration.hpp). Everything that does not depend
 // on the host is in the core, shared with the Pd binding.
+//
+// A client of lists (the voice objects) runs a frame when a list reaches
+// its left inlet; a client with signal inlets (the analyser) runs on the
+// host's audio thread, which hands each frame it makes to a clock: the
+// clock's routine sends it on the scheduler thread, since the audio thread
+// may not call an outlet.
 //
 // The record starts with the host's signal-object header (TarnoMaxBase),
 // which the host fills in (z_dsp_setup) and this code never touches. The
@@ -58,7 +65,7 @@ template <typename Wrapper> class TarnoMaxBase
     // handler can run.
     TarnoMaxBase()
     {
-        z_dsp_setup(&mHeader, 0);
+        z_dsp_setup(&mHeader, Wrapper::Core::kSignalInlets);
         critical_new(&mCritical);
     }
     ~TarnoMaxBase()
@@ -160,6 +167,14 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>>
     {
         if (static_cast<void*>(x) == sUnbuiltRecord)
             return;
+        // The clock first, outside the region: its routine takes the region,
+        // and the host waits for a routine that runs to return.
+        if (x->mClock != nullptr)
+        {
+            clock_unset(x->mClock);
+            object_free(x->mClock);
+            x->mClock = nullptr;
+        }
         // Inside the region, so that a handler still working on the object's
         // state on another thread finishes first; out of the host's signal
         // chain before anything is released; the region itself goes last.
@@ -183,10 +198,12 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>>
         for (const Result& result : mCore.takeQueuedResults())
             printResult(result, true);
 
-        void* dumpout = outlet_new(this, nullptr);
-        object_obex_store(this, gensym("dumpout"), static_cast<t_object*>(dumpout));
+        mDumpout = outlet_new(this, nullptr);
+        object_obex_store(this, gensym("dumpout"), static_cast<t_object*>(mDumpout));
         for (std::int64_t i = 0; i < mCore.outletCount(); ++i)
             mControlOutlets.insert(mControlOutlets.begin(), outlet_new(this, nullptr));
+        if constexpr (Core::kSignalInlets > 0)
+            mClock = clock_new(this, impl::asMethod(&Self::doTick));
 
         // Listener pass: these parameter kinds attach no listener; the
         // names are interned so later lookups find them.
@@ -244,6 +261,23 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>>
     // silence): it acts as an empty list on the inlet it arrives at.
     static void handleBang(Self* x);
 
+    // ---- Signal input (TarnoMaxSignal.hpp) --------------------------------
+
+    // The audio set-up of a client with signal inlets: a new analysis at the
+    // host's sample rate, and the perform routine in the chain.
+    void prepareSignal(t_object* dspChain, double sampleRate);
+
+    // The host's audio thread, once per vector: takes no lock, makes no
+    // heap request, posts and sends nothing; sets the clock when a frame
+    // is ready.
+    static void perform64(t_object* object, t_object* dspChain, double** ins, long numins,
+                          double** outs, long numouts, long sampleFrames, long flags,
+                          void* userParam);
+
+    // The clock's routine, on the scheduler thread: sends every frame the
+    // audio thread queued, oldest first, magnitudes then frequencies.
+    static void doTick(Self* x);
+
     // ---- Messages (TarnoMaxMessages.hpp) ----------------------------------
 
     template <std::size_t N>
@@ -257,6 +291,17 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>>
 
     // The object listens to nobody, so no notification matters.
     static t_max_err doNotify(Self* x, t_symbol*, t_symbol*, void*, void*);
+
+    // A message is echoed from the leftmost outlet of a voice object, where
+    // patches expect it; an analyser acknowledges it on dumpout, so that
+    // its lists, wired into a voice object, carry nothing but frames.
+    void* echoOutlet() const noexcept
+    {
+        if constexpr (Core::kSignalInlets > 0)
+            return mDumpout;
+        else
+            return mControlOutlets.empty() ? nullptr : mControlOutlets.front();
+    }
 
     // ---- Attributes (TarnoMaxAttributes.hpp) ------------------------------
 
@@ -307,6 +352,13 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>>
     // message is no feedback and runs.
     void refuseFeedback(const char* what);
 
+    // ---- Signal input (TarnoMaxSignal.hpp)
+
+    // What a signal client does after its parameters changed: a new
+    // analysis, built off the region. returns: what re-clamping the hop
+    // said.
+    Result parametersChanged();
+
     // ---- Attributes (TarnoMaxAttributes.hpp)
 
     // Stores the value the atoms give parameter I; returns what the
@@ -325,6 +377,8 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>>
     ProxyInlets mProxyInlets;
     long mProxyInletNum = 0;
     std::vector<void*> mControlOutlets;
+    void* mDumpout = nullptr;
+    t_clock* mClock = nullptr; // a signal client's
 };
 
 } // namespace tarno::client
@@ -334,3 +388,4 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>>
 #include "hosts/max/TarnoMaxListIO.hpp"
 #include "hosts/max/TarnoMaxMessages.hpp"
 #include "hosts/max/TarnoMaxRegistration.hpp"
+#include "hosts/max/TarnoMaxSignal.hpp"

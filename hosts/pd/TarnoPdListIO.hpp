@@ -52,14 +52,20 @@ void TarnoPdWrapper<ClientWrapperT>::handleList(long inlet, int argc, const t_at
                       });
     if (outgoing == nullptr)
         return;
-    const auto n = static_cast<int>(outgoing->count());
+    sendOutputs(*outgoing);
+    outgoing->finished();
+}
+
+template <typename ClientWrapperT>
+void TarnoPdWrapper<ClientWrapperT>::sendOutputs(typename Core::Outgoing& outgoing)
+{
+    const auto n = static_cast<int>(outgoing.count());
     for (std::size_t i = mControlOutlets.size(); i-- > 0;)
     {
-        const bool filled = i < outgoing->rows();
+        const bool filled = i < outgoing.rows();
         outlet_list(mControlOutlets[i], &s_list, filled ? n : 0,
-                    filled ? outgoing->row(i) : nullptr);
+                    filled ? outgoing.row(i) : nullptr);
     }
-    outgoing->finished();
 }
 
 // ---- The inlets --------------------------------------------------------------

@@ -147,9 +147,14 @@ template <typename ClientWrapperT>
 template <std::size_t I>
 void TarnoPdWrapper<ClientWrapperT>::doParameter(Object* object, t_symbol*, int argc, t_atom* argv)
 {
-    if (object->self)
+    Self* x = object->self;
+    if (x != nullptr)
         containExceptions(object, "parameter",
-                          [&] { object->self->template setParameter<I>(argc, argv, false); });
+                          [&]
+                          {
+                              if (x->template setParameter<I>(argc, argv, false))
+                                  x->printResult(x->parametersChanged(), false);
+                          });
 }
 
 template <typename ClientWrapperT>
@@ -192,8 +197,11 @@ void TarnoPdWrapper<ClientWrapperT>::doGet(Object* object, t_symbol*, int argc, 
 
 template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::doReset(Object* object)
 {
-    if (object->self)
-        object->self->mCore.reset();
+    Self* x = object->self;
+    if (x == nullptr)
+        return;
+    x->mCore.reset();
+    containExceptions(object, "reset", [&] { x->printResult(x->parametersChanged(), false); });
 }
 
 template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::doVersion(Object* object)

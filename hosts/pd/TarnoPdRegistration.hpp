@@ -2,7 +2,7 @@
 
 // Registration of TarnoPdWrapper's class: the object's class with every
 // method it answers to (lists and numbers, "dsp", the messages, one message
-// per parameter), and the class of its proxy inlets; and the "dsp" method.
+// per parameter), and the class of its proxy inlets.
 // Part of TarnoPdWrapper.hpp, which includes it at its end.
 
 #include "hosts/pd/TarnoPdWrapper.hpp"
@@ -24,8 +24,15 @@ template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::setup(co
         return;
     }
 
-    class_addlist(sClass, asMethod(&Self::doList));
-    class_addfloat(sClass, asMethod(&Self::doFloat));
+    if constexpr (Core::kSignalInlets > 0)
+    {
+        CLASS_MAINSIGNALIN(sClass, Object, signalIn);
+    }
+    else
+    {
+        class_addlist(sClass, asMethod(&Self::doList));
+        class_addfloat(sClass, asMethod(&Self::doFloat));
+    }
     class_addmethod(sClass, asMethod(&Self::doDsp), gensym("dsp"), A_CANT, A_NULL);
     class_addmethod(sClass, asMethod(&Self::doReset), gensym("reset"), A_NULL);
     Core::forEachMessage(
@@ -49,25 +56,13 @@ template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::setup(co
                                 gensym(name.c_str()), A_GIMME, A_NULL);
         });
 
-    class_addlist(sProxyClass, asMethod(&Self::proxyList));
-    class_addfloat(sProxyClass, asMethod(&Self::proxyFloat));
-    class_addbang(sProxyClass, asMethod(&Self::proxyBang));
-    class_addanything(sProxyClass, asMethod(&Self::proxyAnything));
-}
-
-template <typename ClientWrapperT>
-void TarnoPdWrapper<ClientWrapperT>::doDsp(Object* object, t_signal**)
-{
-    Self* x = object->self;
-    if (x == nullptr)
-        return;
-    containExceptions(object, "dsp",
-                      [&]
-                      {
-                          client::TarnoContext context(&TarnoDefaultAllocator());
-                          auto fresh = Core::prepareClient(x->mCore.values(), context);
-                          x->mCore.swapIn(*fresh);
-                      });
+    if constexpr (Core::kSignalInlets == 0)
+    {
+        class_addlist(sProxyClass, asMethod(&Self::proxyList));
+        class_addfloat(sProxyClass, asMethod(&Self::proxyFloat));
+        class_addbang(sProxyClass, asMethod(&Self::proxyBang));
+        class_addanything(sProxyClass, asMethod(&Self::proxyAnything));
+    }
 }
 
 } // namespace tarno::pd

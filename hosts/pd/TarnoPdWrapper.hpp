@@ -24,16 +24,19 @@
 //     magnitudes inlet.
 //
 // This file holds the record and its life cycle (creation, construction,
-// destruction, the rebuild when audio starts), and the class lists every
-// member grouped by concern. The member definitions of the other concerns
-// follow in their own files, included at the end: list input and output
-// (TarnoPdListIO.hpp), messages and parameters (TarnoPdMessages.hpp) and
-// registration (TarnoPdRegistration.hpp).
+// destruction), and the class lists every member grouped by concern. The
+// member definitions of the other concerns follow in their own files,
+// included at the end: list input and output (TarnoPdListIO.hpp), signal
+// input and the clock that sends what it makes (TarnoPdSignal.hpp),
+// messages and parameters (TarnoPdMessages.hpp) and registration
+// (TarnoPdRegistration.hpp).
 //
-// Threads: Pd calls every method of every object from its one scheduler
-// thread, holding its global lock. The binding relies on that: it takes no
-// lock of its own, and a list is handled, and its outputs sent, within the
-// call that brought it.
+// Threads: Pd calls every method of every object, and the perform routines
+// of its signal chain, from its one scheduler thread, holding its global
+// lock. The binding relies on that: it takes no lock of its own, and a list
+// is handled, and its outputs sent, within the call that brought it. A
+// perform routine still sends nothing itself: as Pd's own analysers do, it
+// sets a clock, whose routine sends the frames it made.
 //
 // Pd allocates the record (Object) itself and knows only the C header at
 // its start; the C++ instance lives behind one pointer in it, so that Pd's
@@ -89,6 +92,7 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     {
         t_object header;
         Self* self;
+        t_float signalIn; // the main signal inlet's value, for a signal client
     };
 
     // The target of every inlet right of the leftmost: lists and numbers
@@ -126,6 +130,11 @@ template <typename ClientWrapperT> class TarnoPdWrapper
 
     static void destroy(Object* object)
     {
+        if (object->self != nullptr && object->self->mClock != nullptr)
+        {
+            clock_free(object->self->mClock);
+            object->self->mClock = nullptr;
+        }
         delete object->self;
         object->self = nullptr;
     }
@@ -151,6 +160,8 @@ template <typename ClientWrapperT> class TarnoPdWrapper
         for (std::int64_t i = 0; i < mCore.outletCount(); ++i)
             mControlOutlets.push_back(outlet_new(&mOwner->header, &s_list));
         mInfoOutlet = outlet_new(&mOwner->header, nullptr);
+        if constexpr (Core::kSignalInlets > 0)
+            mClock = clock_new(mOwner, asMethod(&Self::doTick));
         mCore.completeCreation();
     }
 
@@ -240,9 +251,23 @@ template <typename ClientWrapperT> class TarnoPdWrapper
             std::make_index_sequence<ParamDescType::size>{});
     }
 
-    // Starting audio rebuilds the client: tracks and slots start afresh. The
-    // object has no signal inlets or outlets and adds nothing to the chain.
-    static void doDsp(Object* object, t_signal**);
+    // Starting audio rebuilds a client of lists: tracks and slots start
+    // afresh, and nothing is added to the chain. A client with a signal
+    // inlet gets a new analysis at Pd's sample rate and its perform routine
+    // in the chain (TarnoPdSignal.hpp).
+    static void doDsp(Object* object, t_signal** signals);
+
+    // ---- Signal input (TarnoPdSignal.hpp)
+
+    // What a signal client does after its parameters changed: a new
+    // analysis. returns: what re-clamping the hop said.
+    client::Result parametersChanged();
+
+    static t_int* perform(t_int* w);
+
+    // The clock's routine: sends every frame perform queued, oldest first,
+    // magnitudes then frequencies.
+    static void doTick(Object* object);
 
     void printResult(const client::Result& result, bool force) const
     {
@@ -263,6 +288,9 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     }
 
     // ---- List input and output (TarnoPdListIO.hpp)
+
+    // Sends the lists of one frame, the rightmost outlet first.
+    void sendOutputs(typename Core::Outgoing& outgoing);
 
     static void doList(Object* object, t_symbol*, int argc, t_atom* argv);
     static void doFloat(Object* object, t_float f);
@@ -329,6 +357,8 @@ template <typename ClientWrapperT> class TarnoPdWrapper
     std::vector<InletProxy*> mProxies;
     std::vector<t_outlet*> mControlOutlets;
     t_outlet* mInfoOutlet = nullptr;
+    t_clock* mClock = nullptr;          // a signal client's
+    std::vector<double> mSignalSamples; // Pd's samples, as the analysis takes them
 };
 
 } // namespace tarno::pd
@@ -337,3 +367,4 @@ template <typename ClientWrapperT> class TarnoPdWrapper
 #include "hosts/pd/TarnoPdListIO.hpp"
 #include "hosts/pd/TarnoPdMessages.hpp"
 #include "hosts/pd/TarnoPdRegistration.hpp"
+#include "hosts/pd/TarnoPdSignal.hpp"
