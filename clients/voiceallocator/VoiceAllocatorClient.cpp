@@ -115,7 +115,8 @@ VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContex
       mReleased(ScratchAllocator<std::int64_t>(context.allocator())),
       mSlotBuckets(ScratchAllocator<SlotBucket>(context.allocator())),
       mActiveBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
-      mSlotCandidate(ScratchAllocator<std::int64_t>(context.allocator()))
+      mSlotCandidate(ScratchAllocator<std::int64_t>(context.allocator())),
+      mHanging(ScratchAllocator<std::uint8_t>(context.allocator()))
 {
     const auto& numVoices = mParams->template get<kNumVoices>();
     mControlChannelsOutSize = numVoices.value;
@@ -149,6 +150,8 @@ VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& oth
     mActiveBuckets = std::move(other.mActiveBuckets);
     mSlotCandidate = std::move(other.mSlotCandidate);
     mBucketShift = other.mBucketShift;
+    mHanging = std::move(other.mHanging);
+    mHangingCount = other.mHangingCount;
     // Moved-from standard containers are only "valid but unspecified".
     other.mInputLabels.clear();
     other.mOutputLabels.clear();
@@ -434,7 +437,25 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std
         if (oldState == toCode(VoiceState::Release))
             slot.state = toCode(VoiceState::Retrigger);
     }
+    if (mHangingCount > 0)
+        releaseHanging();
     candidates.clear();
+}
+
+void VoiceAllocatorClient::releaseHanging()
+{
+    // The slots still free are those no start took.
+    for (std::size_t i = 0; i < mFreeVoices.size(); ++i)
+    {
+        const std::int64_t v = mFreeVoices[i];
+        if (mHanging[static_cast<std::size_t>(v)] != 0)
+        {
+            mVoices[static_cast<std::size_t>(v)].state = toCode(VoiceState::Release);
+            mReleased.push_back(v);
+        }
+    }
+    std::fill(mHanging.begin(), mHanging.end(), std::uint8_t{0});
+    mHangingCount = 0;
 }
 
 void VoiceAllocatorClient::init(std::int64_t n)
@@ -457,6 +478,7 @@ void VoiceAllocatorClient::init(std::int64_t n)
     mSlotBuckets.reserve(buckets);
     mActiveBuckets.reserve(count);
     mSlotCandidate.reserve(count);
+    mHanging.reserve(count);
 
     mActiveVoices.clear();
     mFreeVoices.reset(count);
@@ -464,9 +486,19 @@ void VoiceAllocatorClient::init(std::int64_t n)
         mFreeVoices.push_back(static_cast<std::int64_t>(v));
     mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
     mReleased.clear();
+    mHanging.assign(count, 0);
+    mHangingCount = 0;
     for (std::size_t v = 0; v < count; ++v)
-        if (mVoices[v].state == toCode(VoiceState::Release))
+    {
+        const std::int32_t state = mVoices[v].state;
+        if (state == toCode(VoiceState::Release))
             mReleased.push_back(static_cast<std::int64_t>(v));
+        else if (state != toCode(VoiceState::Off))
+        {
+            mHanging[v] = 1;
+            ++mHangingCount;
+        }
+    }
     mSlotBuckets.assign(buckets, SlotBucket{0, kEmptyBucket});
     mBucketShift = shift;
     mActiveBuckets.assign(count, kEmptyBucket);

@@ -121,7 +121,9 @@ class VoiceAllocatorClient
                        FallbackAllocator& allocator);
 
     // Re-initialises the slots for n voices; slots that remain keep their
-    // content, new ones are zero, and every slot becomes free. Sizes the
+    // content, new ones are zero, and every slot becomes free. A slot that
+    // was sounding and gets no track at the next frame is released then,
+    // like any slot whose track ended, so that no note hangs. Sizes the
     // slot queues and the assignment's working lists for n voices.
     void init(std::int64_t n);
 
@@ -203,6 +205,13 @@ class VoiceAllocatorClient
     ScratchVector<std::int64_t> mActiveBuckets;
     ScratchVector<std::int64_t> mSlotCandidate;
     unsigned mBucketShift = 63;
+
+    // The slots that were sounding when init freed them, by slot (1 where
+    // so), and how many: the next assignment releases those it gives no
+    // track.
+    void releaseHanging();
+    ScratchVector<std::uint8_t> mHanging;
+    std::size_t mHangingCount = 0;
 };
 
 } // namespace tarno::client::voiceallocator

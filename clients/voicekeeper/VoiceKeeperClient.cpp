@@ -59,7 +59,8 @@ VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& con
       mHeirs(ScratchAllocator<std::size_t>(context.allocator())),
       mStarts(ScratchAllocator<SlotStart>(context.allocator())),
       mByFreq(ScratchAllocator<std::size_t>(context.allocator())),
-      mWindow(ScratchAllocator<std::size_t>(context.allocator()))
+      mWindow(ScratchAllocator<std::size_t>(context.allocator())),
+      mHanging(ScratchAllocator<std::uint8_t>(context.allocator()))
 
 {
     const auto& numVoices = mParams->template get<kNumVoices>();
@@ -325,6 +326,18 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             mActiveVoices.push_back(admitted.slot);
         startVoice(admitted.slot, mRanked[admitted.ranked], retrigger);
     }
+    if (mHangingCount > 0)
+    {
+        // The slots still free are those no start took.
+        for (std::size_t i = 0; i < mFreeVoices.size(); ++i)
+        {
+            const auto v = static_cast<std::size_t>(mFreeVoices[i]);
+            if (mHanging[v] != 0)
+                mVoices[v].state = toCode(VoiceState::Release);
+        }
+        std::fill(mHanging.begin(), mHanging.end(), std::uint8_t{0});
+        mHangingCount = 0;
+    }
 
     if (outputs.size() >= 3)
     {
@@ -545,6 +558,7 @@ void VoiceKeeperClient::init(std::int64_t n)
     mNextPressure.reserve(count);
     mAdmitted.reserve(count);
     mOrphans.reserve(count);
+    mHanging.reserve(count);
 
     mActiveVoices.clear();
     mFreeVoices.reset(count);
@@ -553,6 +567,17 @@ void VoiceKeeperClient::init(std::int64_t n)
     mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
     mStarts.assign(count, SlotStart{});
     mPressure.clear();
+    mHanging.assign(count, 0);
+    mHangingCount = 0;
+    for (std::size_t v = 0; v < count; ++v)
+    {
+        const std::int32_t state = mVoices[v].state;
+        if (state != toCode(VoiceState::Off) && state != toCode(VoiceState::Release))
+        {
+            mHanging[v] = 1;
+            ++mHangingCount;
+        }
+    }
 }
 
 MessageResult<void> VoiceKeeperClient::clear()

@@ -142,6 +142,8 @@ class VoiceKeeperClient
 
     // Frees every slot for n voices; slots that remain keep their last
     // values, new ones are zero; counts of pressing contenders are dropped.
+    // A slot that was sounding and gets no track at the next frame is
+    // released then, like any slot whose track ended.
     // Every heap request of the per-slot storage is made here, before any
     // state changes.
     void init(std::int64_t n);
@@ -248,10 +250,14 @@ class VoiceKeeperClient
     ScratchVector<Admission> mAdmitted;
     ScratchVector<std::int64_t> mKeptActive;
     ScratchVector<Orphan> mOrphans;
-    ScratchVector<std::size_t> mHeirs;         // indices into mRanked, by frequency
-    ScratchVector<SlotStart> mStarts;          // by slot
-    ScratchVector<std::size_t> mByFreq;        // indices into mRanked, by frequency
-    ScratchVector<std::size_t> mWindow;        // markTwins' sliding window
+    ScratchVector<std::size_t> mHeirs;  // indices into mRanked, by frequency
+    ScratchVector<SlotStart> mStarts;   // by slot
+    ScratchVector<std::size_t> mByFreq; // indices into mRanked, by frequency
+    ScratchVector<std::size_t> mWindow; // markTwins' sliding window
+    // The slots that were sounding when init freed them (1 where so), and
+    // how many.
+    ScratchVector<std::uint8_t> mHanging;
+    std::size_t mHangingCount = 0;
     bool mNoFlips = false;                     // this frame's: hold > 1
     std::int64_t mPriority = kDefaultPriority; // this frame's
 };

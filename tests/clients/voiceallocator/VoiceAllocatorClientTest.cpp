@@ -78,9 +78,40 @@ TEST(VoiceAllocatorClient, ClearRestartsSoundingTracksOnTheFirstSlots)
     out = h.run({300}, {0.5});
     EXPECT_EQ(out.freqs[0], 300);
     EXPECT_EQ(out.states[0], 1);
-    // Slots without a track keep their last values and codes.
-    EXPECT_EQ(out.states[2], 2);
-    EXPECT_EQ(out.freqs[2], 300);
+}
+
+// After clear, or a change of the voice count, every slot is free and the
+// sounding tracks start again on the first slots. A slot that was sounding
+// and gets no track releases with its last values and then turns off, as
+// when its track ends: nothing is left sounding that no track carries.
+TEST(VoiceAllocatorClient, ASoundingSlotLeftWithoutATrackAfterInitReleases)
+{
+    struct Case
+    {
+        const char* name;
+        std::int64_t voicesBefore; // 2: clear; 3: the voice count drops to 2
+    };
+    for (const Case c : {Case{"clear", 2}, Case{"fewer voices", 3}})
+    {
+        SCOPED_TRACE(c.name);
+        ClientHarness h(3);
+        h.view().set<kNumVoices>(LongRuntimeMaxParam(c.voicesBefore, 3));
+        for (int f = 0; f < 2; ++f)
+            h.run({100, 200, 300}, {0.5, 0.5, 0.5});
+        if (c.voicesBefore == 2)
+            h.client().clear();
+        else
+            h.view().set<kNumVoices>(LongRuntimeMaxParam(2, 3));
+        FrameOutput out = h.run({100}, {0.5});
+        EXPECT_EQ(out.states, (std::vector<double>{1, 3}));
+        EXPECT_EQ(out.freqs, (std::vector<double>{100, 200}));
+        out = h.run({100}, {0.5});
+        EXPECT_EQ(out.states, (std::vector<double>{2, 0}));
+        out = h.run({}, {});
+        EXPECT_EQ(out.states, (std::vector<double>{3, 0}));
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(h.run({}, {}).states, (std::vector<double>{0, 0}));
+    }
 }
 
 TEST(VoiceAllocatorClient, ClearTurnsAKeptReleaseOff)

@@ -557,6 +557,31 @@ TEST(VoiceKeeperClear, RestartsTheReportableTracksAndForgetsPressingContenders)
     EXPECT_EQ(out.states[0], kAttack);
 }
 
+// After clear, or a change of the voice count, the sounding tracks start
+// again on the first slots; a slot that was sounding and gets no track
+// releases with its last values and turns off, so that a partial that goes
+// on is not heard twice.
+TEST(VoiceKeeperClear, ASoundingSlotLeftWithoutATrackReleases)
+{
+    for (const std::int64_t voicesBefore : {2, 3}) // 2: clear; 3: the count drops to 2
+    {
+        SCOPED_TRACE(::testing::Message() << "voices before " << voicesBefore);
+        KeeperHarness keeper(3);
+        keeper.view().set<kNumVoices>(LongRuntimeMaxParam(voicesBefore, 3));
+        keeper.view().set<kPrioritisedVoices>(kLowestFrequency);
+        for (int f = 0; f < 2; ++f)
+            keeper.run({100.0, 200.0, 300.0}, {0.5, 0.5, 0.5});
+        if (voicesBefore == 2)
+            keeper.client().clear();
+        else
+            keeper.view().set<kNumVoices>(LongRuntimeMaxParam(2, 3));
+        Frame out = keeper.run({100.0}, {0.5});
+        EXPECT_EQ(out.states, (std::vector<double>{kAttack, kRelease}));
+        EXPECT_EQ(out.freqs, (std::vector<double>{100.0, 200.0}));
+        EXPECT_EQ(keeper.run({100.0}, {0.5}).states, (std::vector<double>{kSustain, kOff}));
+    }
+}
+
 // Partials on lanes 1 kHz apart, born, dying and drifting in level at
 // random: more tracks than voices most of the time.
 class LaneScene
