@@ -9,6 +9,7 @@
 #include "core/TarnoTensorView.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,11 +19,22 @@ namespace tarno::client::voiceallocator
 // The loudest level of a frame is never taken below this.
 constexpr double kMinMaxDb = -144.0;
 
+// The one rule for what is a peak: a frequency above 0 and finite, and a
+// magnitude that is finite and not 0 (a negative one is floored like any
+// tiny one, see levelOfMagnitude). Zero padding is no peak, and neither is
+// a NaN, an infinity or a negative frequency: each is skipped on its own,
+// so the frame's other peaks track, and set the frame's loudest level, as
+// if it were not there.
+inline bool isPeak(double freqHz, double magLinear) noexcept
+{
+    return freqHz > 0.0 && std::isfinite(freqHz) && magLinear != 0.0 && std::isfinite(magLinear);
+}
+
 // requires: inputs holds the frequency row, then the magnitude row (fewer
 //           rows read as an empty frame).
-// effects:  fills peaks, in input order, with every entry whose frequency
-//           and magnitude are both non-zero, its level in dB; entries past
-//           the shorter row are ignored. peaks keeps its capacity.
+// effects:  fills peaks, in input order, with every entry that isPeak, its
+//           level in dB; entries past the shorter row are ignored. peaks
+//           keeps its capacity.
 // returns:  the frame's loudest level, at least kMinMaxDb.
 inline double readFramePeaks(const TarnoTensorViewList& inputs,
                              ScratchVector<algorithm::SinePeak>& peaks)
@@ -39,7 +51,7 @@ inline double readFramePeaks(const TarnoTensorViewList& inputs,
     {
         const double magLinear = magnitudes[i];
         const double freqHz = frequencies[i];
-        if (magLinear == 0.0 || freqHz == 0.0)
+        if (!isPeak(freqHz, magLinear))
             continue;
         const double levelDb = algorithm::levelOfMagnitude(magLinear);
         // Field by field into the list: a whole SinePeak built first and

@@ -10,6 +10,7 @@
 #include "algorithms/VoicePeak.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -70,7 +71,9 @@ class OracleTracker
                 continue;
             }
             const SinePeak& p = t.peaks[static_cast<std::size_t>(d - t.startFrame)];
-            report.push_back(VoicePeak{p.freq, std::pow(10.0, p.logMag / 20.0), t.trackId, 1});
+            // A level above that of the largest double reports the largest.
+            const double mag = std::min(std::pow(10.0, p.logMag / 20.0), DBL_MAX);
+            report.push_back(VoicePeak{p.freq, mag, t.trackId, 1});
         }
         return report;
     }

@@ -11,6 +11,7 @@
 // slot oracle turns those into the three lists the object must send. On top of that exact
 // comparison every frame is checked for the properties a patch relies on.
 
+#include "HostileEntries.hpp"
 #include "ModuleFixture.hpp"
 #include "SlotOracle.hpp"
 
@@ -224,12 +225,16 @@ TEST_P(FrameProperties, EveryFrameIsTheAllocationOfTheDelayedTracks)
     listen(object);
 
     PartialScene scene(c.peaks, seed);
+    // Entries that are no peak, where a lane is silent: the object must
+    // skip them, so the oracle never sees them.
+    std::mt19937_64 hostile(seed + 1);
     SlotOracle model(c.numVoices);
     std::vector<double> freqs, mags;
     std::vector<OracleSlot> before = model.slots();
     for (std::int64_t f = 0; f < frames; ++f)
     {
         scene.next(freqs, mags);
+        testsupport::sprinkleHostileEntries(freqs, mags, 0.05, hostile);
         frame(object, freqs, mags);
         const Sent s = take();
 

@@ -14,6 +14,7 @@
 // takes it (at once, in the level orders, from a held track), and nothing
 // held starts a voice.
 
+#include "HostileEntries.hpp"
 #include "ModuleFixture.hpp"
 
 #include <algorithm>
@@ -324,6 +325,9 @@ TEST_P(KeeperFrameProperties, EveryFrameKeepsTheKeepersRules)
 
     LaneScene scene(c.lanes, seed);
     TrackerModel tracker(c.lanes, c.gap);
+    // Entries that are no peak, where a lane is silent: the keeper must skip
+    // them, so the model never sees them.
+    std::mt19937_64 hostile(seed + 1);
     std::vector<double> freqs, mags;
     Sent before{3, std::vector<double>(n, 0.0), std::vector<double>(n, 0.0),
                 std::vector<double>(n, 0.0)};
@@ -334,6 +338,7 @@ TEST_P(KeeperFrameProperties, EveryFrameKeepsTheKeepersRules)
     {
         scene.next(freqs, mags);
         tracker.next(freqs, mags);
+        testsupport::sprinkleHostileEntries(freqs, mags, 0.05, hostile);
         frame(object, freqs, mags);
         const Sent s = take();
         const std::vector<Reported> report = tracker.reported(c.minTrackLen);

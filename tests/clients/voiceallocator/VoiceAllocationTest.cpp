@@ -1,6 +1,7 @@
 // Per-frame allocation: peaks in, three per-slot lists out.
 
 #include "ClientHarness.hpp"
+#include "HostileEntries.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -143,22 +144,41 @@ TEST(VoiceAllocation, ZeroInEitherListSkipsTheEntry)
                 {1, 1, 0, 0});
 }
 
-TEST(VoiceAllocation, NonFiniteEntriesNeitherCrashNorOverrun)
+// Each entry that is no peak is skipped on its own: beside it, the frame's
+// peaks give exactly the slots they give alone, frame after frame.
+TEST(VoiceAllocation, EntriesThatAreNoPeakAreSkippedOneByOne)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    ClientHarness h(4);
-    for (const auto& frame : std::vector<std::pair<std::vector<double>, std::vector<double>>>{
-             {{nan, 200, inf, -inf, 500}, {0.5, nan, 0.5, 0.5, inf}},
-             {{nan, nan, nan}, {nan, nan, nan}},
-             {{inf, 200, 300}, {inf, -inf, -0.5}},
-             {{100, 200}, {0.5, 0.5}}})
-    {
-        const FrameOutput out = h.run(frame.first, frame.second);
-        EXPECT_FALSE(out.wroteBeyondSlots);
-        for (double s : out.states)
-            EXPECT_TRUE(s >= 0 && s <= 4) << s;
-    }
+    for (const testsupport::HostileEntry& bad : testsupport::hostileEntries())
+        for (const std::int64_t priority : {0, 1})
+        {
+            SCOPED_TRACE(::testing::Message() << bad.name << ", priority " << priority);
+            ClientHarness alone(3);
+            ClientHarness beside(3);
+            alone.view().set<kPrioritisedVoices>(priority);
+            beside.view().set<kPrioritisedVoices>(priority);
+            for (int f = 0; f < 4; ++f)
+            {
+                const double drift = 0.5 * f;
+                const FrameOutput expected =
+                    alone.run({200 + drift, 500 + drift}, {0.25, 0.5 - 0.1 * f});
+                const FrameOutput out = beside.run({200 + drift, bad.freqHz, 500 + drift},
+                                                   {0.25, bad.mag, 0.5 - 0.1 * f});
+                EXPECT_EQ(out.freqs, expected.freqs) << "frame " << f;
+                EXPECT_EQ(out.mags, expected.mags) << "frame " << f;
+                EXPECT_EQ(out.states, expected.states) << "frame " << f;
+                EXPECT_FALSE(out.wroteBeyondSlots);
+            }
+        }
+}
+
+// The largest finite magnitude is a peak like any other; its level comes
+// back as a finite magnitude.
+TEST(VoiceAllocation, TheLargestMagnitudeComesBackFinite)
+{
+    ClientHarness h(2);
+    const FrameOutput out = h.run({440}, {std::numeric_limits<double>::max()});
+    EXPECT_EQ(out.states, (std::vector<double>{1, 0}));
+    EXPECT_TRUE(std::isfinite(out.mags[0])) << out.mags[0];
 }
 
 TEST(VoiceAllocation, NanMagnitudeStaysNanAndStartsNoTrack)

@@ -5,6 +5,7 @@
 // the keeper with its rules switched off against the allocator on seeded scenes.
 
 #include "ClientHarness.hpp"
+#include "HostileEntries.hpp"
 #include "KeeperHarness.hpp"
 
 #include <algorithm>
@@ -484,6 +485,31 @@ TEST(VoiceKeeperTwins, AVoiceFollowsTheStrongerPeakOfItsPartial)
             EXPECT_NE(out.freqs[1], 3000.0) << "the fixture shows two voices on one partial";
         }
     }
+}
+
+// Each entry that is no peak is skipped on its own: beside it, the frame's
+// peaks give exactly the voices they give alone, in every order.
+TEST(VoiceKeeperInput, EntriesThatAreNoPeakAreSkippedOneByOne)
+{
+    for (const testsupport::HostileEntry& bad : testsupport::hostileEntries())
+        for (const std::int64_t priority : {kLowestFrequency, kLoudestMagnitude, kLoudestPerceived})
+        {
+            SCOPED_TRACE(::testing::Message() << bad.name << ", priority " << priority);
+            KeeperHarness alone(3);
+            KeeperHarness beside(3);
+            alone.view().set<kPrioritisedVoices>(priority);
+            beside.view().set<kPrioritisedVoices>(priority);
+            for (int f = 0; f < 4; ++f)
+            {
+                const double drift = 0.5 * f;
+                const Frame expected = alone.run({200 + drift, 500 + drift}, {0.25, 0.5 - 0.1 * f});
+                const Frame out = beside.run({200 + drift, bad.freqHz, 500 + drift},
+                                             {0.25, bad.mag, 0.5 - 0.1 * f});
+                EXPECT_EQ(out.freqs, expected.freqs) << "frame " << f;
+                EXPECT_EQ(out.mags, expected.mags) << "frame " << f;
+                EXPECT_EQ(out.states, expected.states) << "frame " << f;
+            }
+        }
 }
 
 TEST(VoiceKeeperPriority, AWeightingFollowsTheStandardCurve)
