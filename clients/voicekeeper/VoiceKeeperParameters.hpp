@@ -8,7 +8,9 @@
 //     take that track's voice;
 //   - margin: how many dB it must outrank it by, in the two level orders;
 //   - gap: frames a voice whose track vanished is held at its last
-//     frequency, fading, waiting for the partial to come back.
+//     frequency, fading, waiting for the partial to come back. Capped at
+//     kMaxGap: a held track goes on matching peaks, so an endless gap would
+//     never release its voice and would keep ever more tracks alive.
 // Indices are the parameters' identity everywhere, as in the allocator.
 
 #include "clients/common/ParameterConstraints.hpp"
@@ -56,6 +58,10 @@ inline constexpr const char* kPriorityOptions[] = {"Lowest Frequency", "Loudest 
 // far fewer pitch jumps within a voice).
 inline constexpr std::int64_t kDefaultPriority = kLoudestPerceived;
 
+// 64 frames is about three quarters of a second at a hop of 512 samples:
+// far beyond any dropout worth bridging.
+inline constexpr int kMaxGap = 64;
+
 inline constexpr auto voiceKeeperParameters = ParameterDescriptorSet(
     makeParameter<Primary>(LongRuntimeMaxT("numVoices", "Number of Voices", 1),
                            RuntimeMaxConstraint{}, MinImpl<int>{1}),
@@ -77,7 +83,7 @@ inline constexpr auto voiceKeeperParameters = ParameterDescriptorSet(
     makeParameter(LongT("hold", "Hold Before Taking a Voice (frames)", 3), MinImpl<int>{1}),
     makeParameter(FloatT("margin", "Margin to Take a Voice (dB)", 3.0), MinImpl<double>{0.0},
                   MaxImpl<double>{144.0}),
-    makeParameter(LongT("gap", "Bridged Gap (frames)", 2), MinImpl<int>{0}));
+    makeParameter(LongT("gap", "Bridged Gap (frames)", 2), MinImpl<int>{0}, MaxImpl<int>{kMaxGap}));
 
 using VoiceKeeperDescriptorSet = std::remove_cv_t<decltype(voiceKeeperParameters)>;
 using VoiceKeeperParameterSet = ParameterSet<VoiceKeeperDescriptorSet>;

@@ -213,6 +213,21 @@ TEST(VoiceKeeperGap, AShortDropoutKeepsTheVoiceAndItsState)
     }
 }
 
+// The gap has a ceiling: a voice waits out at most 64 silent frames, then
+// releases, whatever gap was asked for.
+TEST(VoiceKeeperGap, AGapBeyondItsCeilingStopsThere)
+{
+    KeeperHarness keeper(1);
+    Result report;
+    keeper.view().set<kGap>(1000000, &report);
+    EXPECT_EQ(keeper.view().get<kGap>(), kMaxGap);
+    EXPECT_EQ(report.message(), "gap value (1000000) above absolute maximum (64)");
+    keeper.run({440.0}, {0.5});
+    for (int f = 0; f < kMaxGap; ++f)
+        ASSERT_EQ(keeper.run({}, {}).states[0], kSustain) << "held frame " << f;
+    EXPECT_EQ(keeper.run({}, {}).states[0], kRelease);
+}
+
 // A held voice is continued only by a track within the tracker's reach of
 // its last peak; anything else starts afresh once the gap is over.
 TEST(VoiceKeeperGap, OnlyAPeakWithinReachContinuesAHeldVoice)
