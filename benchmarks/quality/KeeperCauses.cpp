@@ -47,11 +47,11 @@ struct VoiceKeeperClientAccess
 {
     static const ScratchVector<algorithm::VoicePeak>& voices(const VoiceKeeperClient& c)
     {
-        return c.mVoices;
+        return c.mBank.slots();
     }
     static const algorithm::PartialTracking& tracker(const VoiceKeeperClient& c)
     {
-        return c.mTracker;
+        return c.mBank.tracker();
     }
 };
 } // namespace tarno::client::voicekeeper

@@ -24,17 +24,17 @@ struct VoiceAllocatorClientAccess
     static std::vector<std::int64_t> freeVoices(const VoiceAllocatorClient& c)
     {
         std::vector<std::int64_t> queue;
-        for (std::size_t i = 0; i < c.mFreeVoices.size(); ++i)
-            queue.push_back(c.mFreeVoices[i]);
+        for (std::size_t i = 0; i < c.mBank.freeVoices().size(); ++i)
+            queue.push_back(c.mBank.freeVoices()[i]);
         return queue;
     }
     static std::vector<std::int64_t> activeVoices(const VoiceAllocatorClient& c)
     {
-        return {c.mActiveVoices.begin(), c.mActiveVoices.end()};
+        return {c.mBank.activeVoices().begin(), c.mBank.activeVoices().end()};
     }
     static const ScratchVector<algorithm::VoicePeak>& voices(const VoiceAllocatorClient& c)
     {
-        return c.mVoices;
+        return c.mBank.slots();
     }
     // The assignment of candidates in any order (see assignSlots).
     static void assignUnsorted(VoiceAllocatorClient& c,

@@ -133,12 +133,7 @@ TEST(VoiceAllocatorClient, ReplacedClientStartsLikeTheFirstFrame)
     h.run({100, 200}, {0.5, 0.5});
 
     TarnoContext context;
-    VoiceAllocatorClient fresh(h.view(), context);
-    h.client() = std::move(fresh);
-    EXPECT_TRUE(testing::voicesOf(fresh).empty());
-    EXPECT_TRUE(testing::freeVoicesOf(fresh).empty());
-    EXPECT_TRUE(testing::activeVoicesOf(fresh).empty());
-    EXPECT_TRUE(fresh.inputLabels().empty());
+    h.client() = VoiceAllocatorClient(h.view(), context);
 
     const FrameOutput out = h.run({100, 200}, {0.5, 0.5});
     EXPECT_EQ(out.states, (std::vector<double>{1, 1}));

@@ -20,7 +20,7 @@ struct VoiceKeeperClientAccess
 {
     static const ScratchVector<algorithm::VoicePeak>& voices(const VoiceKeeperClient& c)
     {
-        return c.mVoices;
+        return c.mBank.slots();
     }
 };
 
