@@ -37,8 +37,10 @@ double VoiceBank::readFramePeaks(const TarnoTensorViewList& inputs, ScratchVecto
     double maxDb = kMinMaxDb;
     if (inputs.size() < 2)
         return maxDb;
-    const auto& frequencies = inputs[0];
-    const auto& magnitudes = inputs[1];
+    // The views' fields in locals: read through the views, they would be
+    // loaded again at every entry, as the peaks written could alias them.
+    const TarnoTensorView<double, 1> frequencies = inputs[0];
+    const TarnoTensorView<double, 1> magnitudes = inputs[1];
     const std::int64_t count = std::min(frequencies.size(), magnitudes.size());
     peaks.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
     for (std::int64_t i = 0; i < count; ++i)

@@ -117,8 +117,29 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     handOver(bridging, settings.trackFreqRange, settings.trackMagRange);
     if (bridging)
         followTwins();
-    orderByRank(bridging);
-    orderSitting();
+    // The two sorts stay in this function: the compiler makes code of them
+    // here several times cheaper than within a step of their own.
+    //
+    // Every reported track in priority order (track numbers are unique, so
+    // the order is total).
+    std::sort(mRanked.begin(), mRanked.end(),
+              [](const Ranked& a, const Ranked& b)
+              { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
+    if (bridging)
+        markTwinsWhileCrowded();
+    listSitting();
+    // The voice cut, weakest first: held tracks, which sound no partial of
+    // the input, then the others by rank (the younger of two equal ones
+    // counts as weaker).
+    std::sort(mSitting.begin(), mSitting.end(),
+              [this](const Sitting& a, const Sitting& b)
+              {
+                  const bool heldA = mRanked[a.ranked].held;
+                  const bool heldB = mRanked[b.ranked].held;
+                  if (heldA != heldB)
+                      return heldA;
+                  return a.rank != b.rank ? a.rank < b.rank : a.trackId > b.trackId;
+              });
     admitContenders(keeper);
     showVoices();
     mBank.releaseHanging();
@@ -187,46 +208,29 @@ void VoiceKeeperClient::keepOrOrphanSlots()
     active.swap(mKeptActive);
 }
 
-void VoiceKeeperClient::orderByRank(bool bridging)
+void VoiceKeeperClient::markTwinsWhileCrowded()
 {
-    std::sort(mRanked.begin(), mRanked.end(),
-              [](const Ranked& a, const Ranked& b)
-              { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
     // While tracks wait for voices, a track within a quarter tone of a
     // sounding one, or of a better contender, is taken for the same partial
     // split in two by the analysis (which is what two peaks that close
     // nearly always are on real sound): it gets no voice of its own, so that
     // two voices never follow one partial and all but one end where the
     // peaks join again.
-    if (bridging)
-    {
-        const auto waiting = static_cast<std::size_t>(std::count_if(
-            mRanked.begin(), mRanked.end(), [](const Ranked& r) { return r.slot < 0 && !r.held; }));
-        if (waiting > mBank.freeVoices().size())
-            markTwins();
-    }
+    const auto waiting = static_cast<std::size_t>(std::count_if(
+        mRanked.begin(), mRanked.end(), [](const Ranked& r) { return r.slot < 0 && !r.held; }));
+    if (waiting > mBank.freeVoices().size())
+        markTwins();
 }
 
-void VoiceKeeperClient::orderSitting()
+void VoiceKeeperClient::listSitting()
 {
-    // The tracks that sit on a slot, weakest first: held tracks, which sound
-    // no partial of the input, then the others by rank (the younger of two
-    // equal ones counts as weaker). A held track stands at its partial's
-    // last real level, not the faded one, so that a dropout keeps its place
-    // against contenders of its own loudness.
+    // A held track stands at its partial's last real level, not the faded
+    // one, so that a dropout keeps its place against contenders of its own
+    // loudness.
     mSitting.clear();
     for (std::size_t i = 0; i < mRanked.size(); ++i)
         if (mRanked[i].slot >= 0)
             mSitting.push_back(Sitting{mRanked[i].rank, mRanked[i].voice.trackId, i});
-    std::sort(mSitting.begin(), mSitting.end(),
-              [this](const Sitting& a, const Sitting& b)
-              {
-                  const bool heldA = mRanked[a.ranked].held;
-                  const bool heldB = mRanked[b.ranked].held;
-                  if (heldA != heldB)
-                      return heldA;
-                  return a.rank != b.rank ? a.rank < b.rank : a.trackId > b.trackId;
-              });
 }
 
 void VoiceKeeperClient::admitContenders(const KeeperSettings& keeper)

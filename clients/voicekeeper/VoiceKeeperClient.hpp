@@ -226,7 +226,8 @@ class VoiceKeeperClient
         bool levelOrder; // priority 1 or 2: the margin and onsets apply
     };
 
-    // The steps of a frame, in the order process runs them.
+    // The steps of a frame, in the order process runs them (it sorts the
+    // lists between them).
     //
     // The report by track number, each entry with its rank and whether it
     // is held over a gap.
@@ -240,14 +241,14 @@ class VoiceKeeperClient
     // tone of it, in sustain: the same partial, split in two by the
     // analysis, goes on on its stronger peak.
     void followTwins();
-    // Every reported track in priority order; while more wait than slots
-    // are free, the twins among them marked (with gap bridging).
-    void orderByRank(bool bridging);
+    // While more tracks wait than slots are free, the twins among them
+    // marked; mRanked in priority order.
+    void markTwinsWhileCrowded();
     // Sets twin on every contender within a quarter tone of a sounding
     // track or of a contender ahead of it; mRanked in priority order.
     void markTwins();
-    // The voice cut: the tracks on a slot, weakest first.
-    void orderSitting();
+    // The tracks on a slot, for the voice cut.
+    void listSitting();
     // Contenders take free slots, or press on the sitting tracks and take
     // their voices by the rules.
     void admitContenders(const KeeperSettings& keeper);
