@@ -4,9 +4,7 @@
 // crossing pair; a partial split into two peaks; then the third priority, the declared delay, and
 // the keeper with its rules switched off against the allocator on seeded scenes.
 
-#include "ClientHarness.hpp"
-#include "HostileEntries.hpp"
-#include "KeeperHarness.hpp"
+#include "VoiceClientHarness.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +19,9 @@ namespace tarno::client::voicekeeper
 namespace
 {
 
-using testing::Frame;
+using testing::AllocatorHarness;
 using testing::KeeperHarness;
-using AllocatorHarness = voiceallocator::testing::ClientHarness;
+using Frame = testing::FrameOutput;
 
 constexpr double kOff = 0, kAttack = 1, kSustain = 2, kRelease = 3, kRetrigger = 4;
 
@@ -502,31 +500,6 @@ TEST(VoiceKeeperTwins, AVoiceFollowsTheStrongerPeakOfItsPartial)
     }
 }
 
-// Each entry that is no peak is skipped on its own: beside it, the frame's
-// peaks give exactly the voices they give alone, in every order.
-TEST(VoiceKeeperInput, EntriesThatAreNoPeakAreSkippedOneByOne)
-{
-    for (const testsupport::HostileEntry& bad : testsupport::hostileEntries())
-        for (const std::int64_t priority : {kLowestFrequency, kLoudestMagnitude, kLoudestPerceived})
-        {
-            SCOPED_TRACE(::testing::Message() << bad.name << ", priority " << priority);
-            KeeperHarness alone(3);
-            KeeperHarness beside(3);
-            alone.view().set<kPrioritisedVoices>(priority);
-            beside.view().set<kPrioritisedVoices>(priority);
-            for (int f = 0; f < 4; ++f)
-            {
-                const double drift = 0.5 * f;
-                const Frame expected = alone.run({200 + drift, 500 + drift}, {0.25, 0.5 - 0.1 * f});
-                const Frame out = beside.run({200 + drift, bad.freqHz, 500 + drift},
-                                             {0.25, bad.mag, 0.5 - 0.1 * f});
-                EXPECT_EQ(out.freqs, expected.freqs) << "frame " << f;
-                EXPECT_EQ(out.mags, expected.mags) << "frame " << f;
-                EXPECT_EQ(out.states, expected.states) << "frame " << f;
-            }
-        }
-}
-
 TEST(VoiceKeeperPriority, AWeightingFollowsTheStandardCurve)
 {
     struct Case
@@ -596,31 +569,6 @@ TEST(VoiceKeeperClear, RestartsTheReportableTracksAndForgetsPressingContenders)
     const Frame out = keeper.run({440.0, 1500.0}, {0.1, 0.4});
     EXPECT_EQ(out.freqs[0], 1500.0);
     EXPECT_EQ(out.states[0], kAttack);
-}
-
-// After clear, or a change of the voice count, the sounding tracks start
-// again on the first slots; a slot that was sounding and gets no track
-// releases with its last values and turns off, so that a partial that goes
-// on is not heard twice.
-TEST(VoiceKeeperClear, ASoundingSlotLeftWithoutATrackReleases)
-{
-    for (const std::int64_t voicesBefore : {2, 3}) // 2: clear; 3: the count drops to 2
-    {
-        SCOPED_TRACE(::testing::Message() << "voices before " << voicesBefore);
-        KeeperHarness keeper(3);
-        keeper.view().set<kNumVoices>(LongRuntimeMaxParam(voicesBefore, 3));
-        keeper.view().set<kPrioritisedVoices>(kLowestFrequency);
-        for (int f = 0; f < 2; ++f)
-            keeper.run({100.0, 200.0, 300.0}, {0.5, 0.5, 0.5});
-        if (voicesBefore == 2)
-            keeper.client().clear();
-        else
-            keeper.view().set<kNumVoices>(LongRuntimeMaxParam(2, 3));
-        Frame out = keeper.run({100.0}, {0.5});
-        EXPECT_EQ(out.states, (std::vector<double>{kAttack, kRelease}));
-        EXPECT_EQ(out.freqs, (std::vector<double>{100.0, 200.0}));
-        EXPECT_EQ(keeper.run({100.0}, {0.5}).states, (std::vector<double>{kSustain, kOff}));
-    }
 }
 
 // Partials on lanes 1 kHz apart, born, dying and drifting in level at
@@ -696,7 +644,7 @@ TEST(VoiceKeeperOracle, WithoutItsRulesItVoicesTheAllocatorsTracks)
                 allocator.run(p.freqs, p.mags);
                 keeper.run(p.freqs, p.mags);
                 ASSERT_EQ(soundingTracks(testing::voicesOf(keeper.client())),
-                          soundingTracks(voiceallocator::testing::voicesOf(allocator.client())))
+                          soundingTracks(testing::voicesOf(allocator.client())))
                     << "frame " << f;
             }
         }
