@@ -23,6 +23,7 @@
 #include "QualityMetrics.hpp"
 #include "algorithms/MatchCost.hpp"
 #include "clients/common/ParameterSet.hpp"
+#include "clients/common/PitchDistance.hpp"
 #include "clients/voicekeeper/VoiceKeeperClient.hpp"
 #include "clients/voicekeeper/VoiceKeeperParameters.hpp"
 #include "core/TarnoContext.hpp"
@@ -105,13 +106,6 @@ struct TrackNote
     algorithm::SinePeak last; // the peak it is matched with next
 };
 
-double centsBetween(double aHz, double bHz)
-{
-    if (!(aHz > 0.0) || !(bHz > 0.0))
-        return std::numeric_limits<double>::infinity();
-    return std::abs(1200.0 * std::log2(aHz / bHz));
-}
-
 bool sounding(double state)
 {
     return state == 1.0 || state == 2.0 || state == 4.0;
@@ -186,7 +180,7 @@ Tally tallySignal(const std::vector<tools::PeakFrame>& peaks, std::int64_t voice
                 continue;
             bool near = false;
             for (const auto& p : framePeaks)
-                near = near || centsBetween(p.freqHz, was.freq) < kNearCents;
+                near = near || client::centsApart(p.freqHz, was.freq) < kNearCents;
             if (!near)
                 continue;
             ++tally.total;

@@ -1,6 +1,7 @@
 #include "clients/voicekeeper/VoiceKeeperClient.hpp"
 
 #include "algorithms/MatchTypes.hpp"
+#include "clients/common/PitchDistance.hpp"
 #include "clients/common/VoiceState.hpp"
 
 #include <algorithm>
@@ -19,14 +20,6 @@ namespace
 {
 
 constexpr double kNoRank = -std::numeric_limits<double>::infinity();
-
-// Frequency distance in cents; infinite unless both are positive.
-double centsApart(double aHz, double bHz) noexcept
-{
-    if (!(aHz > 0.0) || !(bHz > 0.0))
-        return std::numeric_limits<double>::infinity();
-    return std::abs(1200.0 * std::log2(aHz / bHz));
-}
 
 } // namespace
 
