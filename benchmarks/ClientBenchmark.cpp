@@ -128,8 +128,11 @@ class ClientRig
 
     const double* outputs() const noexcept { return mOutputs.data(); }
     std::size_t outputCount() const noexcept { return static_cast<std::size_t>(mOutputs.size()); }
-    std::size_t trackCount() const noexcept { return mClient->tracker().tracks().size(); }
-    const algorithm::PartialTracking& tracker() const noexcept { return mClient->tracker(); }
+    std::size_t trackCount() const noexcept { return tracker().tracks().size(); }
+    const algorithm::PartialTracking& tracker() const noexcept
+    {
+        return mClient->diagnostics().tracker();
+    }
 
   private:
     va::VoiceAllocatorParameterSet mSet;

@@ -41,22 +41,6 @@
 #include <string>
 #include <vector>
 
-namespace tarno::client::voicekeeper
-{
-// Reads the client's slots and tracker.
-struct VoiceKeeperClientAccess
-{
-    static const ScratchVector<algorithm::VoicePeak>& voices(const VoiceKeeperClient& c)
-    {
-        return c.mBank.slots();
-    }
-    static const algorithm::PartialTracking& tracker(const VoiceKeeperClient& c)
-    {
-        return c.mBank.tracker();
-    }
-};
-} // namespace tarno::client::voicekeeper
-
 namespace tarno::bench
 {
 namespace
@@ -66,7 +50,6 @@ namespace fs = std::filesystem;
 using client::LongRuntimeMaxParam;
 using client::TarnoContext;
 using client::voicekeeper::VoiceKeeperClient;
-using client::voicekeeper::VoiceKeeperClientAccess;
 namespace vk = client::voicekeeper;
 
 constexpr double kSampleRate = 44100.0;
@@ -132,8 +115,8 @@ Tally tallySignal(const std::vector<tools::PeakFrame>& peaks, std::int64_t voice
     view.set<vk::kGap>(settings.gap);
     TarnoContext context;
     VoiceKeeperClient keeper(view, context);
-    const auto& tracker = VoiceKeeperClientAccess::tracker(keeper);
-    const auto& slots = VoiceKeeperClientAccess::voices(keeper);
+    const auto& tracker = keeper.diagnostics().tracker();
+    const auto& slots = keeper.diagnostics().slots();
 
     TarnoTensor<double, 2> inputs;
     TarnoTensor<double, 2> outputs;

@@ -132,14 +132,17 @@ class VoiceAllocatorClient
 
     MessageResult<void> clear();
 
-    // The tracker and its matcher, for benchmarks that count tracks and
-    // time the reference matcher against the fast one; a rebuilt client
-    // starts with the tracker's default matcher.
-    const algorithm::PartialTracking& tracker() const noexcept { return mBank.tracker(); }
+    // A read-only view of what lies behind the outputs, for measurements
+    // and tests: the slots with their track numbers, the active list and
+    // free queue, and the tracker, as the last frame left them.
+    const VoiceBank& diagnostics() const noexcept { return mBank; }
+
+    // The tracker's matcher, for benchmarks that time the reference matcher
+    // against the fast one; a rebuilt client starts with the default.
     void setMatcher(algorithm::PartialTracking::Matcher m) noexcept { mBank.setMatcher(m); }
 
   private:
-    // Tests read the slots and queues through this; nothing else needs them.
+    // Tests run the unsorted assignment through this; nothing else may.
     friend struct VoiceAllocatorClientAccess;
 
     // allocatorAlgorithm without the copy of the slots: candidates in

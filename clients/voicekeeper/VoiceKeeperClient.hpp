@@ -163,9 +163,12 @@ class VoiceKeeperClient
     // frequency that is not positive and finite.
     static double aWeightingDb(double freqHz) noexcept;
 
-  private:
-    friend struct VoiceKeeperClientAccess; // tests read the slots
+    // A read-only view of what lies behind the outputs, for measurements
+    // and tests: the slots with their track numbers, the active list and
+    // free queue, and the tracker, as the last frame left them.
+    const VoiceBank& diagnostics() const noexcept { return mBank; }
 
+  private:
     // A reported track of this frame with its rank (higher is better).
     struct Ranked
     {

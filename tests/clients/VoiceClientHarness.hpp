@@ -31,10 +31,9 @@ namespace tarno::client
 
 namespace voiceallocator
 {
-// The slots, the queues and the unsorted assignment, which only tests read.
+// The assignment of candidates in any order, which only tests run.
 struct VoiceAllocatorClientAccess
 {
-    static const VoiceBank& bank(const VoiceAllocatorClient& c) { return c.mBank; }
     static void assignUnsorted(VoiceAllocatorClient& c,
                                ScratchVector<algorithm::VoicePeak>& candidates,
                                std::int64_t priority)
@@ -44,24 +43,12 @@ struct VoiceAllocatorClientAccess
 };
 } // namespace voiceallocator
 
-namespace voicekeeper
-{
-struct VoiceKeeperClientAccess
-{
-    static const VoiceBank& bank(const VoiceKeeperClient& c) { return c.mBank; }
-};
-} // namespace voicekeeper
-
 namespace testing
 {
 
-inline const VoiceBank& bankOf(const voiceallocator::VoiceAllocatorClient& c)
+template <typename Client> const VoiceBank& bankOf(const Client& c)
 {
-    return voiceallocator::VoiceAllocatorClientAccess::bank(c);
-}
-inline const VoiceBank& bankOf(const voicekeeper::VoiceKeeperClient& c)
-{
-    return voicekeeper::VoiceKeeperClientAccess::bank(c);
+    return c.diagnostics();
 }
 
 // The slots as the last frame left them, track numbers included.
