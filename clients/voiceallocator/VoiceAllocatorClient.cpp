@@ -102,7 +102,7 @@ void selectVoicesIn(ScratchVector<VoicePeak>& candidates, std::int64_t priority,
 } // namespace
 
 VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContext& context)
-    : mParams(&params), mBank(params.template get<kNumVoices>(), context.allocator()),
+    : VoiceClientBase(params.template get<kNumVoices>(), context.allocator()), mParams(&params),
       mStarts(ScratchAllocator<std::int64_t>(context.allocator())),
       mBelowCut(ScratchAllocator<VoicePeak>(context.allocator())),
       mSlotBuckets(ScratchAllocator<SlotBucket>(context.allocator())),

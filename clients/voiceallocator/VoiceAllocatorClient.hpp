@@ -16,7 +16,8 @@
 // process, clear and parameter changes.
 //
 // The slots, their queues, the tracker and the outputs are a VoiceBank, the
-// same as the voice keeper's. Every container the frame path uses is sized
+// same as the voice keeper's, held through VoiceClientBase, which also gives
+// the bindings the channel description. Every container the frame path uses is sized
 // when the voice count changes or grows with the load and is then reused,
 // so a steady stream of frames asks nothing of the heap.
 
@@ -25,6 +26,7 @@
 #include "clients/common/Message.hpp"
 #include "clients/common/Result.hpp"
 #include "clients/common/VoiceBank.hpp"
+#include "clients/common/VoiceClientBase.hpp"
 #include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
 #include "core/ScratchContainers.hpp"
 #include "core/TarnoContext.hpp"
@@ -38,7 +40,7 @@
 namespace tarno::client::voiceallocator
 {
 
-class VoiceAllocatorClient
+class VoiceAllocatorClient : public VoiceClientBase
 {
   public:
     using ParamDescType = VoiceAllocatorDescriptorSet;
@@ -67,25 +69,6 @@ class VoiceAllocatorClient
     VoiceAllocatorClient& operator=(const VoiceAllocatorClient&) = delete;
 
     void setParams(ParamSetViewType& params) noexcept { mParams = &params; }
-
-    // The channel description (see VoiceBank): the binding builds its
-    // inlets, outlets and list buffers from the control channels and sizes,
-    // and its assistance texts from the labels.
-    std::int64_t controlChannelsIn() const noexcept { return VoiceBank::controlChannelsIn(); }
-    std::int64_t controlChannelsOut() const noexcept { return VoiceBank::controlChannelsOut(); }
-    std::int64_t controlChannelsOutSize() const noexcept { return mBank.controlChannelsOutSize(); }
-    std::int64_t maxControlChannelsOutSize() const noexcept
-    {
-        return mBank.maxControlChannelsOutSize();
-    }
-    const std::vector<const char*>& inputLabels() const noexcept
-    {
-        return VoiceBank::inputLabels();
-    }
-    const std::vector<const char*>& outputLabels() const noexcept
-    {
-        return VoiceBank::outputLabels();
-    }
 
     // One frame. inputs[0] holds frequencies (Hz), inputs[1] linear
     // magnitudes; entries that are no peak (VoiceBank::isPeak), zeros among
@@ -132,11 +115,6 @@ class VoiceAllocatorClient
 
     MessageResult<void> clear();
 
-    // A read-only view of what lies behind the outputs, for measurements
-    // and tests: the slots with their track numbers, the active list and
-    // free queue, and the tracker, as the last frame left them.
-    const VoiceBank& diagnostics() const noexcept { return mBank; }
-
     // The tracker's matcher, for benchmarks that time the reference matcher
     // against the fast one; a rebuilt client starts with the default.
     void setMatcher(algorithm::PartialTracking::Matcher m) noexcept { mBank.setMatcher(m); }
@@ -161,7 +139,6 @@ class VoiceAllocatorClient
                       std::int64_t priority, Order order, NoLater noLater);
 
     ParamSetViewType* mParams;
-    VoiceBank mBank;
 
     // The candidates that start a voice in the assignment, by index.
     ScratchVector<std::int64_t> mStarts;

@@ -24,7 +24,7 @@ constexpr double kNoRank = -std::numeric_limits<double>::infinity();
 } // namespace
 
 VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& context)
-    : mParams(&params), mBank(params.template get<kNumVoices>(), context.allocator()),
+    : VoiceClientBase(params.template get<kNumVoices>(), context.allocator()), mParams(&params),
       mRanked(ScratchAllocator<Ranked>(context.allocator())),
       mSitting(ScratchAllocator<Sitting>(context.allocator())),
       mPressure(ScratchAllocator<Pressure>(context.allocator())),

@@ -64,7 +64,9 @@
 // minTrackLen - 1 frames, the tracker's report delay (delayFrames).
 //
 // The slots, their queues, the tracker and the outputs are a VoiceBank, the
-// same as the allocator's; a frame runs the steps named in process.
+// same as the allocator's, held through VoiceClientBase, which also gives
+// the bindings the channel description; a frame runs the steps named in
+// process.
 
 #include "algorithms/PartialTracking.hpp"
 #include "algorithms/SineTrack.hpp"
@@ -72,6 +74,7 @@
 #include "clients/common/Message.hpp"
 #include "clients/common/Result.hpp"
 #include "clients/common/VoiceBank.hpp"
+#include "clients/common/VoiceClientBase.hpp"
 #include "clients/common/VoiceSettings.hpp"
 #include "clients/voicekeeper/VoiceKeeperParameters.hpp"
 #include "core/ScratchContainers.hpp"
@@ -86,7 +89,7 @@
 namespace tarno::client::voicekeeper
 {
 
-class VoiceKeeperClient
+class VoiceKeeperClient : public VoiceClientBase
 {
   public:
     using ParamDescType = VoiceKeeperDescriptorSet;
@@ -120,24 +123,6 @@ class VoiceKeeperClient
 
     void setParams(ParamSetViewType& params) noexcept { mParams = &params; }
 
-    // The channel description, read by the host binding: the allocator's
-    // (see VoiceBank).
-    std::int64_t controlChannelsIn() const noexcept { return VoiceBank::controlChannelsIn(); }
-    std::int64_t controlChannelsOut() const noexcept { return VoiceBank::controlChannelsOut(); }
-    std::int64_t controlChannelsOutSize() const noexcept { return mBank.controlChannelsOutSize(); }
-    std::int64_t maxControlChannelsOutSize() const noexcept
-    {
-        return mBank.maxControlChannelsOutSize();
-    }
-    const std::vector<const char*>& inputLabels() const noexcept
-    {
-        return VoiceBank::inputLabels();
-    }
-    const std::vector<const char*>& outputLabels() const noexcept
-    {
-        return VoiceBank::outputLabels();
-    }
-
     // Frames the voices lag the input with these parameters: the tracker's
     // report delay, minTrackLen - 1.
     static std::int64_t delayFrames(ParamSetViewType& params) noexcept;
@@ -162,11 +147,6 @@ class VoiceKeeperClient
     // The A-weighting of a frequency in dB (0 at 1 kHz); -infinity for a
     // frequency that is not positive and finite.
     static double aWeightingDb(double freqHz) noexcept;
-
-    // A read-only view of what lies behind the outputs, for measurements
-    // and tests: the slots with their track numbers, the active list and
-    // free queue, and the tracker, as the last frame left them.
-    const VoiceBank& diagnostics() const noexcept { return mBank; }
 
   private:
     // A reported track of this frame with its rank (higher is better).
@@ -268,7 +248,6 @@ class VoiceKeeperClient
     void continueVoice(std::int64_t slot, const Ranked& entry);
 
     ParamSetViewType* mParams;
-    VoiceBank mBank;
 
     // Per-frame working storage. What holds at most one entry per slot is
     // sized in init; what follows the tracks grows with the tracker's own
