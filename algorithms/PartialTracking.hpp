@@ -47,9 +47,11 @@
 #include "core/FallbackAllocator.hpp"
 #include "core/ScratchContainers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace tarno::algorithm
 {
@@ -125,10 +127,12 @@ class PartialTracking
     // those with magnitudeOfLevel.
     void collectActiveLevels(ScratchVector<VoicePeak>& report) const;
 
-    // The report's linear magnitude of a level: 10^(levelDb / 20).
+    // The report's linear magnitude of a level: 10^(levelDb / 20), at most
+    // the largest double, so that the level of any finite magnitude comes
+    // back finite (that of the largest one rounds above it).
     static double magnitudeOfLevel(double levelDb) noexcept
     {
-        return std::pow(10.0, levelDb / 20.0);
+        return std::min(std::pow(10.0, levelDb / 20.0), std::numeric_limits<double>::max());
     }
 
     // Removes the dead tracks whose delayed report is over, keeping the

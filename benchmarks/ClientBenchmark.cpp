@@ -13,10 +13,12 @@
 
 #include "HeapCount.hpp"
 #include "PeakStream.hpp"
+#include "TrackerOracle.hpp"
 #include "algorithms/PartialTracking.hpp"
 #include "algorithms/SinePeak.hpp"
 #include "algorithms/VoicePeak.hpp"
 #include "clients/common/ParameterSet.hpp"
+#include "clients/common/VoiceBank.hpp"
 #include "clients/voiceallocator/VoiceAllocatorClient.hpp"
 #include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
 #include "core/ScratchContainers.hpp"
@@ -126,8 +128,11 @@ class ClientRig
 
     const double* outputs() const noexcept { return mOutputs.data(); }
     std::size_t outputCount() const noexcept { return static_cast<std::size_t>(mOutputs.size()); }
-    std::size_t trackCount() const noexcept { return mClient->tracker().tracks().size(); }
-    const algorithm::PartialTracking& tracker() const noexcept { return mClient->tracker(); }
+    std::size_t trackCount() const noexcept { return tracker().tracks().size(); }
+    const algorithm::PartialTracking& tracker() const noexcept
+    {
+        return mClient->diagnostics().tracker();
+    }
 
   private:
     va::VoiceAllocatorParameterSet mSet;
@@ -294,9 +299,9 @@ void crowdedFrames(benchmark::State& state, std::int64_t peaks, Crowd crowd)
     state.counters["tracks"] = static_cast<double>(rig.trackCount());
 }
 
-// The floor: every magnitude to dB into a kept peak list with the frame's
-// loudest level, then the three output rows written, as process does
-// before and after its tracking.
+// The floor: the frame read into a kept peak list (every magnitude to dB,
+// the frame's loudest level) as the client reads it, then the three output
+// rows written, as process does before and after its tracking.
 void floorFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numVoices)
 {
     PeakStream& stream = streamOf(peaks);
@@ -304,27 +309,16 @@ void floorFrames(benchmark::State& state, std::int64_t peaks, std::int64_t numVo
     framePeaks.reserve(static_cast<std::size_t>(peaks));
     TarnoTensor<double, 2> outputs;
     outputs.resize(3, numVoices);
+    TarnoTensorViewList inputs(2);
     std::int64_t n = 0;
     const std::int64_t requestsBefore = HeapCount::requests();
     for (auto _ : state)
     {
         const std::size_t frame = stream.frameAt(n++);
-        const double* freqsHz = stream.freqsHz(frame);
         const double* mags = stream.magsLinear(frame);
-        framePeaks.clear();
-        double maxDb = -144.0;
-        for (std::int64_t i = 0; i < peaks; ++i)
-        {
-            if (mags[i] == 0.0 || freqsHz[i] == 0.0)
-                continue;
-            const double levelDb = algorithm::levelOfMagnitude(mags[i]);
-            // Field by field, as the client reads a frame (a whole peak
-            // copied in would stall on its narrow flag).
-            SinePeak& peak = framePeaks.emplace_back();
-            peak.freq = freqsHz[i];
-            peak.logMag = levelDb;
-            maxDb = std::max(maxDb, levelDb);
-        }
+        inputs[0] = TarnoTensorView<double, 1>(stream.freqsHz(frame), 0, peaks, 1);
+        inputs[1] = TarnoTensorView<double, 1>(stream.magsLinear(frame), 0, peaks, 1);
+        const double maxDb = client::VoiceBank::readFramePeaks(inputs, framePeaks);
         benchmark::DoNotOptimize(maxDb);
         const std::int64_t writable =
             std::min<std::int64_t>(numVoices, static_cast<std::int64_t>(framePeaks.size()));
@@ -419,18 +413,8 @@ bool sameFrame(const ClientRig& reference, const ClientRig& fast)
         ScratchAllocator<algorithm::VoicePeak>(TarnoDefaultAllocator())};
     reference.tracker().collectActiveVoices(reportA);
     fast.tracker().collectActiveVoices(reportB);
-    if (reportA.size() != reportB.size())
-        return false;
-    for (std::size_t i = 0; i < reportA.size(); ++i)
-    {
-        const algorithm::VoicePeak& a = reportA[i];
-        const algorithm::VoicePeak& b = reportB[i];
-        if (a.trackId != b.trackId || a.state != b.state ||
-            std::memcmp(&a.freq, &b.freq, sizeof a.freq) != 0 ||
-            std::memcmp(&a.mag, &b.mag, sizeof a.mag) != 0)
-            return false;
-    }
-    return reference.trackCount() == fast.trackCount();
+    return testsupport::reportDifference(reportA, reportB).empty() &&
+           reference.trackCount() == fast.trackCount();
 }
 
 // Runs a reference and a fast client side by side and compares them after

@@ -43,6 +43,8 @@ template <typename T> class TarnoTensorView<T, 1>
 
     std::int64_t size() const noexcept { return mSize; }
     std::int64_t start() const noexcept { return mStart; }
+    // Equal to size() in every view this system makes; nothing here reads
+    // it, but a view carries the five fields hosts and tests address it by.
     std::int64_t extent() const noexcept { return mExtent; }
     std::int64_t stride() const noexcept { return mStride; }
     T* data() const noexcept { return mData; }

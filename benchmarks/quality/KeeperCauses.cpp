@@ -24,6 +24,7 @@
 #include "algorithms/MatchCost.hpp"
 #include "analysis/PeakAnalyser.hpp"
 #include "clients/common/ParameterSet.hpp"
+#include "clients/common/PitchDistance.hpp"
 #include "clients/voicekeeper/VoiceKeeperClient.hpp"
 #include "clients/voicekeeper/VoiceKeeperParameters.hpp"
 #include "core/TarnoContext.hpp"
@@ -40,22 +41,6 @@
 #include <string>
 #include <vector>
 
-namespace tarno::client::voicekeeper
-{
-// Reads the client's slots and tracker.
-struct VoiceKeeperClientAccess
-{
-    static const ScratchVector<algorithm::VoicePeak>& voices(const VoiceKeeperClient& c)
-    {
-        return c.mVoices;
-    }
-    static const algorithm::PartialTracking& tracker(const VoiceKeeperClient& c)
-    {
-        return c.mTracker;
-    }
-};
-} // namespace tarno::client::voicekeeper
-
 namespace tarno::bench
 {
 namespace
@@ -65,7 +50,6 @@ namespace fs = std::filesystem;
 using client::LongRuntimeMaxParam;
 using client::TarnoContext;
 using client::voicekeeper::VoiceKeeperClient;
-using client::voicekeeper::VoiceKeeperClientAccess;
 namespace vk = client::voicekeeper;
 
 constexpr double kSampleRate = 44100.0;
@@ -105,13 +89,6 @@ struct TrackNote
     algorithm::SinePeak last; // the peak it is matched with next
 };
 
-double centsBetween(double aHz, double bHz)
-{
-    if (!(aHz > 0.0) || !(bHz > 0.0))
-        return std::numeric_limits<double>::infinity();
-    return std::abs(1200.0 * std::log2(aHz / bHz));
-}
-
 bool sounding(double state)
 {
     return state == 1.0 || state == 2.0 || state == 4.0;
@@ -138,8 +115,8 @@ Tally tallySignal(const std::vector<analysis::PeakFrame>& peaks, std::int64_t vo
     view.set<vk::kGap>(settings.gap);
     TarnoContext context;
     VoiceKeeperClient keeper(view, context);
-    const auto& tracker = VoiceKeeperClientAccess::tracker(keeper);
-    const auto& slots = VoiceKeeperClientAccess::voices(keeper);
+    const auto& tracker = keeper.diagnostics().tracker();
+    const auto& slots = keeper.diagnostics().slots();
 
     TarnoTensor<double, 2> inputs;
     TarnoTensor<double, 2> outputs;
@@ -186,7 +163,7 @@ Tally tallySignal(const std::vector<analysis::PeakFrame>& peaks, std::int64_t vo
                 continue;
             bool near = false;
             for (const auto& p : framePeaks)
-                near = near || centsBetween(p.freqHz, was.freq) < kNearCents;
+                near = near || client::centsApart(p.freqHz, was.freq) < kNearCents;
             if (!near)
                 continue;
             ++tally.total;

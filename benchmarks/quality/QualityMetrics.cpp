@@ -1,6 +1,7 @@
 #include "QualityMetrics.hpp"
 
 #include "analysis/FrameSpectrum.hpp"
+#include "clients/common/PitchDistance.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +21,6 @@ constexpr long kShortRun = 3;
 constexpr long kOnsetEarlyFrames = 2;
 constexpr long kOnsetLateFrames = 20;
 
-double centsBetween(double aHz, double bHz)
-{
-    if (!(aHz > 0.0) || !(bHz > 0.0))
-        return std::numeric_limits<double>::infinity();
-    return std::abs(1200.0 * std::log2(aHz / bHz));
-}
-
 bool startsRun(const SlotFrame& now, const SlotFrame* before)
 {
     if (!tools::sounding(now.state))
@@ -38,7 +32,7 @@ bool startsRun(const SlotFrame& now, const SlotFrame* before)
 bool hasPeakNear(const analysis::PeakFrame& frame, double freqHz)
 {
     for (const auto& p : frame.peaks)
-        if (centsBetween(p.freqHz, freqHz) < kNearCents)
+        if (client::centsApart(p.freqHz, freqHz) < kNearCents)
             return true;
     return false;
 }
@@ -102,7 +96,7 @@ QualityFigures voiceFigures(const std::vector<analysis::PeakFrame>& peaks,
             double bestCents = kNearCents;
             for (std::size_t i = 0; i < framePeaks.size(); ++i)
             {
-                const double c = centsBetween(framePeaks[i].freqHz, slot.freqHz);
+                const double c = client::centsApart(framePeaks[i].freqHz, slot.freqHz);
                 if (!claimed[i] && c < bestCents)
                 {
                     bestCents = c;
@@ -143,13 +137,13 @@ QualityFigures voiceFigures(const std::vector<analysis::PeakFrame>& peaks,
                 // A, then B, then back near A: a change at k - 1 and at k.
                 if (k >= 2 && startsRun(frames[k - 1][s], &frames[k - 2][s]) &&
                     tools::sounding(frames[k - 2][s].state) &&
-                    centsBetween(now.freqHz, frames[k - 2][s].freqHz) < kNearCents)
+                    client::centsApart(now.freqHz, frames[k - 2][s].freqHz) < kNearCents)
                     ++fig.flips;
             }
             else if (tools::sounding(now.state))
             {
                 ++runLength;
-                if (centsBetween(now.freqHz, before->freqHz) > kJumpCents)
+                if (client::centsApart(now.freqHz, before->freqHz) > kJumpCents)
                     ++fig.jumps;
             }
             else
@@ -179,7 +173,7 @@ QualityFigures voiceFigures(const std::vector<analysis::PeakFrame>& peaks,
             {
                 const SlotFrame* before = uk > 0 ? &frames[uk - 1][s] : nullptr;
                 if (startsRun(frames[uk][s], before) &&
-                    centsBetween(frames[uk][s].freqHz, onset.freqHz) < kNearCents)
+                    client::centsApart(frames[uk][s].freqHz, onset.freqHz) < kNearCents)
                 {
                     found = true;
                     delaySum += static_cast<double>(k - first);

@@ -16,6 +16,12 @@
 //     Set::ValueType<I>   what a ParameterSet stores for it
 //     Set::TraitType<I>   Primary or Fixed<...>
 //
+// A client whose table extends another's builds it from that one, so that
+// the shared rows are written once and keep their indices:
+//
+//     base.replaced<I>(entry)    the same set with entry I exchanged
+//     base.appended(entries...)  the same set with entries after the last
+//
 // Walking it: `iterateImpl(f, args...)` calls
 // `f(entry, std::integral_constant<std::size_t, I>{}, args...)` for I = 0,
 // 1, ... (a generic lambda reads I as `decltype(index)::value`), and
@@ -90,6 +96,23 @@ template <typename... Entries> class ParameterDescriptorSet
         return std::get<I>(mEntries);
     }
 
+    // A copy of this set with entry I exchanged for `replacement`, which may
+    // be of another kind; every other entry keeps its index.
+    template <std::size_t I, typename Entry> constexpr auto replaced(const Entry& replacement) const
+    {
+        static_assert(I < size, "no entry to replace");
+        return replacedImpl<I>(replacement, std::make_index_sequence<size>{});
+    }
+
+    // A copy of this set with `more` after its last entry.
+    template <typename... More> constexpr auto appended(const More&... more) const
+    {
+        return std::apply(
+            [&](const Entries&... entries)
+            { return ParameterDescriptorSet<Entries..., More...>(entries..., more...); },
+            mEntries);
+    }
+
     constexpr ValueTuple defaultValues() const
     {
         return std::apply([](const auto&... e) { return ValueTuple(e.defaultValue...); }, mEntries);
@@ -144,6 +167,22 @@ template <typename... Entries> class ParameterDescriptorSet
     }
 
   private:
+    template <std::size_t K, std::size_t I, typename Entry>
+    constexpr const auto& entryOr(const Entry& replacement) const noexcept
+    {
+        if constexpr (K == I)
+            return replacement;
+        else
+            return std::get<K>(mEntries);
+    }
+
+    template <std::size_t I, typename Entry, std::size_t... K>
+    constexpr auto replacedImpl(const Entry& replacement, std::index_sequence<K...>) const
+    {
+        return ParameterDescriptorSet<std::conditional_t<K == I, Entry, EntryType<K>>...>(
+            entryOr<K, I>(replacement)...);
+    }
+
     std::tuple<Entries...> mEntries;
 };
 

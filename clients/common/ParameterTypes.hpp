@@ -4,9 +4,8 @@
 // can carry. A kind is a record type: it is both the tag the host binding
 // specialises its getters and setters on and the compile-time record of the
 // parameter (name, label, default and, for enumerations, the option texts).
-// Every record starts with `name` and `label`; `fixedSize` is the number of
-// host values the parameter spans, kept for the host's benefit and not read
-// here. `ValueType` is what the parameter set stores for the kind.
+// Every record starts with `name` and `label`. `ValueType` is what the
+// parameter set stores for the kind.
 //
 // The records hold plain pointers to string literals so that a descriptor
 // set stays a literal type and can be a constexpr constant.
@@ -60,7 +59,6 @@ struct LongRuntimeMaxT
 
     const char* name;
     const char* label;
-    std::int64_t fixedSize = 2;
     LongRuntimeMaxParam defaultValue;
 };
 
@@ -84,7 +82,6 @@ struct EnumT
     const char* name;
     const char* label;
     std::array<const char*, kMaxOptions> options{};
-    std::int64_t fixedSize = 1;
     std::int64_t numOptions;
     std::int64_t defaultValue;
 };
@@ -100,7 +97,6 @@ struct FloatT
 
     const char* name;
     const char* label;
-    std::int64_t fixedSize = 1;
     double defaultValue;
 };
 
@@ -115,7 +111,6 @@ struct LongT
 
     const char* name;
     const char* label;
-    std::int64_t fixedSize = 1;
     std::int64_t defaultValue;
 };
 

@@ -1,7 +1,6 @@
 #include "clients/voiceallocator/VoiceAllocatorClient.hpp"
 
 #include "algorithms/MatchTypes.hpp"
-#include "clients/voiceallocator/FramePeaks.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -103,99 +102,28 @@ void selectVoicesIn(ScratchVector<VoicePeak>& candidates, std::int64_t priority,
 } // namespace
 
 VoiceAllocatorClient::VoiceAllocatorClient(ParamSetViewType& params, TarnoContext& context)
-    : mInputLabels{"frequencies", "magnitudes"}, mOutputLabels{"frequencies", "magnitudes",
-                                                               "state"},
-      mParams(&params), mFreeVoices(context.allocator()),
-      mActiveVoices(ScratchAllocator<std::int64_t>(context.allocator())),
-      mVoices(ScratchAllocator<VoicePeak>(context.allocator())), mTracker(context.allocator()),
-      mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
-      mCandidates(ScratchAllocator<VoicePeak>(context.allocator())),
+    : VoiceClientBase(params.template get<kNumVoices>(), context.allocator()), mParams(&params),
       mStarts(ScratchAllocator<std::int64_t>(context.allocator())),
       mBelowCut(ScratchAllocator<VoicePeak>(context.allocator())),
-      mReleased(ScratchAllocator<std::int64_t>(context.allocator())),
       mSlotBuckets(ScratchAllocator<SlotBucket>(context.allocator())),
       mActiveBuckets(ScratchAllocator<std::int64_t>(context.allocator())),
       mSlotCandidate(ScratchAllocator<std::int64_t>(context.allocator()))
 {
-    const auto& numVoices = mParams->template get<kNumVoices>();
-    mControlChannelsOutSize = numVoices.value;
-    mMaxControlChannelsOutSize = numVoices.max();
-}
-
-VoiceAllocatorClient& VoiceAllocatorClient::operator=(VoiceAllocatorClient&& other) noexcept
-{
-    mAudioChannelsIn = other.mAudioChannelsIn;
-    mAudioChannelsOut = other.mAudioChannelsOut;
-    mControlChannelsIn = other.mControlChannelsIn;
-    mControlChannelsOut = other.mControlChannelsOut;
-    mControlChannelsOutSize = other.mControlChannelsOutSize;
-    mMaxControlChannelsOutSize = other.mMaxControlChannelsOutSize;
-    mInputLabels = std::move(other.mInputLabels);
-    mOutputLabels = std::move(other.mOutputLabels);
-    mParams = other.mParams;
-    mFreeVoices = std::move(other.mFreeVoices);
-    mActiveVoices = std::move(other.mActiveVoices);
-    mVoices = std::move(other.mVoices);
-    mTracker = std::move(other.mTracker);
-    mPreviousNumVoices = other.mPreviousNumVoices;
-    mFramePeaks = std::move(other.mFramePeaks);
-    mCandidates = std::move(other.mCandidates);
-    mStarts = std::move(other.mStarts);
-    mBelowCut = std::move(other.mBelowCut);
-    mReleased = std::move(other.mReleased);
-    mCut = other.mCut;
-    mCutPriority = other.mCutPriority;
-    mSlotBuckets = std::move(other.mSlotBuckets);
-    mActiveBuckets = std::move(other.mActiveBuckets);
-    mSlotCandidate = std::move(other.mSlotCandidate);
-    mBucketShift = other.mBucketShift;
-    // Moved-from standard containers are only "valid but unspecified".
-    other.mInputLabels.clear();
-    other.mOutputLabels.clear();
-    other.mActiveVoices.clear();
-    other.mVoices.clear();
-    other.mSlotBuckets.clear();
-    other.mActiveBuckets.clear();
-    other.mSlotCandidate.clear();
-    other.mStarts.clear();
-    other.mBelowCut.clear();
-    other.mReleased.clear();
-    return *this;
 }
 
 void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTensorViewList& outputs,
                                    TarnoContext& context)
 {
-    FallbackAllocator& allocator = context.allocator();
-    auto& params = *mParams;
-
-    const std::int64_t n = params.template get<kNumVoices>().value;
-    const std::int64_t priority = params.template get<kPrioritisedVoices>();
-    const double birthLowThreshold = params.template get<kBirthLowThreshold>();
-    const double birthHighThreshold = params.template get<kBirthHighThreshold>();
-    const std::int64_t minTrackLen = params.template get<kMinTrackLen>();
-    const double trackMagRange = params.template get<kTrackMagRange>();
-    const double trackFreqRange = params.template get<kTrackFreqRange>();
-    const double trackProb = params.template get<kTrackProb>();
-
-    if (n != mPreviousNumVoices)
-    {
-        mControlChannelsOutSize = n;
-        init(n);
-    }
-    mPreviousNumVoices = n;
-
-    // The frame's peaks reuse one buffer from frame to frame.
-    ScratchVector<SinePeak>& peaks = mFramePeaks;
-    const double maxDb = readFramePeaks(inputs, peaks);
+    const VoiceSettings settings = readVoiceSettings(*mParams);
+    const std::int64_t n = settings.numVoices;
+    const std::int64_t priority = settings.priority;
+    mBank.followVoiceCount(n, [this](std::int64_t count) { init(count); });
 
     // Only the loudness order reads the magnitudes; otherwise just the
     // entries kept are converted from dB. The tracker prunes as it reports.
-    ScratchVector<VoicePeak>& candidates = mCandidates;
     const bool byLoudness = priority == 1;
-    mTracker.processFrameAndReport(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
-                                   trackMagRange, trackFreqRange, trackProb, allocator, candidates,
-                                   byLoudness);
+    ScratchVector<VoicePeak>& candidates =
+        mBank.trackFrame(inputs, settings, 0, context.allocator(), byLoudness);
     // Only the tracks that start a voice need the priority order (see
     // assignSlots), so the kept ones are not sorted here.
     keepVoices(candidates, priority, n);
@@ -204,22 +132,7 @@ void VoiceAllocatorClient::process(const TarnoTensorViewList& inputs, TarnoTenso
             candidate.mag = algorithm::PartialTracking::magnitudeOfLevel(candidate.mag);
 
     assignSlots(candidates, priority);
-    const ScratchVector<VoicePeak>& slots = mVoices;
-
-    if (outputs.size() >= 3)
-    {
-        const std::int64_t slotCount = static_cast<std::int64_t>(slots.size());
-        for (std::int64_t k = 0; k < 3; ++k)
-        {
-            auto& out = outputs[static_cast<std::size_t>(k)];
-            const std::int64_t writable = std::min({n, slotCount, out.size()});
-            for (std::int64_t i = 0; i < writable; ++i)
-            {
-                const VoicePeak& slot = slots[static_cast<std::size_t>(i)];
-                out[i] = k == 0 ? slot.freq : k == 1 ? slot.mag : static_cast<double>(slot.state);
-            }
-        }
-    }
+    mBank.writeOutputs(outputs, n);
 }
 
 void VoiceAllocatorClient::sortVoices(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
@@ -311,21 +224,16 @@ VoiceAllocatorClient::allocatorAlgorithm(ScratchVector<VoicePeak>& candidates,
 {
     assignSlots(candidates, kInPriorityOrder);
     ScratchVector<VoicePeak> result{ScratchAllocator<VoicePeak>(allocator)};
-    result.assign(mVoices.begin(), mVoices.end());
+    result.assign(mBank.slots().begin(), mBank.slots().end());
     return result;
 }
 
 void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std::int64_t priority)
 {
-    // A release lasts one frame: the slots released last time (or left
-    // releasing by init) go off, unless they have started again since.
-    for (const std::int64_t v : mReleased)
-    {
-        VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
-        if (slot.state == toCode(VoiceState::Release))
-            slot.state = toCode(VoiceState::Off);
-    }
-    mReleased.clear();
+    mBank.endReleases();
+    ScratchVector<VoicePeak>& slots = mBank.slots();
+    ScratchVector<std::int64_t>& active = mBank.activeVoices();
+    SlotQueue& free = mBank.freeVoices();
 
     // Index the active slots by track number. Track numbers are unique
     // among active slots; should two share one, the first in the active
@@ -338,11 +246,11 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std
         return static_cast<std::size_t>(
             (static_cast<std::uint64_t>(trackId) * 0x9E3779B97F4A7C15ull) >> shift);
     };
-    const std::size_t activeCount = mActiveVoices.size();
+    const std::size_t activeCount = active.size();
     for (std::size_t i = 0; i < activeCount; ++i)
     {
-        const std::int64_t v = mActiveVoices[i];
-        const std::int64_t id = mVoices[static_cast<std::size_t>(v)].trackId;
+        const std::int64_t v = active[i];
+        const std::int64_t id = slots[static_cast<std::size_t>(v)].trackId;
         std::size_t b = bucketOf(id);
         while (mSlotBuckets[b].slot != kEmptyBucket && mSlotBuckets[b].trackId != id)
             b = (b + 1) & mask;
@@ -384,24 +292,22 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std
     {
         if (mActiveBuckets[i] != kEmptyBucket)
             mSlotBuckets[static_cast<std::size_t>(mActiveBuckets[i])].slot = kEmptyBucket;
-        const std::int64_t v = mActiveVoices[i];
-        VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
+        const std::int64_t v = active[i];
         std::int64_t& chosen = mSlotCandidate[static_cast<std::size_t>(v)];
         if (chosen != kNoCandidate)
         {
+            VoicePeak& slot = slots[static_cast<std::size_t>(v)];
             slot = candidates[static_cast<std::size_t>(chosen)];
             slot.state = toCode(VoiceState::Sustain);
             chosen = kNoCandidate;
-            mActiveVoices[kept++] = v;
+            active[kept++] = v;
         }
         else
         {
-            slot.state = toCode(VoiceState::Release);
-            mFreeVoices.push_back(v);
-            mReleased.push_back(v);
+            mBank.release(v);
         }
     }
-    mActiveVoices.resize(kept);
+    active.resize(kept);
 
     // Start the rest, in priority order, on the slots free the longest.
     // Candidates in any order are sorted here, which only the starts need:
@@ -423,30 +329,28 @@ void VoiceAllocatorClient::assignSlots(ScratchVector<VoicePeak>& candidates, std
                   });
     for (const std::int64_t i : mStarts)
     {
-        if (mFreeVoices.empty())
+        if (free.empty())
             break;
-        const std::int64_t v = mFreeVoices.front();
-        mFreeVoices.pop_front();
-        mActiveVoices.push_back(v);
-        VoicePeak& slot = mVoices[static_cast<std::size_t>(v)];
+        const std::int64_t v = free.front();
+        free.pop_front();
+        active.push_back(v);
+        VoicePeak& slot = slots[static_cast<std::size_t>(v)];
         const std::int32_t oldState = slot.state;
         slot = candidates[static_cast<std::size_t>(i)];
         if (oldState == toCode(VoiceState::Release))
             slot.state = toCode(VoiceState::Retrigger);
     }
+    mBank.releaseHanging();
     candidates.clear();
 }
 
 void VoiceAllocatorClient::init(std::int64_t n)
 {
-    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    const std::size_t count = VoiceBank::slotCount(n);
     // Every request first, so that a failed one leaves the slots as they
     // were. The assignment never sees more candidates than slots.
-    mActiveVoices.reserve(count);
-    mFreeVoices.reserve(count);
-    mVoices.reserve(count);
+    mBank.reserve(count);
     mStarts.reserve(count);
-    mReleased.reserve(count);
     std::size_t buckets = 2;
     unsigned shift = 63;
     while (buckets < 4 * count)
@@ -458,15 +362,7 @@ void VoiceAllocatorClient::init(std::int64_t n)
     mActiveBuckets.reserve(count);
     mSlotCandidate.reserve(count);
 
-    mActiveVoices.clear();
-    mFreeVoices.reset(count);
-    for (std::size_t v = 0; v < count; ++v)
-        mFreeVoices.push_back(static_cast<std::int64_t>(v));
-    mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
-    mReleased.clear();
-    for (std::size_t v = 0; v < count; ++v)
-        if (mVoices[v].state == toCode(VoiceState::Release))
-            mReleased.push_back(static_cast<std::int64_t>(v));
+    mBank.reset(count);
     mSlotBuckets.assign(buckets, SlotBucket{0, kEmptyBucket});
     mBucketShift = shift;
     mActiveBuckets.assign(count, kEmptyBucket);

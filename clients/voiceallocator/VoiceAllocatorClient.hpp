@@ -15,17 +15,19 @@
 // next frame on. It neither locks nor reports: the caller must not overlap
 // process, clear and parameter changes.
 //
-// Every container the frame path uses is sized when the voice count changes
-// or grows with the load and is then reused, so a steady stream of frames
-// asks nothing of the heap.
+// The slots, their queues, the tracker and the outputs are a VoiceBank, the
+// same as the voice keeper's, held through VoiceClientBase, which also gives
+// the bindings the channel description. Every container the frame path uses is sized
+// when the voice count changes or grows with the load and is then reused,
+// so a steady stream of frames asks nothing of the heap.
 
 #include "algorithms/PartialTracking.hpp"
 #include "algorithms/VoicePeak.hpp"
 #include "clients/common/Message.hpp"
 #include "clients/common/Result.hpp"
-#include "clients/voiceallocator/SlotQueue.hpp"
+#include "clients/common/VoiceBank.hpp"
+#include "clients/common/VoiceClientBase.hpp"
 #include "clients/voiceallocator/VoiceAllocatorParameters.hpp"
-#include "clients/voiceallocator/VoiceState.hpp"
 #include "core/ScratchContainers.hpp"
 #include "core/TarnoContext.hpp"
 #include "core/TarnoTensorView.hpp"
@@ -38,7 +40,7 @@
 namespace tarno::client::voiceallocator
 {
 
-class VoiceAllocatorClient
+class VoiceAllocatorClient : public VoiceClientBase
 {
   public:
     using ParamDescType = VoiceAllocatorDescriptorSet;
@@ -62,31 +64,15 @@ class VoiceAllocatorClient
     VoiceAllocatorClient(ParamSetViewType& params, TarnoContext& context);
 
     VoiceAllocatorClient(VoiceAllocatorClient&&) noexcept = default;
-    // Takes over every member of other; other's lists and queues end empty.
-    VoiceAllocatorClient& operator=(VoiceAllocatorClient&& other) noexcept;
-
+    VoiceAllocatorClient& operator=(VoiceAllocatorClient&&) noexcept = default;
     VoiceAllocatorClient(const VoiceAllocatorClient&) = delete;
     VoiceAllocatorClient& operator=(const VoiceAllocatorClient&) = delete;
 
     void setParams(ParamSetViewType& params) noexcept { mParams = &params; }
 
-    // The channel description. The binding builds its inlets, outlets and
-    // list buffers from the control channels and sizes, and its assistance
-    // texts from the labels; the object has no signal channels.
-    std::int64_t audioChannelsIn() const noexcept { return mAudioChannelsIn; }
-    std::int64_t audioChannelsOut() const noexcept { return mAudioChannelsOut; }
-    std::int64_t controlChannelsIn() const noexcept { return mControlChannelsIn; }
-    std::int64_t controlChannelsOut() const noexcept { return mControlChannelsOut; }
-    // Values per control output: numVoices as of the last process call.
-    std::int64_t controlChannelsOutSize() const noexcept { return mControlChannelsOutSize; }
-    // The most values a control output can ever carry: the numVoices maximum.
-    std::int64_t maxControlChannelsOutSize() const noexcept { return mMaxControlChannelsOutSize; }
-    const std::vector<const char*>& inputLabels() const noexcept { return mInputLabels; }
-    const std::vector<const char*>& outputLabels() const noexcept { return mOutputLabels; }
-    std::int64_t latency() const noexcept { return 0; }
-
     // One frame. inputs[0] holds frequencies (Hz), inputs[1] linear
-    // magnitudes; entries where either is 0 are no peak. Writes the first
+    // magnitudes; entries that are no peak (VoiceBank::isPeak), zeros among
+    // them, are skipped. Writes the first
     // numVoices entries of outputs[0] (frequency), [1] (magnitude) and
     // [2] (state code) and nothing beyond them. Too few views, or views
     // shorter than needed, are tolerated: the missing part is not read or
@@ -121,20 +107,20 @@ class VoiceAllocatorClient
                        FallbackAllocator& allocator);
 
     // Re-initialises the slots for n voices; slots that remain keep their
-    // content, new ones are zero, and every slot becomes free. Sizes the
+    // content, new ones are zero, and every slot becomes free. A slot that
+    // was sounding and gets no track at the next frame is released then,
+    // like any slot whose track ended, so that no note hangs. Sizes the
     // slot queues and the assignment's working lists for n voices.
     void init(std::int64_t n);
 
     MessageResult<void> clear();
 
-    // The tracker and its matcher, for benchmarks that count tracks and
-    // time the reference matcher against the fast one; a rebuilt client
-    // starts with the tracker's default matcher.
-    const algorithm::PartialTracking& tracker() const noexcept { return mTracker; }
-    void setMatcher(algorithm::PartialTracking::Matcher m) noexcept { mTracker.setMatcher(m); }
+    // The tracker's matcher, for benchmarks that time the reference matcher
+    // against the fast one; a rebuilt client starts with the default.
+    void setMatcher(algorithm::PartialTracking::Matcher m) noexcept { mBank.setMatcher(m); }
 
   private:
-    // Tests read the slots and queues through this; nothing else needs them.
+    // Tests run the unsorted assignment through this; nothing else may.
     friend struct VoiceAllocatorClientAccess;
 
     // allocatorAlgorithm without the copy of the slots: candidates in
@@ -152,26 +138,8 @@ class VoiceAllocatorClient
     void keepBelowCut(ScratchVector<algorithm::VoicePeak>& candidates, std::size_t count,
                       std::int64_t priority, Order order, NoLater noLater);
 
-    std::int64_t mAudioChannelsIn = 0;
-    std::int64_t mAudioChannelsOut = 0;
-    std::int64_t mControlChannelsIn = 2;
-    std::int64_t mControlChannelsOut = 3;
-    std::int64_t mControlChannelsOutSize = 0;
-    std::int64_t mMaxControlChannelsOutSize = 0;
-    std::vector<const char*> mInputLabels;
-    std::vector<const char*> mOutputLabels;
     ParamSetViewType* mParams;
 
-    SlotQueue mFreeVoices;
-    ScratchVector<std::int64_t> mActiveVoices;
-    ScratchVector<algorithm::VoicePeak> mVoices;
-    algorithm::PartialTracking mTracker;
-    std::int64_t mPreviousNumVoices = 0;
-
-    // Per-frame working storage, kept so that a steady stream of frames
-    // stops allocating once the buffers have grown.
-    ScratchVector<algorithm::SinePeak> mFramePeaks;
-    ScratchVector<algorithm::VoicePeak> mCandidates;
     // The candidates that start a voice in the assignment, by index.
     ScratchVector<std::int64_t> mStarts;
     // keepVoices' cut: the candidate, in the order of priority
@@ -181,10 +149,6 @@ class VoiceAllocatorClient
     algorithm::VoicePeak mCut;
     std::int64_t mCutPriority = kNoCut;
     ScratchVector<algorithm::VoicePeak> mBelowCut;
-    // The slots the last assignment released, which the next one turns
-    // off: the only slots that can be releasing then.
-    ScratchVector<std::int64_t> mReleased;
-
     // The active slots by track number, in an open-addressing table of at
     // least four times the voice count (slot kEmptyBucket where free), so
     // that each candidate finds its slot in constant time, mostly at the

@@ -6,12 +6,16 @@
 // creation argument sets both its value and its ceiling. The birth
 // thresholds take integer bounds although they are real-valued; the bound
 // is converted before comparing, so the messages quote -144 and 0.
+//
+// The voice keeper's table extends this one: the same eight rows at the
+// same indices (its priority gains an option), then its own.
 
 #include "clients/common/ParameterConstraints.hpp"
 #include "clients/common/ParameterDescriptorSet.hpp"
 #include "clients/common/ParameterSet.hpp"
 #include "clients/common/ParameterSetView.hpp"
 #include "clients/common/ParameterTypes.hpp"
+#include "clients/common/VoiceSettings.hpp"
 
 #include <cstddef>
 #include <type_traits>
@@ -63,5 +67,21 @@ using VoiceAllocatorParameterView = ParameterSetView<VoiceAllocatorDescriptorSet
 static_assert(VoiceAllocatorDescriptorSet::size == 8);
 static_assert(voiceAllocatorParameters.defaultsWithinBounds(),
               "every default must lie within its own constraints");
+
+// One frame's values of the eight rows, from a view of this table or of one
+// that extends it.
+template <typename View> VoiceSettings readVoiceSettings(View& params)
+{
+    VoiceSettings s;
+    s.numVoices = params.template get<kNumVoices>().value;
+    s.priority = params.template get<kPrioritisedVoices>();
+    s.birthLowThreshold = params.template get<kBirthLowThreshold>();
+    s.birthHighThreshold = params.template get<kBirthHighThreshold>();
+    s.minTrackLen = params.template get<kMinTrackLen>();
+    s.trackMagRange = params.template get<kTrackMagRange>();
+    s.trackFreqRange = params.template get<kTrackFreqRange>();
+    s.trackProb = params.template get<kTrackProb>();
+    return s;
+}
 
 } // namespace tarno::client::voiceallocator

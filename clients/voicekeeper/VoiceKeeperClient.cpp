@@ -1,8 +1,8 @@
 #include "clients/voicekeeper/VoiceKeeperClient.hpp"
 
-#include "algorithms/MatchCost.hpp"
-#include "clients/voiceallocator/FramePeaks.hpp"
-#include "clients/voiceallocator/VoiceState.hpp"
+#include "algorithms/MatchTypes.hpp"
+#include "clients/common/PitchDistance.hpp"
+#include "clients/common/VoiceState.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,42 +13,18 @@ namespace tarno::client::voicekeeper
 {
 
 using algorithm::PartialTracking;
-using algorithm::SinePeak;
+using algorithm::reserveWithHeadroom;
 using algorithm::VoicePeak;
-using voiceallocator::toCode;
-using voiceallocator::VoiceState;
 
 namespace
 {
 
 constexpr double kNoRank = -std::numeric_limits<double>::infinity();
 
-// Frequency distance in cents; infinite unless both are positive.
-double centsApart(double aHz, double bHz) noexcept
-{
-    if (!(aHz > 0.0) || !(bHz > 0.0))
-        return std::numeric_limits<double>::infinity();
-    return std::abs(1200.0 * std::log2(aHz / bHz));
-}
-
-// Makes room for n entries, twice that when it must grow, so that the
-// fluctuations of a steady load stay within the storage.
-template <typename List> void reserveWithHeadroom(List& list, std::size_t n)
-{
-    if (list.capacity() < n)
-        list.reserve(n > list.max_size() / 2 ? n : 2 * n);
-}
-
 } // namespace
 
 VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& context)
-    : mInputLabels{"frequencies", "magnitudes"}, mOutputLabels{"frequencies", "magnitudes",
-                                                               "state"},
-      mParams(&params), mFreeVoices(context.allocator()),
-      mActiveVoices(ScratchAllocator<std::int64_t>(context.allocator())),
-      mVoices(ScratchAllocator<VoicePeak>(context.allocator())), mTracker(context.allocator()),
-      mFramePeaks(ScratchAllocator<SinePeak>(context.allocator())),
-      mReport(ScratchAllocator<VoicePeak>(context.allocator())),
+    : VoiceClientBase(params.template get<kNumVoices>(), context.allocator()), mParams(&params),
       mRanked(ScratchAllocator<Ranked>(context.allocator())),
       mSitting(ScratchAllocator<Sitting>(context.allocator())),
       mPressure(ScratchAllocator<Pressure>(context.allocator())),
@@ -60,11 +36,7 @@ VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& con
       mStarts(ScratchAllocator<SlotStart>(context.allocator())),
       mByFreq(ScratchAllocator<std::size_t>(context.allocator())),
       mWindow(ScratchAllocator<std::size_t>(context.allocator()))
-
 {
-    const auto& numVoices = mParams->template get<kNumVoices>();
-    mControlChannelsOutSize = numVoices.value;
-    mMaxControlChannelsOutSize = numVoices.max();
 }
 
 std::int64_t VoiceKeeperClient::delayFrames(ParamSetViewType& params) noexcept
@@ -112,70 +84,84 @@ std::int64_t VoiceKeeperClient::pressureOf(std::int64_t trackId) const noexcept
 void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorViewList& outputs,
                                 TarnoContext& context)
 {
-    FallbackAllocator& allocator = context.allocator();
     auto& params = *mParams;
-
-    const std::int64_t n = params.template get<kNumVoices>().value;
-    const std::int64_t priority = params.template get<kPrioritisedVoices>();
-    const double birthLowThreshold = params.template get<kBirthLowThreshold>();
-    const double birthHighThreshold = params.template get<kBirthHighThreshold>();
-    const std::int64_t minTrackLen = params.template get<kMinTrackLen>();
-    const double trackMagRange = params.template get<kTrackMagRange>();
-    const double trackFreqRange = params.template get<kTrackFreqRange>();
-    const double trackProb = params.template get<kTrackProb>();
-    const std::int64_t hold = params.template get<kHold>();
-    const double marginDb = params.template get<kMargin>();
-    const std::int64_t gap = params.template get<kGap>();
-    const bool levelOrder = priority == kLoudestMagnitude || priority == kLoudestPerceived;
-    mPriority = priority;
-
-    if (n != mPreviousNumVoices)
-    {
-        mControlChannelsOutSize = n;
-        init(n);
-    }
-    mPreviousNumVoices = n;
-
-    // The frame's peaks, exactly as the allocator reads them.
-    ScratchVector<SinePeak>& peaks = mFramePeaks;
-    const double maxDb = voiceallocator::readFramePeaks(inputs, peaks);
+    const VoiceSettings settings = voiceallocator::readVoiceSettings(params);
+    KeeperSettings keeper;
+    keeper.hold = params.template get<kHold>();
+    keeper.marginDb = params.template get<kMargin>();
+    keeper.gap = params.template get<kGap>();
+    keeper.levelOrder =
+        settings.priority == kLoudestMagnitude || settings.priority == kLoudestPerceived;
+    mPriority = settings.priority;
+    mNoFlips = keeper.hold > 1;
+    mBank.followVoiceCount(settings.numVoices, [this](std::int64_t count) { init(count); });
 
     // Gaps are bridged by the tracker: a track that misses its peak is held
     // at its last frequency, fading, and goes on under its own number when a
-    // peak within its reach comes back.
-    mTracker.setGap(gap);
-    mTracker.setGapFallDb(kGapFadeDb);
-    mTracker.processFrame(peaks, maxDb, minTrackLen, birthLowThreshold, birthHighThreshold,
-                          trackMagRange, trackFreqRange, trackProb, allocator);
-    // Levels in dB, as the ranks are written in dB.
-    mTracker.collectActiveLevels(mReport);
+    // peak within its reach comes back. Levels in dB, as the ranks are
+    // written in dB.
+    const ScratchVector<VoicePeak>& report =
+        mBank.trackFrame(inputs, settings, keeper.gap, context.allocator(), false);
+    mBank.endReleases();
 
-    // A release lasts one frame.
-    for (VoicePeak& slot : mVoices)
-        if (slot.state == toCode(VoiceState::Release))
-            slot.state = toCode(VoiceState::Off);
+    const bool bridging = keeper.gap > 0;
+    rankReport(report, settings.minTrackLen);
+    keepOrOrphanSlots();
+    handOver(bridging, settings.trackFreqRange, settings.trackMagRange);
+    if (bridging)
+        followTwins();
+    // The two sorts stay in this function: the compiler makes code of them
+    // here several times cheaper than within a step of their own.
+    //
+    // Every reported track in priority order (track numbers are unique, so
+    // the order is total).
+    std::sort(mRanked.begin(), mRanked.end(),
+              [](const Ranked& a, const Ranked& b)
+              { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
+    if (bridging)
+        markTwinsWhileCrowded();
+    listSitting();
+    // The voice cut, weakest first: held tracks, which sound no partial of
+    // the input, then the others by rank (the younger of two equal ones
+    // counts as weaker).
+    std::sort(mSitting.begin(), mSitting.end(),
+              [this](const Sitting& a, const Sitting& b)
+              {
+                  const bool heldA = mRanked[a.ranked].held;
+                  const bool heldB = mRanked[b.ranked].held;
+                  if (heldA != heldB)
+                      return heldA;
+                  return a.rank != b.rank ? a.rank < b.rank : a.trackId > b.trackId;
+              });
+    admitContenders(keeper);
+    showVoices();
+    mBank.releaseHanging();
+    mBank.writeOutputs(outputs, settings.numVoices);
+}
 
-    // The report by track number (the tracker lists tracks in birth order,
-    // which is number order; sorted here in case that ever changes), each
-    // entry with its rank and whether it is held over a gap.
+void VoiceKeeperClient::rankReport(const ScratchVector<VoicePeak>& report, std::int64_t minTrackLen)
+{
+    // The tracker lists tracks in birth order, which is number order; they
+    // are sorted here in case that ever changes.
+    const PartialTracking& tracker = mBank.tracker();
     mRanked.clear();
-    reserveWithHeadroom(mRanked, mTracker.tracks().size());
-    for (const VoicePeak& entry : mReport)
+    reserveWithHeadroom(mRanked, tracker.tracks().size());
+    for (const VoicePeak& entry : report)
     {
-        Ranked ranked{entry, rankOf(entry.freq, entry.mag, priority), -1, false, false, false};
+        Ranked ranked{entry, rankOf(entry.freq, entry.mag, mPriority), -1, false, false, false};
         // Held at the reported frame, with no later peak known: the frame
         // lies in the held frames at the end of the track's life so far (its
         // last `missed` frames before now, or before the frame it ended). A
         // held entry whose partial came back later is a bridge like any
         // other.
         const algorithm::SineTrack* track = trackOf(entry.trackId);
-        const std::int64_t reportedFrame = mTracker.currentFrame() - minTrackLen;
+        const std::int64_t reportedFrame = tracker.currentFrame() - minTrackLen;
         if (track != nullptr && track->missed > 0 &&
             reportedFrame >=
-                (track->endFrame >= 0 ? track->endFrame : mTracker.currentFrame()) - track->missed)
+                (track->endFrame >= 0 ? track->endFrame : tracker.currentFrame()) - track->missed)
         {
             ranked.held = true;
-            ranked.rank = rankOf(track->heard.freq, track->heard.logMag, priority);
+            ranked.rank = rankOf(track->heard.freq, track->heard.logMag, mPriority);
         }
         mRanked.push_back(ranked);
     }
@@ -183,15 +169,20 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     { return a.voice.trackId < b.voice.trackId; };
     if (!std::is_sorted(mRanked.begin(), mRanked.end(), byTrack))
         std::sort(mRanked.begin(), mRanked.end(), byTrack);
+}
 
-    // Sounding slots whose track goes on keep it. A slot whose track ended,
-    // or is held over a gap, is an orphan: it passes to a track of the same
-    // pitch that has no voice, when there is one, and is released otherwise.
+void VoiceKeeperClient::keepOrOrphanSlots()
+{
+    // A slot whose track ended, or is held over a gap, is an orphan: it
+    // passes to a track of the same pitch that has no voice, when there is
+    // one, and is released otherwise.
+    const ScratchVector<VoicePeak>& slots = mBank.slots();
+    ScratchVector<std::int64_t>& active = mBank.activeVoices();
     mKeptActive.clear();
     mOrphans.clear();
-    for (const std::int64_t v : mActiveVoices)
+    for (const std::int64_t v : active)
     {
-        const std::int64_t trackId = mVoices[static_cast<std::size_t>(v)].trackId;
+        const std::int64_t trackId = slots[static_cast<std::size_t>(v)].trackId;
         const auto match =
             std::lower_bound(mRanked.begin(), mRanked.end(), trackId,
                              [](const Ranked& r, std::int64_t id) { return r.voice.trackId < id; });
@@ -207,49 +198,36 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             mOrphans.push_back(Orphan{v, kNoEntry});
         }
     }
-    mActiveVoices.swap(mKeptActive);
-    const bool bridging = gap > 0;
-    handOver(bridging, hold > 1, trackFreqRange, trackMagRange);
-    if (bridging)
-        followTwins();
+    active.swap(mKeptActive);
+}
 
-    // Every reported track in priority order.
-    std::sort(mRanked.begin(), mRanked.end(),
-              [](const Ranked& a, const Ranked& b)
-              { return a.rank != b.rank ? a.rank > b.rank : a.voice.trackId < b.voice.trackId; });
+void VoiceKeeperClient::markTwinsWhileCrowded()
+{
     // While tracks wait for voices, a track within a quarter tone of a
     // sounding one, or of a better contender, is taken for the same partial
     // split in two by the analysis (which is what two peaks that close
     // nearly always are on real sound): it gets no voice of its own, so that
     // two voices never follow one partial and all but one end where the
     // peaks join again.
-    if (bridging)
-    {
-        const auto waiting = static_cast<std::size_t>(std::count_if(
-            mRanked.begin(), mRanked.end(), [](const Ranked& r) { return r.slot < 0 && !r.held; }));
-        if (waiting > mFreeVoices.size())
-            markTwins();
-    }
-    // The voice cut: the tracks that sit on a slot, weakest first: held
-    // tracks, then the others by rank (the younger of two equal ones counts
-    // as weaker). A held track stands at its partial's last real level, not
-    // the faded one, so that a dropout keeps its place against contenders
-    // of its own loudness.
+    const auto waiting = static_cast<std::size_t>(std::count_if(
+        mRanked.begin(), mRanked.end(), [](const Ranked& r) { return r.slot < 0 && !r.held; }));
+    if (waiting > mBank.freeVoices().size())
+        markTwins();
+}
+
+void VoiceKeeperClient::listSitting()
+{
+    // A held track stands at its partial's last real level, not the faded
+    // one, so that a dropout keeps its place against contenders of its own
+    // loudness.
     mSitting.clear();
     for (std::size_t i = 0; i < mRanked.size(); ++i)
         if (mRanked[i].slot >= 0)
             mSitting.push_back(Sitting{mRanked[i].rank, mRanked[i].voice.trackId, i});
-    // Held voices, which sound no partial of the input, go first.
-    std::sort(mSitting.begin(), mSitting.end(),
-              [this](const Sitting& a, const Sitting& b)
-              {
-                  const bool heldA = mRanked[a.ranked].held;
-                  const bool heldB = mRanked[b.ranked].held;
-                  if (heldA != heldB)
-                      return heldA;
-                  return a.rank != b.rank ? a.rank < b.rank : a.trackId > b.trackId;
-              });
+}
 
+void VoiceKeeperClient::admitContenders(const KeeperSettings& keeper)
+{
     // Contenders in priority order: free slots go at once; then the j-th
     // contender presses on the j-th weakest sitting track and takes its voice
     // after hold consecutive frames ahead of it by the margin. A held track
@@ -258,6 +236,7 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     // onset peak does not hold back the note that follows. The frequency
     // order has no margin to tell a real contender from a passing peak, so
     // there a held track keeps its voice for its gap.
+    SlotQueue& free = mBank.freeVoices();
     mAdmitted.clear();
     mNextPressure.clear();
     std::size_t cut = 0;
@@ -269,30 +248,30 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             continue;
         if (contender.twin)
             continue;
-        if (!mFreeVoices.empty())
+        if (!free.empty())
         {
             // The first free slot on which this start is no flip; with none,
             // the contender waits a frame.
-            std::size_t free = 0;
-            while (free < mFreeVoices.size() && wouldFlip(mFreeVoices[free], contender.voice.freq))
-                ++free;
-            if (free < mFreeVoices.size())
+            std::size_t slot = 0;
+            while (slot < free.size() && wouldFlip(free[slot], contender.voice.freq))
+                ++slot;
+            if (slot < free.size())
             {
-                mAdmitted.push_back(Admission{i, mFreeVoices[free], true});
-                mFreeVoices.erase(free);
+                mAdmitted.push_back(Admission{i, free[slot], true});
+                free.erase(slot);
             }
             continue;
         }
         if (cut >= mSitting.size())
             break;
         const Sitting& sitting = mSitting[cut];
-        const double needed = sitting.rank + (levelOrder ? marginDb : 0.0);
+        const double needed = sitting.rank + (keeper.levelOrder ? keeper.marginDb : 0.0);
         if (!(contender.rank > needed))
             break;
         Ranked& incumbent = mRanked[sitting.ranked];
         const std::int64_t frames = pressureOf(contender.voice.trackId) + 1;
-        const bool onset = levelOrder && contender.rank > sitting.rank + kOnsetLeadDb;
-        if (((incumbent.held && levelOrder) || onset || frames >= hold) &&
+        const bool onset = keeper.levelOrder && contender.rank > sitting.rank + kOnsetLeadDb;
+        if (((incumbent.held && keeper.levelOrder) || onset || frames >= keeper.hold) &&
             !wouldFlip(incumbent.slot, contender.voice.freq))
         {
             mAdmitted.push_back(Admission{i, incumbent.slot, false});
@@ -307,7 +286,10 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     std::sort(mNextPressure.begin(), mNextPressure.end(),
               [](const Pressure& a, const Pressure& b) { return a.trackId < b.trackId; });
     mPressure.swap(mNextPressure);
+}
 
+void VoiceKeeperClient::showVoices()
+{
     for (const Ranked& entry : mRanked)
         if (entry.slot >= 0)
         {
@@ -316,37 +298,21 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
             else
                 continueVoice(entry.slot, entry);
         }
+    const ScratchVector<VoicePeak>& slots = mBank.slots();
     for (const Admission& admitted : mAdmitted)
     {
         const auto v = static_cast<std::size_t>(admitted.slot);
         // A slot that sounded, or was released, in the last frame restarts.
-        const bool retrigger = !admitted.wasFree || mVoices[v].state == toCode(VoiceState::Release);
+        const bool retrigger = !admitted.wasFree || slots[v].state == toCode(VoiceState::Release);
         if (admitted.wasFree)
-            mActiveVoices.push_back(admitted.slot);
+            mBank.activeVoices().push_back(admitted.slot);
         startVoice(admitted.slot, mRanked[admitted.ranked], retrigger);
     }
-
-    if (outputs.size() >= 3)
-    {
-        const auto slotCount = static_cast<std::int64_t>(mVoices.size());
-        for (std::size_t k = 0; k < 3; ++k)
-        {
-            auto& out = outputs[k];
-            const std::int64_t writable = std::min({n, slotCount, out.size()});
-            for (std::int64_t i = 0; i < writable; ++i)
-            {
-                const VoicePeak& slot = mVoices[static_cast<std::size_t>(i)];
-                out[i] = k == 0 ? slot.freq : k == 1 ? slot.mag : static_cast<double>(slot.state);
-            }
-        }
-    }
-
-    mTracker.prune();
 }
 
 const algorithm::SineTrack* VoiceKeeperClient::trackOf(std::int64_t trackId) const noexcept
 {
-    const auto& tracks = mTracker.tracks();
+    const auto& tracks = mBank.tracker().tracks();
     const auto it = std::lower_bound(tracks.begin(), tracks.end(), trackId,
                                      [](const algorithm::SineTrack& t, std::int64_t id)
                                      { return t.trackId < id; });
@@ -355,7 +321,7 @@ const algorithm::SineTrack* VoiceKeeperClient::trackOf(std::int64_t trackId) con
 
 void VoiceKeeperClient::continueVoice(std::int64_t slot, const Ranked& entry)
 {
-    VoicePeak& voice = mVoices[static_cast<std::size_t>(slot)];
+    VoicePeak& voice = mBank.slots()[static_cast<std::size_t>(slot)];
     voice = entry.voice;
     voice.mag = PartialTracking::magnitudeOfLevel(entry.voice.mag);
     voice.state = toCode(VoiceState::Sustain);
@@ -363,9 +329,9 @@ void VoiceKeeperClient::continueVoice(std::int64_t slot, const Ranked& entry)
 
 void VoiceKeeperClient::startVoice(std::int64_t slot, const Ranked& entry, bool retrigger)
 {
-    VoicePeak& voice = mVoices[static_cast<std::size_t>(slot)];
+    VoicePeak& voice = mBank.slots()[static_cast<std::size_t>(slot)];
     SlotStart& start = mStarts[static_cast<std::size_t>(slot)];
-    start.frame = mTracker.currentFrame();
+    start.frame = mBank.tracker().currentFrame();
     start.fromHz = retrigger ? voice.freq : 0.0;
     continueVoice(slot, entry);
     voice.state = toCode(retrigger ? VoiceState::Retrigger : VoiceState::Attack);
@@ -447,14 +413,13 @@ void VoiceKeeperClient::markTwins()
 bool VoiceKeeperClient::wouldFlip(std::int64_t slot, double freqHz) const noexcept
 {
     const SlotStart& start = mStarts[static_cast<std::size_t>(slot)];
-    return mNoFlips && start.frame == mTracker.currentFrame() - 1 &&
+    return mNoFlips && start.frame == mBank.tracker().currentFrame() - 1 &&
            centsApart(start.fromHz, freqHz) < kSamePitchCents;
 }
 
-void VoiceKeeperClient::handOver(bool bridging, bool noFlips, double trackFreqRange,
-                                 double trackMagRange)
+void VoiceKeeperClient::handOver(bool bridging, double trackFreqRange, double trackMagRange)
 {
-    mNoFlips = noFlips;
+    ScratchVector<VoicePeak>& slots = mBank.slots();
     // The tracks without a voice that may take one, by frequency.
     mHeirs.clear();
     reserveWithHeadroom(mHeirs, mRanked.size());
@@ -470,13 +435,10 @@ void VoiceKeeperClient::handOver(bool bridging, bool noFlips, double trackFreqRa
         if (!bridging)
         {
             if (orphan.ranked == kNoEntry)
-            {
-                mVoices[static_cast<std::size_t>(orphan.slot)].state = toCode(VoiceState::Release);
-                mFreeVoices.push_back(orphan.slot);
-            }
+                mBank.release(orphan.slot);
             continue;
         }
-        VoicePeak& voice = mVoices[static_cast<std::size_t>(orphan.slot)];
+        VoicePeak& voice = slots[static_cast<std::size_t>(orphan.slot)];
         // The nearest heir below and above the voice's frequency.
         const auto above = std::lower_bound(mHeirs.begin(), mHeirs.end(), voice.freq,
                                             [this](std::size_t i, double hz)
@@ -511,7 +473,7 @@ void VoiceKeeperClient::handOver(bool bridging, bool noFlips, double trackFreqRa
             }
             else
             {
-                mActiveVoices.push_back(orphan.slot);
+                mBank.activeVoices().push_back(orphan.slot);
                 heir.rank =
                     std::max(heir.rank,
                              rankOf(voice.freq, algorithm::levelOfMagnitude(voice.mag), mPriority));
@@ -521,24 +483,19 @@ void VoiceKeeperClient::handOver(bool bridging, bool noFlips, double trackFreqRa
             continue;
         }
         if (orphan.ranked == kNoEntry)
-        {
-            voice.state = toCode(VoiceState::Release);
-            mFreeVoices.push_back(orphan.slot);
-        }
+            mBank.release(orphan.slot);
     }
 }
 
 void VoiceKeeperClient::init(std::int64_t n)
 {
-    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+    const std::size_t count = VoiceBank::slotCount(n);
     // Every request first, so that a failed one leaves the slots as they
     // were. Each of these holds at most one entry per slot: a slot sounds or
     // is free, a sitting track, an orphan, an admission and a pressing
     // contender each stand for one slot.
-    mFreeVoices.reserve(count);
-    mActiveVoices.reserve(count);
+    mBank.reserve(count);
     mKeptActive.reserve(count);
-    mVoices.reserve(count);
     mStarts.reserve(count);
     mSitting.reserve(count);
     mPressure.reserve(count);
@@ -546,11 +503,7 @@ void VoiceKeeperClient::init(std::int64_t n)
     mAdmitted.reserve(count);
     mOrphans.reserve(count);
 
-    mActiveVoices.clear();
-    mFreeVoices.reset(count);
-    for (std::size_t v = 0; v < count; ++v)
-        mFreeVoices.push_back(static_cast<std::int64_t>(v));
-    mVoices.resize(count, VoicePeak{0.0, 0.0, 0, 0});
+    mBank.reset(count);
     mStarts.assign(count, SlotStart{});
     mPressure.clear();
 }

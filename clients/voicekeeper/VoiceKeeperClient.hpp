@@ -25,7 +25,8 @@
 //
 // Gaps are bridged by the tracker (PartialTracking::setGap): a track that
 // misses its peak for up to `gap` frames is held at its last frequency, its
-// level falling by kGapFadeDb per frame, and goes on under its own number
+// level falling by PartialTracking::kDefaultGapFallDb per frame, and goes on
+// under its own number
 // when a peak within its reach comes back, so its voice shows no release
 // and no new attack. A held track is not heard going on: in the level
 // orders a contender louder than its partial was by the margin takes its
@@ -61,13 +62,20 @@
 //
 // The client adds no delay of its own: the voices follow the input by
 // minTrackLen - 1 frames, the tracker's report delay (delayFrames).
+//
+// The slots, their queues, the tracker and the outputs are a VoiceBank, the
+// same as the allocator's, held through VoiceClientBase, which also gives
+// the bindings the channel description; a frame runs the steps named in
+// process.
 
 #include "algorithms/PartialTracking.hpp"
 #include "algorithms/SineTrack.hpp"
 #include "algorithms/VoicePeak.hpp"
 #include "clients/common/Message.hpp"
 #include "clients/common/Result.hpp"
-#include "clients/voiceallocator/SlotQueue.hpp"
+#include "clients/common/VoiceBank.hpp"
+#include "clients/common/VoiceClientBase.hpp"
+#include "clients/common/VoiceSettings.hpp"
 #include "clients/voicekeeper/VoiceKeeperParameters.hpp"
 #include "core/ScratchContainers.hpp"
 #include "core/TarnoContext.hpp"
@@ -81,14 +89,12 @@
 namespace tarno::client::voicekeeper
 {
 
-class VoiceKeeperClient
+class VoiceKeeperClient : public VoiceClientBase
 {
   public:
     using ParamDescType = VoiceKeeperDescriptorSet;
     using ParamSetViewType = VoiceKeeperParameterView;
 
-    // How fast a held voice fades while it waits for its partial.
-    static constexpr double kGapFadeDb = 6.0;
     // In the level orders, a contender this far ahead of the weakest
     // sounding track is an onset and takes its voice at once.
     static constexpr double kOnsetLeadDb = 10.0;
@@ -111,39 +117,29 @@ class VoiceKeeperClient
     VoiceKeeperClient(ParamSetViewType& params, TarnoContext& context);
 
     VoiceKeeperClient(VoiceKeeperClient&&) noexcept = default;
-    VoiceKeeperClient& operator=(VoiceKeeperClient&& other) = default;
+    VoiceKeeperClient& operator=(VoiceKeeperClient&&) noexcept = default;
     VoiceKeeperClient(const VoiceKeeperClient&) = delete;
     VoiceKeeperClient& operator=(const VoiceKeeperClient&) = delete;
 
     void setParams(ParamSetViewType& params) noexcept { mParams = &params; }
 
-    // Channel description, read by the host binding: the allocator's.
-    std::int64_t audioChannelsIn() const noexcept { return 0; }
-    std::int64_t audioChannelsOut() const noexcept { return 0; }
-    std::int64_t controlChannelsIn() const noexcept { return 2; }
-    std::int64_t controlChannelsOut() const noexcept { return 3; }
-    std::int64_t controlChannelsOutSize() const noexcept { return mControlChannelsOutSize; }
-    std::int64_t maxControlChannelsOutSize() const noexcept { return mMaxControlChannelsOutSize; }
-    const std::vector<const char*>& inputLabels() const noexcept { return mInputLabels; }
-    const std::vector<const char*>& outputLabels() const noexcept { return mOutputLabels; }
-    // No signal latency: the object has no signal inlets or outlets.
-    std::int64_t latency() const noexcept { return 0; }
-
     // Frames the voices lag the input with these parameters: the tracker's
     // report delay, minTrackLen - 1.
     static std::int64_t delayFrames(ParamSetViewType& params) noexcept;
 
-    // One frame: inputs[0] frequencies (Hz), inputs[1] linear magnitudes,
-    // entries where either is 0 are no peak. Writes the first numVoices
-    // entries of outputs[0] (frequency), [1] (magnitude), [2] (state code).
-    // Too few or too short views are tolerated, as in the allocator.
+    // One frame: inputs[0] frequencies (Hz), inputs[1] linear magnitudes;
+    // entries that are no peak (VoiceBank::isPeak) are skipped. Writes the
+    // first numVoices entries of outputs[0] (frequency), [1] (magnitude),
+    // [2] (state code). Too few or too short views are tolerated, as in the
+    // allocator.
     void process(const TarnoTensorViewList& inputs, TarnoTensorViewList& outputs,
                  TarnoContext& context);
 
     // Frees every slot for n voices; slots that remain keep their last
     // values, new ones are zero; counts of pressing contenders are dropped.
-    // Every heap request of the per-slot storage is made here, before any
-    // state changes.
+    // A slot that was sounding and gets no track at the next frame is
+    // released then, like any slot whose track ended. Every heap request of
+    // the per-slot storage is made here, before any state changes.
     void init(std::int64_t n);
 
     MessageResult<void> clear();
@@ -153,8 +149,6 @@ class VoiceKeeperClient
     static double aWeightingDb(double freqHz) noexcept;
 
   private:
-    friend struct VoiceKeeperClientAccess; // tests read the slots
-
     // A reported track of this frame with its rank (higher is better).
     struct Ranked
     {
@@ -206,41 +200,59 @@ class VoiceKeeperClient
         std::int64_t frames;
     };
 
-    double rankOf(double freqHz, double levelDb, std::int64_t priority) const noexcept;
-    std::int64_t pressureOf(std::int64_t trackId) const noexcept;
-    const algorithm::SineTrack* trackOf(std::int64_t trackId) const noexcept;
-    void startVoice(std::int64_t slot, const Ranked& entry, bool retrigger);
-    void handOver(bool bridging, bool noFlips, double trackFreqRange, double trackMagRange);
-    // True when starting a voice of this frequency on the slot now would
-    // bring it back to the pitch it left in the previous frame.
-    bool wouldFlip(std::int64_t slot, double freqHz) const noexcept;
-    void continueVoice(std::int64_t slot, const Ranked& entry);
+    // This frame's parameters beyond the allocator's eight.
+    struct KeeperSettings
+    {
+        std::int64_t hold;
+        double marginDb;
+        std::int64_t gap;
+        bool levelOrder; // priority 1 or 2: the margin and onsets apply
+    };
+
+    // The steps of a frame, in the order process runs them (it sorts the
+    // lists between them).
+    //
+    // The report by track number, each entry with its rank and whether it
+    // is held over a gap.
+    void rankReport(const ScratchVector<algorithm::VoicePeak>& report, std::int64_t minTrackLen);
+    // Sounding slots whose track goes on keep it; the others, and those
+    // whose track is held, become orphans.
+    void keepOrOrphanSlots();
+    // Orphans pass to a track of their pitch without a voice, or release.
+    void handOver(bool bridging, double trackFreqRange, double trackMagRange);
     // A voice passes to a louder track without a voice within a quarter
     // tone of it, in sustain: the same partial, split in two by the
     // analysis, goes on on its stronger peak.
     void followTwins();
+    // While more tracks wait than slots are free, the twins among them
+    // marked; mRanked in priority order.
+    void markTwinsWhileCrowded();
     // Sets twin on every contender within a quarter tone of a sounding
     // track or of a contender ahead of it; mRanked in priority order.
     void markTwins();
+    // The tracks on a slot, for the voice cut.
+    void listSitting();
+    // Contenders take free slots, or press on the sitting tracks and take
+    // their voices by the rules.
+    void admitContenders(const KeeperSettings& keeper);
+    // The slots show their tracks: continued, taken over, or started.
+    void showVoices();
 
-    std::int64_t mControlChannelsOutSize = 0;
-    std::int64_t mMaxControlChannelsOutSize = 0;
-    std::vector<const char*> mInputLabels;
-    std::vector<const char*> mOutputLabels;
+    double rankOf(double freqHz, double levelDb, std::int64_t priority) const noexcept;
+    std::int64_t pressureOf(std::int64_t trackId) const noexcept;
+    const algorithm::SineTrack* trackOf(std::int64_t trackId) const noexcept;
+    void startVoice(std::int64_t slot, const Ranked& entry, bool retrigger);
+    // True when starting a voice of this frequency on the slot now would
+    // bring it back to the pitch it left in the previous frame.
+    bool wouldFlip(std::int64_t slot, double freqHz) const noexcept;
+    void continueVoice(std::int64_t slot, const Ranked& entry);
+
     ParamSetViewType* mParams;
-
-    voiceallocator::SlotQueue mFreeVoices;
-    ScratchVector<std::int64_t> mActiveVoices;
-    ScratchVector<algorithm::VoicePeak> mVoices;
-    algorithm::PartialTracking mTracker;
-    std::int64_t mPreviousNumVoices = 0;
 
     // Per-frame working storage. What holds at most one entry per slot is
     // sized in init; what follows the tracks grows with the tracker's own
     // list of tracks, with its headroom, so that a steady stream asks
     // nothing of the heap once the tracker has stopped growing.
-    ScratchVector<algorithm::SinePeak> mFramePeaks;
-    ScratchVector<algorithm::VoicePeak> mReport;
     ScratchVector<Ranked> mRanked;
     ScratchVector<Sitting> mSitting;
     ScratchVector<Pressure> mPressure;     // last frame's, by track number

@@ -1,14 +1,16 @@
 #pragma once
 
-// The voice keeper's parameters. The first eight are the voice allocator's,
-// with the same names, labels, defaults and bounds in the same order, so a
+// The voice keeper's parameters: the voice allocator's table, extended. Its
+// eight rows keep their names, labels, defaults, bounds and indices, so a
 // patch can swap one object for the other; the priority gains a third
-// option. Three more follow:
+// option and another default. Three rows follow:
 //   - hold: frames a contender must outrank a sounding track before it may
 //     take that track's voice;
 //   - margin: how many dB it must outrank it by, in the two level orders;
 //   - gap: frames a voice whose track vanished is held at its last
-//     frequency, fading, waiting for the partial to come back.
+//     frequency, fading, waiting for the partial to come back. Capped at
+//     kMaxGap: a held track goes on matching peaks, so an endless gap would
+//     never release its voice and would keep ever more tracks alive.
 // Indices are the parameters' identity everywhere, as in the allocator.
 
 #include "clients/common/ParameterConstraints.hpp"
@@ -24,17 +26,18 @@
 namespace tarno::client::voicekeeper
 {
 
+using voiceallocator::kBirthHighThreshold;
+using voiceallocator::kBirthLowThreshold;
+using voiceallocator::kMinTrackLen;
+using voiceallocator::kNumVoices;
+using voiceallocator::kPrioritisedVoices;
+using voiceallocator::kTrackFreqRange;
+using voiceallocator::kTrackMagRange;
+using voiceallocator::kTrackProb;
+
 enum VoiceKeeperParameter : std::size_t
 {
-    kNumVoices = 0,
-    kPrioritisedVoices,
-    kBirthLowThreshold,
-    kBirthHighThreshold,
-    kMinTrackLen,
-    kTrackMagRange,
-    kTrackFreqRange,
-    kTrackProb,
-    kHold,
+    kHold = voiceallocator::VoiceAllocatorDescriptorSet::size,
     kMargin,
     kGap
 };
@@ -56,28 +59,22 @@ inline constexpr const char* kPriorityOptions[] = {"Lowest Frequency", "Loudest 
 // far fewer pitch jumps within a voice).
 inline constexpr std::int64_t kDefaultPriority = kLoudestPerceived;
 
-inline constexpr auto voiceKeeperParameters = ParameterDescriptorSet(
-    makeParameter<Primary>(LongRuntimeMaxT("numVoices", "Number of Voices", 1),
-                           RuntimeMaxConstraint{}, MinImpl<int>{1}),
-    makeParameter(
-        EnumT("prioritisedVoices", "Prioritised Voice Quality", kPriorityOptions, kDefaultPriority),
-        EnumConstraint{}),
-    makeParameter(FloatT("birthLowThreshold", "Track Birth Low Frequency Threshold", -24.0),
-                  MinImpl<int>{-144}, MaxImpl<int>{0}),
-    makeParameter(FloatT("birthHighThreshold", "Track Birth High Frequency Threshold", -60.0),
-                  MinImpl<int>{-144}, MaxImpl<int>{0}),
-    makeParameter(LongT("minTrackLen", "Minimum Track Length", 1), MinImpl<int>{1},
-                  MaxImpl<int>{voiceallocator::kMaxTrackLen}),
-    makeParameter(FloatT("trackMagRange", "Tracking Magnitude Range (dB)", 15.0),
-                  MinImpl<double>{1.0}, MaxImpl<double>{200.0}),
-    makeParameter(FloatT("trackFreqRange", "Tracking Frequency Range (Hz)", 50.0),
-                  MinImpl<double>{1.0}, MaxImpl<double>{10000.0}),
-    makeParameter(FloatT("trackProb", "Tracking Matching Probability", 0.5), MinImpl<double>{0.0},
-                  MaxImpl<double>{1.0}),
-    makeParameter(LongT("hold", "Hold Before Taking a Voice (frames)", 3), MinImpl<int>{1}),
-    makeParameter(FloatT("margin", "Margin to Take a Voice (dB)", 3.0), MinImpl<double>{0.0},
-                  MaxImpl<double>{144.0}),
-    makeParameter(LongT("gap", "Bridged Gap (frames)", 2), MinImpl<int>{0}));
+// 64 frames is about three quarters of a second at a hop of 512 samples:
+// far beyond any dropout worth bridging.
+inline constexpr int kMaxGap = 64;
+
+inline constexpr auto voiceKeeperParameters =
+    voiceallocator::voiceAllocatorParameters
+        .replaced<kPrioritisedVoices>(
+            makeParameter(EnumT("prioritisedVoices", "Prioritised Voice Quality", kPriorityOptions,
+                                kDefaultPriority),
+                          EnumConstraint{}))
+        .appended(
+            makeParameter(LongT("hold", "Hold Before Taking a Voice (frames)", 3), MinImpl<int>{1}),
+            makeParameter(FloatT("margin", "Margin to Take a Voice (dB)", 3.0),
+                          MinImpl<double>{0.0}, MaxImpl<double>{144.0}),
+            makeParameter(LongT("gap", "Bridged Gap (frames)", 2), MinImpl<int>{0},
+                          MaxImpl<int>{kMaxGap}));
 
 using VoiceKeeperDescriptorSet = std::remove_cv_t<decltype(voiceKeeperParameters)>;
 using VoiceKeeperParameterSet = ParameterSet<VoiceKeeperDescriptorSet>;

@@ -3,7 +3,6 @@
 // broken the same way by both (track order, then peak order), so the
 // comparison is exact even where costs are equal (trackProb 1).
 
-#include "OracleTracker.hpp"
 #include "TrackerTestSupport.hpp"
 #include "algorithms/MatchCost.hpp"
 #include "algorithms/PartialTracking.hpp"
@@ -24,11 +23,11 @@ namespace
 
 using Matcher = PartialTracking::Matcher;
 using testing::maxDbOf;
-using testing::OracleTracker;
 using testing::sameBits;
 using testing::sameReport;
 using testing::scratchPeaks;
 using testing::TrackParams;
+using testsupport::TrackerOracle;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -62,7 +61,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult sameTracks(const PartialTracking& a, const OracleTracker& b)
+::testing::AssertionResult sameTracks(const PartialTracking& a, const TrackerOracle& b)
 {
     if (a.tracks().size() != b.tracks().size())
     {
@@ -72,10 +71,11 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < a.tracks().size(); ++i)
     {
         const SineTrack& s = a.tracks()[i];
-        const OracleTracker::Track& t = b.tracks()[i];
-        if (s.trackId != t.trackId || s.endFrame != t.endFrame ||
+        const TrackerOracle::Track& t = b.tracks()[i];
+        if (s.trackId != t.trackId || s.endFrame != t.endFrame || s.missed != t.missed ||
             s.length() != static_cast<std::int64_t>(t.peaks.size()) ||
-            !sameBits(s.peaks.back().freq, t.peaks.back().freq))
+            !sameBits(s.peaks.back().freq, t.peaks.back().freq) ||
+            !sameBits(s.peaks.back().logMag, t.peaks.back().logMag))
         {
             return ::testing::AssertionFailure() << "track " << i << " differs from the oracle's";
         }
@@ -88,12 +88,17 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 class Trio
 {
   public:
-    // A small candidateBudget sends the fast tracker down its lazy walk.
-    explicit Trio(std::size_t candidateBudget = PartialTracking::kDefaultCandidateBudget)
+    // A small candidateBudget sends the fast tracker down its lazy walk;
+    // a gap holds tracks that miss their peak (PartialTracking::setGap).
+    explicit Trio(std::size_t candidateBudget = PartialTracking::kDefaultCandidateBudget,
+                  std::int64_t gap = 0)
     {
         mReference.setMatcher(Matcher::Reference);
         mFast.setMatcher(Matcher::Fast);
         mFast.setCandidateBudget(candidateBudget);
+        mReference.setGap(gap);
+        mFast.setGap(gap);
+        mOracle.setGap(gap, PartialTracking::kDefaultGapFallDb);
     }
 
     ::testing::AssertionResult step(const std::vector<SinePeak>& peaks, const TrackParams& params,
@@ -149,7 +154,7 @@ class Trio
   private:
     PartialTracking mReference;
     PartialTracking mFast;
-    OracleTracker mOracle;
+    TrackerOracle mOracle;
 };
 
 std::uint64_t baseSeed()
@@ -278,6 +283,34 @@ TEST(FastMatcher, MatchesTheReferenceOnRandomStreams)
             EXPECT_GT(trio.fast().nextTrackId(), 10);
         }
     }
+}
+
+// Held tracks are matched with their last taken peak, go on when it comes
+// back within reach and end once the gap is over: both matchers and the
+// oracle alike.
+TEST(FastMatcher, MatchesTheReferenceAndTheOracleWithGaps)
+{
+    std::uint64_t seed = baseSeed() + 500;
+    for (const std::int64_t gap : {1, 3})
+        for (const std::int64_t minTrackLength : {1, 4})
+        {
+            ++seed;
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << ", gap " << gap
+                                              << ", minTrackLength " << minTrackLength);
+            StreamGenerator stream(seed);
+            Trio trio(PartialTracking::kDefaultCandidateBudget, gap);
+            TrackParams params;
+            params.minTrackLength = minTrackLength;
+            bool held = false;
+            for (int frame = 0; frame < 400; ++frame)
+            {
+                const std::vector<SinePeak> peaks = stream.frame(params);
+                ASSERT_TRUE(trio.step(peaks, params, maxDbOf(peaks))) << "frame " << frame;
+                for (const SineTrack& track : trio.fast().tracks())
+                    held = held || track.missed > 0;
+            }
+            EXPECT_TRUE(held) << "the streams hold tracks over gaps";
+        }
 }
 
 TEST(FastMatcher, MatchesTheReferenceWhenParametersChangeBetweenFrames)

@@ -3,7 +3,6 @@
 // memory must stay bounded over a long steady run, and reports must be the
 // untrimmed ones whenever minTrackLength stays within the window.
 
-#include "OracleTracker.hpp"
 #include "TrackerTestSupport.hpp"
 #include "algorithms/PartialTracking.hpp"
 
@@ -24,10 +23,10 @@ namespace
 {
 
 using testing::maxDbOf;
-using testing::OracleTracker;
 using testing::runFrame;
 using testing::sameReport;
 using testing::TrackParams;
+using testsupport::TrackerOracle;
 
 // A hum at 50 Hz and its third harmonic, each frame slightly different so
 // that a report shows which frame it was read from.
@@ -38,7 +37,7 @@ std::vector<SinePeak> humFrame(std::int64_t frame)
             SinePeak{150.0 - 0.02 * wobble, -32.0 - 0.1 * wobble, false}};
 }
 
-void runBoth(PartialTracking& tracker, OracleTracker& oracle, std::vector<SinePeak> peaks,
+void runBoth(PartialTracking& tracker, TrackerOracle& oracle, std::vector<SinePeak> peaks,
              const TrackParams& params, std::int64_t frame)
 {
     const ScratchVector<VoicePeak> report = runFrame(tracker, peaks, params);
@@ -64,7 +63,7 @@ TEST(HistoryTrimming, SteadyRunStaysBoundedAndMatchesTheUntrimmedTracker)
     TrackParams params;
     params.minTrackLength = 3;
     PartialTracking tracker;
-    OracleTracker oracle;
+    TrackerOracle oracle;
 #if defined(__GLIBC__)
     std::size_t heapAtSteadyState = 0;
 #endif
@@ -130,7 +129,7 @@ TEST(HistoryTrimming, MinTrackLengthChangesWithinTheWindowReadExactly)
     std::mt19937_64 rng(99);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(choices) - 1);
     PartialTracking tracker;
-    OracleTracker oracle;
+    TrackerOracle oracle;
     TrackParams params;
     for (std::int64_t frame = 0; frame < 2 * window + 5000; ++frame)
     {
@@ -160,7 +159,7 @@ TEST(HistoryTrimming, SmallWindowMatchesTheUntrimmedTrackerOnRandomStreams)
     const std::int64_t window = 32;
     FallbackAllocator allocator;
     PartialTracking tracker(allocator, window);
-    OracleTracker oracle;
+    TrackerOracle oracle;
     TrackParams params;
     std::vector<SinePeak> partials;
     for (int i = 0; i < 8; ++i)
@@ -203,7 +202,7 @@ TEST(HistoryTrimming, MinTrackLengthBeyondTheWindowHoldsTheOldestPeak)
     const std::int64_t window = 16;
     FallbackAllocator allocator;
     PartialTracking tracker(allocator, window);
-    OracleTracker oracle;
+    TrackerOracle oracle;
     TrackParams params;
     params.minTrackLength = 1;
     std::int64_t frame = 0;

@@ -4,6 +4,7 @@
 // (frequency, level) pairs, the client's maxDb rule, and exact comparison of
 // reports.
 
+#include "TrackerOracle.hpp"
 #include "algorithms/PartialTracking.hpp"
 #include "algorithms/SinePeak.hpp"
 #include "algorithms/VoicePeak.hpp"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -84,22 +86,12 @@ inline bool sameBits(double a, double b)
 template <typename ReportA, typename ReportB>
 ::testing::AssertionResult sameReport(const ReportA& a, const ReportB& b)
 {
-    if (a.size() != b.size())
+    const std::string difference = testsupport::reportDifference(a, b);
+    if (difference.empty())
     {
-        return ::testing::AssertionFailure() << "report sizes " << a.size() << " and " << b.size();
+        return ::testing::AssertionSuccess();
     }
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        if (a[i].trackId != b[i].trackId || !sameBits(a[i].freq, b[i].freq) ||
-            !sameBits(a[i].mag, b[i].mag) || a[i].state != b[i].state)
-        {
-            return ::testing::AssertionFailure()
-                   << "entry " << i << ": track " << a[i].trackId << " (" << a[i].freq << " Hz, "
-                   << a[i].mag << ") against track " << b[i].trackId << " (" << b[i].freq << " Hz, "
-                   << b[i].mag << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << difference;
 }
 
 } // namespace tarno::algorithm::testing

@@ -31,7 +31,8 @@ TEST_F(Messages, ClearRestartsTheSlotsAndEchoesFromTheLeftOutlet)
     frame(object, {300}, {0.5});
     const auto sent = outlets();
     ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(numbers(sent[0].atoms), (std::vector<double>{1, 0, 2}));
+    // 300 Hz starts again on slot 0; slot 2, left without it, releases.
+    EXPECT_EQ(numbers(sent[0].atoms), (std::vector<double>{1, 0, 3}));
 }
 
 TEST_F(Messages, ResetRestoresTheValuesOfCreation)

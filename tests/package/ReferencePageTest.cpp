@@ -3,7 +3,7 @@
 
 #include "ModuleFixture.hpp"
 #include "PackageFiles.hpp"
-#include "clients/voiceallocator/VoiceState.hpp"
+#include "clients/common/VoiceState.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -108,10 +108,9 @@ TEST_F(ReferencePage, NamesTheObjectAndDescribesItsInletsAndOutlets)
     std::vector<int> codes;
     for (const auto* e = misc->FirstChildElement("entry"); e; e = e->NextSiblingElement("entry"))
         codes.push_back(std::atoi(attributeOf(e, "name").c_str()));
-    using client::voiceallocator::VoiceState;
+    using client::VoiceState;
     std::vector<int> expected;
-    for (int c = client::voiceallocator::toCode(VoiceState::Off);
-         c <= client::voiceallocator::toCode(VoiceState::Retrigger); ++c)
+    for (int c = client::toCode(VoiceState::Off); c <= client::toCode(VoiceState::Retrigger); ++c)
         expected.push_back(c);
     EXPECT_EQ(codes, expected);
     EXPECT_FALSE(childrenOf(root, "seealsolist", "seealso").empty());

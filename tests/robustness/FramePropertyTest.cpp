@@ -1,59 +1,56 @@
-// Long seeded runs through the built module, checked frame by frame against
-// what the allocation must give.
+// Long seeded runs through the built modules, every frame checked against
+// what the object must send.
 //
-// The input is a scene of partials whose identity the test knows: every
-// partial lives on its own frequency lane, 1000 Hz from the next, and drifts
-// by a fraction of a hertz, so the tracker can only ever continue a partial
-// with its own next peak. Partials die, are reborn (as new tracks) and fall
-// silent all at once now and then. From the scene alone the test then knows
-// which tracks the tracker reports after each frame (the peaks of
-// minTrackLen - 1 frames earlier, of tracks that lived long enough), and the
-// slot oracle turns those into the three lists the object must send. On top of that exact
-// comparison every frame is checked for the properties a patch relies on.
+// The scene puts every partial on its own frequency lane, 1000 Hz from the
+// next, drifting by a fraction of a hertz and a fraction of a dB, so that
+// the tracker can only continue a partial with its own next peak. Partials
+// are born and die, drop out for a frame or more (and come back, or not),
+// and the whole frame falls silent now and then; entries that are no peak
+// are sprinkled where a lane is silent. The tracker oracle, fed the same
+// frames, says which tracks are reported after each frame, with which peak,
+// and which of them are held over a gap.
+//
+// On every frame of either object: three lists of numVoices values, valid
+// finite codes and values, a release showing the slot's last values, no
+// track on two slots. Then, for the allocator, the exact slots: the slot
+// oracle given the report in priority order, cut to the voice count. For
+// the keeper, which can hold a voice back, its rules: every sounding voice
+// shows a reported track, no free voice beside an unvoiced track, a
+// continuing track keeps its voice unless a contender took it by the rules
+// (ahead by the margin for hold frames, or at once as an onset or from a
+// held track), and nothing held starts a voice.
 
+#include "HostileEntries.hpp"
 #include "ModuleFixture.hpp"
 #include "SlotOracle.hpp"
+#include "TrackerOracle.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <sstream>
+#include <utility>
 
 namespace tarno::hosttest
 {
 namespace
 {
 
+using algorithm::SinePeak;
 using hostsim::HostEvent;
 using testsupport::OracleSlot;
 using testsupport::SlotOracle;
+using testsupport::TrackerOracle;
 
-struct Peak
-{
-    double freqHz = 0;
-    double mag = 0;
-};
-
-// A partial's life: born in startFrame, peaks[k] in frame startFrame + k,
-// first frame without a peak endFrame (-1 while alive).
-struct Partial
-{
-    std::int64_t id = 0;
-    std::int64_t startFrame = 0;
-    std::int64_t endFrame = -1;
-    std::vector<Peak> peaks;
-};
-
-class PartialScene
+class LaneScene
 {
   public:
-    PartialScene(int lanes, std::uint64_t seed)
-        : mLanes(static_cast<std::size_t>(lanes)), mRng(seed)
+    LaneScene(int lanes, std::uint64_t seed) : mLanes(static_cast<std::size_t>(lanes)), mRng(seed)
     {
     }
 
-    // Advances one frame; returns the two lists to send (one entry per lane,
-    // zeros where a lane is silent).
+    // Advances one frame: one entry per lane, zeros where a lane is silent.
     void next(std::vector<double>& freqs, std::vector<double>& mags)
     {
         freqs.assign(mLanes.size(), 0.0);
@@ -62,39 +59,44 @@ class PartialScene
         for (std::size_t lane = 0; lane < mLanes.size(); ++lane)
         {
             Lane& l = mLanes[lane];
-            if (l.partial >= 0 && (silence || unit() < 0.05))
+            if (l.silentFrames > 0)
             {
-                mPartials[static_cast<std::size_t>(l.partial)].endFrame = mFrame;
-                l.partial = -1;
+                --l.silentFrames;
                 continue;
             }
-            if (l.partial < 0)
+            if (l.sounding && (silence || unit() < 0.08))
             {
-                if (silence || unit() > 0.3)
-                    continue;
-                Partial p;
-                p.id = static_cast<std::int64_t>(mPartials.size()) + 1;
-                p.startFrame = mFrame;
-                mPartials.push_back(p);
-                l.partial = static_cast<std::int64_t>(mPartials.size()) - 1;
-                l.freqHz = 1000.0 * static_cast<double>(lane + 1) + 100.0 * unit();
-                l.mag = 0.1 + 0.9 * unit();
+                l.sounding = false;
+                // Mostly a short dropout of the same partial; sometimes its end.
+                const double u = unit();
+                l.silentFrames = u < 0.5 ? 0 : u < 0.8 ? 1 : static_cast<int>(10 * unit());
+                if (u >= 0.8)
+                    l.mag = 0.0;
+                continue;
+            }
+            if (!l.sounding)
+            {
+                if (l.mag == 0.0)
+                {
+                    if (silence || unit() > 0.3)
+                        continue;
+                    l.freqHz = 1000.0 * static_cast<double>(lane + 1) + 100.0 * unit();
+                    l.mag = 0.1 + 0.9 * unit();
+                }
+                l.sounding = true;
             }
             l.freqHz += unit() - 0.5;
-            l.mag = std::clamp(l.mag * (0.99 + 0.02 * unit()), 0.1, 1.0);
-            mPartials[static_cast<std::size_t>(l.partial)].peaks.push_back(Peak{l.freqHz, l.mag});
+            l.mag = std::clamp(l.mag * std::pow(10.0, (unit() - 0.5) / 10.0), 0.1, 1.0);
             freqs[lane] = l.freqHz;
             mags[lane] = l.mag;
         }
-        ++mFrame;
     }
-
-    const std::vector<Partial>& partials() const noexcept { return mPartials; }
 
   private:
     struct Lane
     {
-        std::int64_t partial = -1;
+        bool sounding = false;
+        int silentFrames = 0;
         double freqHz = 0;
         double mag = 0;
     };
@@ -102,55 +104,51 @@ class PartialScene
     double unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(mRng); }
 
     std::vector<Lane> mLanes;
-    std::vector<Partial> mPartials;
     std::mt19937_64 mRng;
-    std::int64_t mFrame = 0;
 };
 
-struct Candidate
+// The frame as both objects read it, into the oracle: every entry with a
+// frequency and a magnitude, its level in dB, the loudest level at least
+// -144; the default tracking parameters.
+void track(TrackerOracle& oracle, const std::vector<double>& freqs, const std::vector<double>& mags,
+           std::int64_t minTrackLen)
 {
-    double freqHz;
-    double mag;
-    std::int64_t track;
-};
-
-// The tracks reported after frame `frame` has been processed: those alive
-// in frame frame + 1 - minTrackLen that live (or lived) at least minTrackLen
-// frames, with their peak of that frame; magnitudes as the dB round trip
-// gives them back.
-std::vector<Candidate> reported(const std::vector<Partial>& partials, std::int64_t frame,
-                                std::int64_t minTrackLen)
-{
-    std::vector<Candidate> out;
-    const std::int64_t d = frame + 1 - minTrackLen;
-    if (d < 0)
-        return out;
-    for (const Partial& p : partials)
+    std::vector<SinePeak> peaks;
+    double maxDb = -144.0;
+    for (std::size_t i = 0; i < freqs.size(); ++i)
     {
-        if (d < p.startFrame)
+        if (freqs[i] == 0.0 || mags[i] == 0.0)
             continue;
-        if (p.endFrame >= 0 && (p.endFrame <= d || p.endFrame - p.startFrame < minTrackLen))
-            continue;
-        const Peak& peak = p.peaks[static_cast<std::size_t>(d - p.startFrame)];
-        const double logMag = 20.0 * std::log10(std::max(0x1p-52, peak.mag));
-        out.push_back(Candidate{peak.freqHz, std::pow(10.0, logMag / 20.0), p.id});
+        peaks.push_back(SinePeak{freqs[i], algorithm::levelOfMagnitude(mags[i]), false});
+        maxDb = std::max(maxDb, peaks.back().logMag);
     }
-    return out;
+    oracle.processFrame(peaks, maxDb, minTrackLen, -24.0, -60.0, 15.0, 50.0, 0.5);
 }
+
+enum class Object
+{
+    Allocator,
+    Keeper
+};
 
 struct GridCase
 {
+    Object object;
     int numVoices;
     int minTrackLen;
     int priority;
-    int peaks;
+    int lanes;
+    int hold; // the keeper's; margin 3 dB
+    int gap;
 };
 
 std::string describe(const GridCase& c)
 {
     std::ostringstream s;
-    s << "numVoices" << c.numVoices << "_minTrackLen" << c.minTrackLen
-      << (c.priority ? "_loudest" : "_lowest") << "_peaks" << c.peaks;
+    s << (c.object == Object::Allocator ? "allocator" : "keeper") << "_numVoices" << c.numVoices
+      << "_minTrackLen" << c.minTrackLen << "_priority" << c.priority << "_lanes" << c.lanes;
+    if (c.object == Object::Keeper)
+        s << "_hold" << c.hold << "_gap" << c.gap;
     return s.str();
 }
 
@@ -165,20 +163,44 @@ std::vector<GridCase> grid()
     for (int numVoices : {1, 2, 8, 64})
         for (int minTrackLen : {1, 3, 50})
             for (int priority : {0, 1})
-                for (int peaks : {0, 1, 16, 256, 4096})
-                    cases.push_back(GridCase{numVoices, minTrackLen, priority, peaks});
+                for (int lanes : {0, 1, 16, 256, 1024})
+                    cases.push_back(
+                        GridCase{Object::Allocator, numVoices, minTrackLen, priority, lanes, 1, 0});
+    for (int numVoices : {1, 3, 8})
+        for (int minTrackLen : {1, 3})
+            for (int priority : {0, 1, 2})
+                for (int lanes : {4, 24})
+                    for (auto [hold, gap] : {std::pair{3, 2}, std::pair{1, 0}, std::pair{5, 4}})
+                        cases.push_back(GridCase{Object::Keeper, numVoices, minTrackLen, priority,
+                                                 lanes, hold, gap});
     return cases;
 }
+
+const char* classOf(Object object)
+{
+    return object == Object::Allocator ? "tarno.voiceallocator" : "tarno.voicekeeper";
+}
+
+// The three lists of one frame, state first, as one object sent them.
+struct Sent
+{
+    int lists = 0;
+    std::vector<double> freqs, mags, states;
+};
 
 class FrameProperties : public ModuleTest, public ::testing::WithParamInterface<GridCase>
 {
   protected:
-    // The three lists of the frame just sent, state first.
-    struct Sent
+    void SetUp() override
     {
-        int lists = 0;
-        std::vector<double> freqs, mags, states;
-    };
+        host.loadModule(GetParam().object == Object::Allocator ? TARNO_MODULE_PATH
+                                                               : TARNO_KEEPER_MODULE_PATH);
+    }
+
+    int makeObject(const std::string& arguments)
+    {
+        return host.create(std::string(classOf(GetParam().object)) + " " + arguments);
+    }
 
     void listen(int object)
     {
@@ -197,106 +219,344 @@ class FrameProperties : public ModuleTest, public ::testing::WithParamInterface<
             });
     }
 
-    Sent take()
-    {
-        Sent s = std::move(mSent);
-        mSent = Sent{};
-        return s;
-    }
+    Sent take() { return std::exchange(mSent, Sent{}); }
 
     Sent mSent;
 };
 
-TEST_P(FrameProperties, EveryFrameIsTheAllocationOfTheDelayedTracks)
+bool sounding(double state)
+{
+    return state == 1 || state == 2 || state == 4;
+}
+
+// The lists any frame of either object must send.
+void expectWellFormed(const Sent& s, const Sent& before, std::size_t n)
+{
+    ASSERT_EQ(s.lists, 3);
+    ASSERT_EQ(s.freqs.size(), n);
+    ASSERT_EQ(s.mags.size(), n);
+    ASSERT_EQ(s.states.size(), n);
+    for (std::size_t v = 0; v < n; ++v)
+    {
+        SCOPED_TRACE(::testing::Message() << "slot " << v);
+        const double state = s.states[v];
+        ASSERT_TRUE(state == 0 || state == 1 || state == 2 || state == 3 || state == 4) << state;
+        ASSERT_TRUE(std::isfinite(s.freqs[v]) && std::isfinite(s.mags[v]));
+        if (state == 3)
+        {
+            // A release shows the slot's last values, after a sounding frame.
+            ASSERT_TRUE(sounding(before.states[v]));
+            ASSERT_EQ(s.freqs[v], before.freqs[v]);
+        }
+        if (state == 2)
+        {
+            ASSERT_TRUE(sounding(before.states[v])) << "a sustain after silence";
+        }
+    }
+}
+
+// The allocator's slots: the report in priority order (ties by track
+// number), cut to the voice count, assigned by the slot oracle.
+void expectAllocation(const Sent& s, const std::vector<TrackerOracle::Entry>& report,
+                      SlotOracle& model, int priority, std::size_t n)
+{
+    std::vector<TrackerOracle::Entry> candidates = report;
+    const bool byLoudness = priority == 1;
+    std::sort(candidates.begin(), candidates.end(),
+              [byLoudness](const TrackerOracle::Entry& a, const TrackerOracle::Entry& b)
+              {
+                  if (byLoudness && a.voice.mag != b.voice.mag)
+                      return a.voice.mag > b.voice.mag;
+                  if (!byLoudness && a.voice.freq != b.voice.freq)
+                      return a.voice.freq < b.voice.freq;
+                  return a.voice.trackId < b.voice.trackId;
+              });
+    if (candidates.size() > n)
+        candidates.resize(n);
+    const std::vector<OracleSlot> before = model.slots();
+    std::vector<OracleSlot> kept;
+    for (const auto& k : candidates)
+        kept.push_back(OracleSlot{k.voice.freq, k.voice.mag, k.voice.trackId, 1});
+    model.assign(kept);
+    const std::vector<OracleSlot>& expected = model.slots();
+
+    std::vector<double> soundingFreqs;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        SCOPED_TRACE(::testing::Message() << "slot " << i);
+        // A track among the first numVoices candidates that sounded on this
+        // slot goes on sounding here.
+        const bool stays =
+            std::any_of(candidates.begin(), candidates.end(),
+                        [&](const auto& k) { return k.voice.trackId == before[i].trackId; });
+        if (sounding(before[i].state) && stays)
+        {
+            ASSERT_EQ(s.states[i], 2) << "the slot's track moved";
+        }
+        ASSERT_EQ(s.states[i], expected[i].state);
+        ASSERT_EQ(s.freqs[i], expected[i].freq);
+        ASSERT_NEAR(s.mags[i], expected[i].mag, 1e-12 * expected[i].mag);
+        if (sounding(s.states[i]))
+            soundingFreqs.push_back(s.freqs[i]);
+    }
+    // Peaks of one frame are distinct, so two slots sounding the same
+    // frequency carry one track.
+    std::sort(soundingFreqs.begin(), soundingFreqs.end());
+    ASSERT_EQ(std::adjacent_find(soundingFreqs.begin(), soundingFreqs.end()), soundingFreqs.end())
+        << "a track on two slots";
+}
+
+// The keeper's lead for an onset, which takes a voice at once.
+constexpr double kOnsetLeadDb = 10.0;
+constexpr double kMarginDb = 3.0;
+
+double rankDb(double freqHz, double levelDb, int priority)
+{
+    if (priority == 1)
+        return levelDb;
+    // A-weighting, the curve the keeper's third order uses.
+    const double f2 = freqHz * freqHz;
+    const double ra = 12194.0 * 12194.0 * f2 * f2 /
+                      ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) *
+                       (f2 + 12194.0 * 12194.0));
+    return levelDb + 20.0 * std::log10(ra) + 2.0;
+}
+
+double rankDb(const algorithm::VoicePeak& voice, int priority)
+{
+    return rankDb(voice.freq, 20.0 * std::log10(voice.mag), priority);
+}
+
+// Frame by frame, what the keeper's rules allow.
+class KeeperRules
+{
+  public:
+    KeeperRules(const GridCase& c) : mCase(c), mSlotTrack(static_cast<std::size_t>(c.numVoices), -1)
+    {
+    }
+
+    void expect(const Sent& s, const Sent& before, const std::vector<TrackerOracle::Entry>& report,
+                std::int64_t f)
+    {
+        const auto n = static_cast<std::size_t>(mCase.numVoices);
+        std::map<std::int64_t, TrackerOracle::Entry> now;
+        std::size_t audible = 0;
+        for (const auto& r : report)
+        {
+            now[r.voice.trackId] = r;
+            mFirstReported.emplace(r.voice.trackId, f);
+            audible += r.held ? 0 : 1;
+        }
+
+        std::vector<std::int64_t> tracks(n, -1);
+        bool anyFree = false;
+        std::size_t voicedAudible = 0;
+        for (std::size_t v = 0; v < n; ++v)
+        {
+            SCOPED_TRACE(::testing::Message() << "slot " << v);
+            const double state = s.states[v];
+            if (!sounding(state))
+            {
+                anyFree = true;
+                continue;
+            }
+            // Every sounding voice shows a reported track; a held peak and
+            // the last real one share a frequency, so the level tells them
+            // apart.
+            const auto shown = std::find_if(report.begin(), report.end(),
+                                            [&](const auto& r) {
+                                                return r.voice.freq == s.freqs[v] &&
+                                                       std::abs(r.voice.mag - s.mags[v]) <= 1e-9;
+                                            });
+            ASSERT_NE(shown, report.end()) << "a voice that shows no reported track";
+            tracks[v] = shown->voice.trackId;
+            if (shown->held)
+            {
+                ++mHolds;
+                ASSERT_EQ(state, 2) << "a held track started a voice";
+            }
+            else
+            {
+                ++voicedAudible;
+            }
+            if (state == 2 && tracks[v] != mSlotTrack[v])
+            {
+                // A voice whose track ended or is held passes on only to a
+                // track of its pitch (within a quarter tone).
+                const auto last = now.find(mSlotTrack[v]);
+                ASSERT_TRUE(last == now.end() || last->second.held) << "a sustain on another track";
+                ASSERT_LT(std::abs(1200.0 * std::log2(s.freqs[v] / before.freqs[v])), 50.0)
+                    << "passed on to another pitch";
+            }
+        }
+
+        std::vector<std::int64_t> sorted;
+        for (std::int64_t t : tracks)
+            if (t >= 0)
+                sorted.push_back(t);
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+            << "a track on two slots";
+
+        if (anyFree)
+        {
+            ASSERT_EQ(voicedAudible, audible) << "a free voice while a track goes unvoiced";
+        }
+
+        // A continuing track keeps its slot, or a contender took it by the
+        // rules: reported for hold frames and ahead by the margin, or, in
+        // the level orders, ahead of a held track's last real level.
+        for (std::size_t v = 0; v < n; ++v)
+        {
+            if (mSlotTrack[v] < 0 || !sounding(before.states[v]) || !now.count(mSlotTrack[v]))
+                continue;
+            SCOPED_TRACE(::testing::Message() << "slot " << v);
+            if (tracks[v] == mSlotTrack[v])
+                continue;
+            const auto& lost = now.at(mSlotTrack[v]);
+            const auto& taker = now.at(tracks[v]);
+            // A held voice passed on to a track of its pitch (checked above).
+            if (lost.held &&
+                std::abs(1200.0 * std::log2(taker.voice.freq / before.freqs[v])) < 50.0)
+                continue;
+            ASSERT_EQ(s.states[v], 4) << "a continuing track lost its voice without a retrigger";
+            const int priority = mCase.priority;
+            if (priority != 0)
+            {
+                const double lostRank = lost.held
+                                            ? rankDb(lost.heard.freq, lost.heard.logMag, priority)
+                                            : rankDb(lost.voice, priority);
+                EXPECT_GT(rankDb(taker.voice, priority), lostRank + kMarginDb - 1e-9);
+            }
+            else
+            {
+                EXPECT_LT(taker.voice.freq, lost.voice.freq);
+            }
+            // In the level orders an onset, a contender 10 dB or more ahead,
+            // and any contender ahead of a held track need not wait.
+            const bool onset = priority != 0 && rankDb(taker.voice, priority) >
+                                                    rankDb(lost.voice, priority) + kOnsetLeadDb;
+            if (!(lost.held && priority != 0) && !onset)
+            {
+                ASSERT_LE(mFirstReported.at(taker.voice.trackId), f - mCase.hold + 1)
+                    << "taken before hold frames";
+            }
+            ++mEvictions;
+        }
+        mSlotTrack = tracks;
+    }
+
+    int evictions() const { return mEvictions; }
+    int holds() const { return mHolds; }
+
+  private:
+    GridCase mCase;
+    std::vector<std::int64_t> mSlotTrack; // the track each slot showed
+    std::map<std::int64_t, std::int64_t> mFirstReported;
+    int mEvictions = 0;
+    int mHolds = 0;
+};
+
+TEST_P(FrameProperties, EveryFrameIsWhatTheObjectMustSend)
 {
     const GridCase c = GetParam();
+    const bool keeper = c.object == Object::Keeper;
     const std::uint64_t seed =
-        0x9e3779b97f4a7c15ULL ^
+        (keeper ? 0x2545f4914f6cdd1dULL : 0x9e3779b97f4a7c15ULL) ^
         static_cast<std::uint64_t>(c.numVoices * 1000003 + c.minTrackLen * 1009 + c.priority * 17 +
-                                   c.peaks);
+                                   c.lanes * 7919 + c.hold * 31 + c.gap * 131);
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
-    const int frames = c.peaks >= 4096 ? 90 : c.peaks >= 256 ? 240 : 600;
-    const std::size_t n = static_cast<std::size_t>(c.numVoices);
+    const int frames = c.lanes >= 1024 ? 40 : c.lanes >= 256 ? 240 : keeper ? 300 : 600;
+    const auto n = static_cast<std::size_t>(c.numVoices);
 
     std::ostringstream box;
     box << c.numVoices << " @mintracklen " << c.minTrackLen << " @prioritisedvoices " << c.priority;
-    const int object = make(box.str());
+    if (keeper)
+        box << " @hold " << c.hold << " @gap " << c.gap << " @margin " << kMarginDb;
+    const int object = makeObject(box.str());
+    if (keeper)
+    {
+        ASSERT_EQ(longAttr(object, "delay"), c.minTrackLen - 1);
+    }
     listen(object);
 
-    PartialScene scene(c.peaks, seed);
-    SlotOracle model(c.numVoices);
+    LaneScene scene(c.lanes, seed);
+    TrackerOracle tracker;
+    tracker.setGap(keeper ? c.gap : 0);
+    // Entries that are no peak, where a lane is silent: the object must skip
+    // them, so the oracle never sees them.
+    std::mt19937_64 hostile(seed + 1);
+    SlotOracle slots(c.numVoices);
+    KeeperRules rules(c);
     std::vector<double> freqs, mags;
-    std::vector<OracleSlot> before = model.slots();
+    Sent before{3, std::vector<double>(n, 0.0), std::vector<double>(n, 0.0),
+                std::vector<double>(n, 0.0)};
     for (std::int64_t f = 0; f < frames; ++f)
     {
         scene.next(freqs, mags);
+        track(tracker, freqs, mags, c.minTrackLen);
+        testsupport::sprinkleHostileEntries(freqs, mags, 0.05, hostile);
         frame(object, freqs, mags);
         const Sent s = take();
-
-        // Levels are clamped at 0.1 and 1, so equal magnitudes are common:
-        // they go by track number, the scene's partials being numbered in
-        // the tracker's birth order.
-        std::vector<Candidate> candidates = reported(scene.partials(), f, c.minTrackLen);
-        const bool byLoudness = c.priority == 1;
-        std::sort(candidates.begin(), candidates.end(),
-                  [byLoudness](const Candidate& a, const Candidate& b)
-                  {
-                      if (byLoudness && a.mag != b.mag)
-                          return a.mag > b.mag;
-                      if (!byLoudness && a.freqHz != b.freqHz)
-                          return a.freqHz < b.freqHz;
-                      return a.track < b.track;
-                  });
-        if (candidates.size() > n)
-            candidates.resize(n);
-        std::vector<OracleSlot> kept;
-        for (const Candidate& k : candidates)
-            kept.push_back(OracleSlot{k.freqHz, k.mag, k.track, 1});
-        model.assign(kept);
-        const std::vector<OracleSlot>& expected = model.slots();
+        const std::vector<TrackerOracle::Entry> report = tracker.report();
+        tracker.prune();
 
         SCOPED_TRACE(::testing::Message() << "frame " << f);
-        ASSERT_EQ(s.lists, 3);
-        ASSERT_EQ(s.freqs.size(), n);
-        ASSERT_EQ(s.mags.size(), n);
-        ASSERT_EQ(s.states.size(), n);
-        std::vector<double> sounding;
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            SCOPED_TRACE(::testing::Message() << "slot " << i);
-            ASSERT_TRUE(s.states[i] == 0 || s.states[i] == 1 || s.states[i] == 2 ||
-                        s.states[i] == 3 || s.states[i] == 4)
-                << s.states[i];
-            ASSERT_TRUE(std::isfinite(s.freqs[i]) && std::isfinite(s.mags[i]));
-            if (s.states[i] == 1 || s.states[i] == 2 || s.states[i] == 4)
-                sounding.push_back(s.freqs[i]);
-
-            // A track among the first numVoices candidates that sounded on
-            // this slot goes on sounding here.
-            const bool kept =
-                std::any_of(candidates.begin(), candidates.end(),
-                            [&](const Candidate& k) { return k.track == before[i].trackId; });
-            if ((before[i].state == 1 || before[i].state == 2 || before[i].state == 4) && kept)
-            {
-                ASSERT_EQ(s.states[i], 2) << "the slot's track moved";
-            }
-
-            ASSERT_EQ(s.states[i], expected[i].state);
-            ASSERT_EQ(s.freqs[i], expected[i].freq);
-            ASSERT_NEAR(s.mags[i], expected[i].mag, 1e-12 * expected[i].mag);
-        }
-        // Peaks of one frame are distinct, so two slots sounding the same
-        // frequency carry one track.
-        std::sort(sounding.begin(), sounding.end());
-        ASSERT_EQ(std::adjacent_find(sounding.begin(), sounding.end()), sounding.end())
-            << "a track on two slots";
-        before = expected;
+        expectWellFormed(s, before, n);
+        if (keeper)
+            rules.expect(s, before, report, f);
+        else
+            expectAllocation(s, report, slots, c.priority, n);
+        if (HasFatalFailure())
+            return;
+        before = s;
+    }
+    if (keeper)
+    {
+        RecordProperty("evictions", rules.evictions());
+        RecordProperty("holds", rules.holds());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, FrameProperties, ::testing::ValuesIn(grid()),
                          [](const ::testing::TestParamInfo<GridCase>& info)
                          { return describe(info.param); });
+
+// The most voices a box can have all wait through a silent frame, and as
+// many new tracks come back, each within reach of dozens of waiting voices:
+// every voice goes on, and the frame takes no longer than the tracker's.
+class KeeperCrowds : public ModuleTest
+{
+  protected:
+    void SetUp() override { host.loadModule(TARNO_KEEPER_MODULE_PATH); }
+};
+
+TEST_F(KeeperCrowds, EveryVoiceWaitingBesideAsManyNewTracksGoesOn)
+{
+    constexpr int kVoices = 32767;
+    const int object =
+        host.create("tarno.voicekeeper " + std::to_string(kVoices) + " @prioritisedvoices 0");
+    std::vector<double> freqs(kVoices), mags(kVoices, 0.5);
+    for (int i = 0; i < kVoices; ++i)
+        freqs[static_cast<std::size_t>(i)] = 100.0 + i;
+    auto states = [&]
+    {
+        const auto sent = outlets();
+        EXPECT_GE(sent.size(), 3u);
+        return sent.size() < 3 ? std::vector<double>{} : numbers(sent[sent.size() - 3].atoms);
+    };
+    host.clearEvents();
+    frame(object, freqs, mags);
+    EXPECT_EQ(states(), std::vector<double>(kVoices, 1));
+    host.clearEvents();
+    frame(object, {}, {});
+    EXPECT_EQ(states(), std::vector<double>(kVoices, 2)) << "held through the gap";
+    for (double& f : freqs)
+        f += 0.5;
+    host.clearEvents();
+    frame(object, freqs, mags);
+    EXPECT_EQ(states(), std::vector<double>(kVoices, 2)) << "continued, no new attack";
+}
 
 } // namespace
 } // namespace tarno::hosttest

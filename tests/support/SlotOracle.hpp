@@ -33,7 +33,8 @@ class SlotOracle
     explicit SlotOracle(std::int64_t n = 0) { init(n); }
 
     // Every slot becomes free, in slot order; slots that remain keep their
-    // content, new ones are zero.
+    // content, new ones are zero. A slot that was sounding and gets no
+    // track at the next assignment releases there.
     void init(std::int64_t n)
     {
         mActive.clear();
@@ -41,6 +42,13 @@ class SlotOracle
         for (std::int64_t v = 0; v < n; ++v)
             mFree.push_back(v);
         mSlots.resize(static_cast<std::size_t>(n), OracleSlot{});
+        mHanging.clear();
+        for (std::int64_t v = 0; v < n; ++v)
+        {
+            const int state = mSlots[static_cast<std::size_t>(v)].state;
+            if (state == 1 || state == 2 || state == 4)
+                mHanging.push_back(v);
+        }
     }
 
     // candidates: the kept ones, in priority order; their state is ignored.
@@ -81,6 +89,10 @@ class SlotOracle
             slot = c;
             slot.state = old == 3 ? 4 : 1;
         }
+        for (const std::int64_t v : mHanging)
+            if (std::find(mFree.begin(), mFree.end(), v) != mFree.end())
+                mSlots[static_cast<std::size_t>(v)].state = 3;
+        mHanging.clear();
     }
 
     const std::vector<OracleSlot>& slots() const noexcept { return mSlots; }
@@ -91,6 +103,7 @@ class SlotOracle
     std::vector<OracleSlot> mSlots;
     std::deque<std::int64_t> mFree;
     std::vector<std::int64_t> mActive;
+    std::vector<std::int64_t> mHanging; // sounding when init freed them
 };
 
 } // namespace tarno::testsupport

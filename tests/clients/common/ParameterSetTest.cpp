@@ -76,6 +76,39 @@ TEST(VoiceAllocatorParameterSet, RecordsCarryNamesLabelsAndOptions)
                  "Tracking Frequency Range (Hz)");
 }
 
+// A table built from another keeps the other's rows, their constraints and
+// their indices; an exchanged row may be of another kind, and appended rows
+// follow the last.
+TEST(DerivedDescriptorSet, KeepsTheSharedRowsAndAddsItsOwn)
+{
+    static constexpr const char* kThree[] = {"a", "b", "c"};
+    static constexpr auto derived =
+        voiceAllocatorParameters
+            .replaced<kPrioritisedVoices>(
+                makeParameter(EnumT("prioritisedVoices", "Priority", kThree, 2), EnumConstraint{}))
+            .appended(makeParameter(LongT("extra", "Extra", 5), MinImpl<int>{0}, MaxImpl<int>{9}));
+    using Derived = std::remove_cv_t<decltype(derived)>;
+    static_assert(Derived::size == 9);
+    static_assert(std::is_same_v<Derived::EntryType<kTrackProb>,
+                                 VoiceAllocatorDescriptorSet::EntryType<kTrackProb>>);
+    static_assert(derived.defaultsWithinBounds());
+    EXPECT_STREQ(derived.entry<kBirthHighThreshold>().label,
+                 "Track Birth High Frequency Threshold");
+    EXPECT_EQ(derived.entry<kPrioritisedVoices>().numOptions, 3);
+
+    ParameterSet<Derived> set(derived);
+    auto& view = set.view();
+    EXPECT_EQ(view.get<kPrioritisedVoices>(), 2);
+    EXPECT_EQ(view.get<8>(), 5);
+    view.keepConstrained(true);
+    Result report;
+    view.set<8>(12, &report);
+    EXPECT_EQ(view.get<8>(), 9);
+    EXPECT_EQ(report.message(), "extra value (12) above absolute maximum (9)");
+    view.set<kTrackProb>(2.0, &report);
+    EXPECT_EQ(view.get<kTrackProb>(), 1.0);
+}
+
 // The creation sequence as the binding drives it: primary pass when there
 // are positional arguments, attribute arguments stored unconstrained, then
 // the switch to constraints. Returns the queued Results in order.

@@ -2,8 +2,8 @@
 // slot assignment against the shared slot oracle, the partial selection of
 // the kept candidates against a full sort cut to the voice count.
 
-#include "ClientHarness.hpp"
 #include "SlotOracle.hpp"
+#include "VoiceClientHarness.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -48,7 +48,7 @@ TEST(SlotAssignment, AgreesWithTheLiteralAlgorithm)
         for (const std::int64_t n : {1, 2, 16, 256})
         {
             SCOPED_TRACE(::testing::Message() << "numVoices " << n << " stride " << stride);
-            testing::ClientHarness h(n);
+            testing::AllocatorHarness h(n);
             auto& client = h.client();
             client.init(n);
             SlotOracle reference(n);
@@ -170,8 +170,8 @@ TEST(SlotAssignment, UnsortedCandidatesGiveTheSortedAssignment)
         for (const std::int64_t n : {1, 3, 16})
         {
             SCOPED_TRACE(::testing::Message() << "priority " << priority << " numVoices " << n);
-            testing::ClientHarness sortedRig(n);
-            testing::ClientHarness unsortedRig(n);
+            testing::AllocatorHarness sortedRig(n);
+            testing::AllocatorHarness unsortedRig(n);
             auto& sorted = sortedRig.client();
             auto& unsorted = unsortedRig.client();
             sorted.init(n);

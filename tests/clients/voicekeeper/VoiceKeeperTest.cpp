@@ -4,8 +4,7 @@
 // crossing pair; a partial split into two peaks; then the third priority, the declared delay, and
 // the keeper with its rules switched off against the allocator on seeded scenes.
 
-#include "ClientHarness.hpp"
-#include "KeeperHarness.hpp"
+#include "VoiceClientHarness.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +19,9 @@ namespace tarno::client::voicekeeper
 namespace
 {
 
-using testing::Frame;
+using testing::AllocatorHarness;
 using testing::KeeperHarness;
-using AllocatorHarness = voiceallocator::testing::ClientHarness;
+using Frame = testing::FrameOutput;
 
 constexpr double kOff = 0, kAttack = 1, kSustain = 2, kRelease = 3, kRetrigger = 4;
 
@@ -210,6 +209,21 @@ TEST(VoiceKeeperGap, AShortDropoutKeepsTheVoiceAndItsState)
             }
         }
     }
+}
+
+// The gap has a ceiling: a voice waits out at most 64 silent frames, then
+// releases, whatever gap was asked for.
+TEST(VoiceKeeperGap, AGapBeyondItsCeilingStopsThere)
+{
+    KeeperHarness keeper(1);
+    Result report;
+    keeper.view().set<kGap>(1000000, &report);
+    EXPECT_EQ(keeper.view().get<kGap>(), kMaxGap);
+    EXPECT_EQ(report.message(), "gap value (1000000) above absolute maximum (64)");
+    keeper.run({440.0}, {0.5});
+    for (int f = 0; f < kMaxGap; ++f)
+        ASSERT_EQ(keeper.run({}, {}).states[0], kSustain) << "held frame " << f;
+    EXPECT_EQ(keeper.run({}, {}).states[0], kRelease);
 }
 
 // A held voice is continued only by a track within the tracker's reach of
@@ -630,7 +644,7 @@ TEST(VoiceKeeperOracle, WithoutItsRulesItVoicesTheAllocatorsTracks)
                 allocator.run(p.freqs, p.mags);
                 keeper.run(p.freqs, p.mags);
                 ASSERT_EQ(soundingTracks(testing::voicesOf(keeper.client())),
-                          soundingTracks(voiceallocator::testing::voicesOf(allocator.client())))
+                          soundingTracks(testing::voicesOf(allocator.client())))
                     << "frame " << f;
             }
         }

@@ -1,7 +1,7 @@
 // The quality benchmark's figures on small hand-made voice streams: each
 // counts what it names and nothing else.
 
-#include "benchmarks/quality/QualityMetrics.hpp"
+#include "QualityMetrics.hpp"
 
 #include "AudioTestSupport.hpp"
 

@@ -1,26 +1,41 @@
 #pragma once
 
-// The tracking algorithm transcribed as plainly as possible, for the tests
-// to compare the real one against: std::vector everywhere, every history
-// kept whole, every (track, peak) pair a candidate, one sort. Ties are broken
-// as the real tracker documents (track order, then peak order), so that the
-// two can be compared exactly even where costs are equal.
+// The tracking algorithm transcribed as plainly as possible, for tests and
+// benchmarks to compare the real tracker and the clients against:
+// std::vector everywhere, every history kept whole, every (track, peak)
+// pair a candidate, one sort. Ties are broken as the real tracker documents
+// (track order, then peak order), so that the two can be compared exactly
+// even where costs are equal.
+//
+// Gap bridging as PartialTracking::setGap describes it: with a gap of g
+// frames, a track that finds no peak is held for up to g frames in a row,
+// each held frame appending its last taken peak's frequency at a level
+// fallDb lower per frame held, and is matched all the while with that last
+// taken peak. With g = 0 (the default) a track ends in its first frame
+// without a peak.
 
 #include "algorithms/SinePeak.hpp"
 #include "algorithms/VoicePeak.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
-namespace tarno::algorithm::testing
+namespace tarno::testsupport
 {
 
-class OracleTracker
+class TrackerOracle
 {
   public:
+    using SinePeak = algorithm::SinePeak;
+    using VoicePeak = algorithm::VoicePeak;
+
     struct Track
     {
         std::vector<SinePeak> peaks;
@@ -29,7 +44,26 @@ class OracleTracker
         bool active = true;
         bool assigned = true;
         std::int64_t trackId = 0;
+        std::int64_t missed = 0; // frames in a row held over the gap
+        SinePeak heard;          // the last peak taken, while held
     };
+
+    // One entry of the report with what a voice client reads beside it:
+    // whether the reported frame lies in the held frames at the end of the
+    // track's life so far (its partial not back, as far as is known), and
+    // the track's last taken peak.
+    struct Entry
+    {
+        VoicePeak voice;
+        bool held = false;
+        SinePeak heard;
+    };
+
+    void setGap(std::int64_t frames, double fallDb = 6.0)
+    {
+        mGap = frames;
+        mFallDb = fallDb;
+    }
 
     void processFrame(std::vector<SinePeak>& peaks, double maxDb, std::int64_t minTrackLength,
                       double birthLow, double birthHigh, double magRange, double freqRange,
@@ -51,40 +85,42 @@ class OracleTracker
         ++mCurrentFrame;
     }
 
-    std::vector<VoicePeak> getActiveVoices() const
+    std::vector<Entry> report() const
     {
-        std::vector<VoicePeak> report;
+        std::vector<Entry> out;
         const std::int64_t d = mCurrentFrame - mMinTrackLength;
         if (d < 0)
-        {
-            return report;
-        }
+            return out;
         for (const Track& t : mTracks)
         {
             if (d < t.startFrame)
-            {
                 continue;
-            }
             if (t.endFrame >= 0 && (t.endFrame <= d || t.endFrame - t.startFrame < mMinTrackLength))
-            {
                 continue;
-            }
             const SinePeak& p = t.peaks[static_cast<std::size_t>(d - t.startFrame)];
-            report.push_back(VoicePeak{p.freq, std::pow(10.0, p.logMag / 20.0), t.trackId, 1});
+            // A level above that of the largest double reports the largest.
+            const double mag = std::min(std::pow(10.0, p.logMag / 20.0), DBL_MAX);
+            const std::int64_t lifeEnd = t.endFrame >= 0 ? t.endFrame : mCurrentFrame;
+            out.push_back(Entry{VoicePeak{p.freq, mag, t.trackId, 1},
+                                t.missed > 0 && d >= lifeEnd - t.missed, t.heard});
         }
-        return report;
+        return out;
+    }
+
+    std::vector<VoicePeak> getActiveVoices() const
+    {
+        std::vector<VoicePeak> voices;
+        for (const Entry& e : report())
+            voices.push_back(e.voice);
+        return voices;
     }
 
     void prune()
     {
         std::vector<Track> kept;
         for (Track& t : mTracks)
-        {
             if (!(t.endFrame >= 0 && mCurrentFrame - mMinTrackLength >= t.endFrame))
-            {
                 kept.push_back(std::move(t));
-            }
-        }
         mTracks = std::move(kept);
     }
 
@@ -92,6 +128,8 @@ class OracleTracker
     std::int64_t nextTrackId() const { return mNextTrackId; }
 
   private:
+    bool accepts(double cost) const { return 1.0 - (1.0 - mMatchProb) * cost > cost; }
+
     struct Candidate
     {
         double cost;
@@ -102,36 +140,31 @@ class OracleTracker
     void assignGreedy(std::vector<SinePeak>& peaks, double maxDb)
     {
         for (Track& t : mTracks)
-        {
             t.assigned = false;
-        }
         std::vector<Candidate> candidates;
         for (std::size_t t = 0; t < mTracks.size(); ++t)
         {
             if (!mTracks[t].active)
-            {
                 continue;
-            }
-            const SinePeak& last = mTracks[t].peaks.back();
+            const SinePeak& last =
+                mTracks[t].missed > 0 ? mTracks[t].heard : mTracks[t].peaks.back();
             for (std::size_t p = 0; p < peaks.size(); ++p)
             {
                 const double df = last.freq - peaks[p].freq;
                 const double dm = last.logMag - peaks[p].logMag;
                 const double cost =
                     1.0 - std::exp(-(df * df) / mFreqVariance - (dm * dm) / mMagVariance);
-                if (!std::isnan(cost))
-                { // never accepted, blocks nothing
+                // A candidate the walk rejects (a NaN cost among them)
+                // blocks nothing, so it need not be sorted.
+                if (accepts(cost))
                     candidates.push_back(Candidate{cost, t, p});
-                }
             }
         }
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& a, const Candidate& b)
                   {
                       if (a.cost != b.cost)
-                      {
                           return a.cost < b.cost;
-                      }
                       return a.track != b.track ? a.track < b.track : a.peak < b.peak;
                   });
         for (const Candidate& c : candidates)
@@ -139,22 +172,16 @@ class OracleTracker
             Track& t = mTracks[c.track];
             SinePeak& p = peaks[c.peak];
             if (t.assigned || p.assigned)
-            {
                 continue;
-            }
-            if (1.0 - (1.0 - mMatchProb) * c.cost > c.cost)
-            {
-                t.peaks.push_back(p);
-                t.assigned = true;
-                p.assigned = true;
-            }
+            t.peaks.push_back(p);
+            t.assigned = true;
+            t.missed = 0;
+            p.assigned = true;
         }
         for (const SinePeak& p : peaks)
         {
             if (p.assigned)
-            {
                 continue;
-            }
             const double threshold = std::pow(0.0075, p.freq / 20000.0) * mBirthRange +
                                      ((mBirthLow + maxDb) - mBirthRange);
             if (p.logMag > threshold)
@@ -168,14 +195,24 @@ class OracleTracker
         }
         for (Track& t : mTracks)
         {
-            if (t.active && !t.assigned)
+            if (!t.active || t.assigned)
+                continue;
+            if (t.missed < mGap)
             {
-                t.active = false;
-                t.endFrame = mCurrentFrame;
+                if (t.missed == 0)
+                    t.heard = t.peaks.back();
+                ++t.missed;
+                t.peaks.push_back(SinePeak{
+                    t.heard.freq, t.heard.logMag - mFallDb * static_cast<double>(t.missed), false});
+                continue;
             }
+            t.active = false;
+            t.endFrame = mCurrentFrame;
         }
     }
 
+    std::int64_t mGap = 0;
+    double mFallDb = 6.0;
     std::int64_t mMinTrackLength = 1;
     std::int64_t mCurrentFrame = 0;
     std::vector<Track> mTracks;
@@ -189,4 +226,31 @@ class OracleTracker
     double mBirthRange = 0.0;
 };
 
-} // namespace tarno::algorithm::testing
+// Two reports (lists of VoicePeak-like entries) compared bit for bit.
+// returns: "" when they are the same, otherwise the first difference.
+template <typename ReportA, typename ReportB>
+std::string reportDifference(const ReportA& a, const ReportB& b)
+{
+    const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    std::ostringstream text;
+    if (a.size() != b.size())
+    {
+        text << "report sizes " << a.size() << " and " << b.size();
+        return text.str();
+    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        if (a[i].trackId != b[i].trackId || !same(a[i].freq, b[i].freq) ||
+            !same(a[i].mag, b[i].mag) || a[i].state != b[i].state)
+        {
+            text.precision(17);
+            text << "entry " << i << ": track " << a[i].trackId << " (" << a[i].freq << " Hz, "
+                 << a[i].mag << ") against track " << b[i].trackId << " (" << b[i].freq << " Hz, "
+                 << b[i].mag << ")";
+            return text.str();
+        }
+    }
+    return "";
+}
+
+} // namespace tarno::testsupport

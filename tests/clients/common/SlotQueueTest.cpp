@@ -2,7 +2,7 @@
 // the same order after any mix of frees and takes from anywhere, across the
 // ring's wrap and after resets to another room.
 
-#include "clients/voiceallocator/SlotQueue.hpp"
+#include "clients/common/SlotQueue.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-namespace tarno::client::voiceallocator
+namespace tarno::client
 {
 namespace
 {
@@ -85,4 +85,4 @@ TEST(SlotQueue, LeavesAMovedFromRingEmptyWithNoRoom)
 }
 
 } // namespace
-} // namespace tarno::client::voiceallocator
+} // namespace tarno::client

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace tarno::client::voiceallocator
+namespace tarno::client
 {
 
 class SlotQueue
@@ -114,4 +114,4 @@ class SlotQueue
     std::size_t mCount = 0;
 };
 
-} // namespace tarno::client::voiceallocator
+} // namespace tarno::client

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tarno::client::voiceallocator
+namespace tarno::client
 {
 
 // The code each voice slot reports in the "state" output. An oscillator bank
@@ -22,4 +22,4 @@ constexpr std::int32_t toCode(VoiceState state) noexcept
     return static_cast<std::int32_t>(state);
 }
 
-} // namespace tarno::client::voiceallocator
+} // namespace tarno::client
