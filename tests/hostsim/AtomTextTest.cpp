@@ -1,6 +1,7 @@
 // The message syntax shared by box texts, scripts and printed outlet lists:
 // the host's parser against the shared table, and the printer.
 
+#include "AtomLiterals.hpp"
 #include "AtomTextCases.hpp"
 #include "hostsim/Atom.hpp"
 #include "hostsim/HostError.hpp"
@@ -16,18 +17,7 @@ using tarno::hostsim::formatAtom;
 using tarno::hostsim::formatAtoms;
 using tarno::hostsim::parseAtoms;
 
-Atom L(std::int64_t v)
-{
-    return Atom(v);
-}
-Atom F(double v)
-{
-    return Atom(v);
-}
-Atom S(const char* v)
-{
-    return Atom(std::string(v));
-}
+using namespace tarno::support::atoms;
 
 TEST(ParseAtoms, ClassifiesTokensAsMessagesDo)
 {

@@ -3,6 +3,7 @@
 
 #include "hostsim/Host.hpp"
 
+#include "AtomLiterals.hpp"
 #include "TestEcho.h"
 
 #include <algorithm>
@@ -20,18 +21,7 @@ namespace
 
 using namespace tarno::hostsim;
 
-Atom L(std::int64_t v)
-{
-    return Atom(v);
-}
-Atom F(double v)
-{
-    return Atom(v);
-}
-Atom S(const char* v)
-{
-    return Atom(std::string(v));
-}
+using namespace tarno::support::atoms;
 
 class HostTest : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 // parser of that syntax is held to this one table: the host's own and the
 // script reader, which adds comments on top.
 
+#include "AtomLiterals.hpp"
 #include "hostsim/Atom.hpp"
 
 #include <cmath>
@@ -22,10 +23,7 @@ struct AtomTextCase
 
 inline std::vector<AtomTextCase> atomTextCases()
 {
-    using hostsim::Atom;
-    auto L = [](std::int64_t v) { return Atom(v); };
-    auto F = [](double v) { return Atom(v); };
-    auto S = [](const char* v) { return Atom(std::string(v)); };
+    using namespace atoms;
     return {
         {"", {}},
         {"   \t ", {}},

@@ -2,6 +2,7 @@
 
 #include "tools/tarnomax/ScriptLine.hpp"
 
+#include "AtomLiterals.hpp"
 #include "AtomTextCases.hpp"
 #include "hostsim/HostError.hpp"
 
@@ -14,18 +15,7 @@ using tarno::hostsim::Atom;
 using tarno::hostsim::Atoms;
 using tarno::tools::parseScriptLine;
 
-Atom L(std::int64_t v)
-{
-    return Atom(v);
-}
-Atom F(double v)
-{
-    return Atom(v);
-}
-Atom S(const char* v)
-{
-    return Atom(std::string(v));
-}
+using namespace tarno::support::atoms;
 
 // Without a comment, a script line is box text.
 TEST(ScriptLine, ReadsTextAsTheHostDoes)
