@@ -18,6 +18,17 @@
 //
 // "critical" gives the share of a 64-peak frame spent entering and leaving
 // the object's critical region, which every list takes uncontended.
+//
+// "regionwait" sends 200,000 frames (12,500 at 1024 peaks) on one thread
+// while a second thread does what the host's main thread does to the same
+// object, over and over, paced at a few thousand times a second: an audio
+// start (a new client), every getter, "clear" and "reset". The substitute
+// host logs each time the frame thread finds the object's region held and
+// how long it waits: the number of such waits, their 99.9th percentile and
+// the longest. The frames' own times (median, 99.9th percentile, maximum)
+// stand beside them, with the second thread idle for comparison.
+// TARNO_BENCH_MODULE names another module file to time instead of this
+// build's, so that two builds are timed by one host.
 
 #include "HeapCount.hpp"
 #include "PartialLanes.hpp"
@@ -27,11 +38,14 @@
 #include "maxapi/maxapi.h"
 
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,6 +59,13 @@ using testsupport::PartialLanes;
 
 using hostsim::Atoms;
 using hostsim::Host;
+
+// The module file timed: this build's, unless TARNO_BENCH_MODULE names one.
+const char* modulePath()
+{
+    const char* other = std::getenv("TARNO_BENCH_MODULE");
+    return other != nullptr && *other != '\0' ? other : TARNO_MODULE_PATH;
+}
 
 constexpr std::int64_t kStreamFrames = 256;
 constexpr std::uint64_t kSeed = 20240611;
@@ -87,7 +108,7 @@ class FramePlayer
   public:
     FramePlayer(const AtomFrames& frames, std::int64_t numVoices) : mFrames(frames)
     {
-        mHost.loadModule(TARNO_MODULE_PATH);
+        mHost.loadModule(modulePath());
         mObject = mHost.create("tarno.voiceallocator " + std::to_string(numVoices));
         mHost.setRecording(false);
     }
@@ -158,13 +179,13 @@ std::vector<double> sortedCopy(std::vector<double> values)
     return values;
 }
 
-// Times timed() alone, after prepare(f), for each of kTimedFrames frames;
+// Times timed() alone, after prepare(f), for each of `frames` frames;
 // returns the times in microseconds, in frame order.
 template <typename Prepare, typename Timed>
-std::vector<double> timeEach(Prepare&& prepare, Timed&& timed)
+std::vector<double> timeEach(Prepare&& prepare, Timed&& timed, long frames = kTimedFrames)
 {
-    std::vector<double> micros(static_cast<std::size_t>(kTimedFrames));
-    for (long f = 0; f < kTimedFrames; ++f)
+    std::vector<double> micros(static_cast<std::size_t>(frames));
+    for (long f = 0; f < frames; ++f)
     {
         prepare(f);
         const auto start = std::chrono::steady_clock::now();
@@ -223,7 +244,7 @@ std::pair<std::vector<double>, std::vector<double>> floorTimes(double medianMicr
 std::vector<double> timeScene(int peaks, double replacedPerFrame)
 {
     Host host;
-    host.loadModule(TARNO_MODULE_PATH);
+    host.loadModule(modulePath());
     const int object = host.create("tarno.voiceallocator 16");
     host.setRecording(false);
     PartialLanes lanes(peaks, replacedPerFrame);
@@ -306,6 +327,88 @@ void lockShare(benchmark::State& state)
     state.counters["lock_share_%"] = 100.0 * lockSeconds / frameSeconds;
 }
 
+// Frames on this thread, each timed, while `busy` says whether a second
+// thread works the same object as the host's main thread does.
+void regionWait(benchmark::State& state, int peaks, bool busy)
+{
+    const long kFrames = 200000 * 64 / std::max(peaks, 64);
+    Host host;
+    host.loadModule(modulePath());
+    const int object = host.create("tarno.voiceallocator 16");
+    host.setRecording(false);
+    PartialLanes lanes(peaks, 0.02);
+    Atoms freqs, mags;
+    for (long f = 0; f < kWarmUpFrames; ++f)
+    {
+        lanes.next(f, freqs, mags);
+        host.send(object, 1, "list", mags);
+        host.send(object, 0, "list", freqs);
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> mainCalls{0};
+    std::thread mainThread;
+    if (busy)
+        mainThread = std::thread(
+            [&]
+            {
+                const char* attributes[] = {"numvoices",
+                                            "maxnumvoices",
+                                            "prioritisedvoices",
+                                            "birthlowthreshold",
+                                            "birthhighthreshold",
+                                            "mintracklen",
+                                            "trackmagrange",
+                                            "trackfreqrange",
+                                            "trackprob",
+                                            "warnings",
+                                            "latency"};
+                while (!stop.load(std::memory_order_relaxed))
+                {
+                    host.startAudio();
+                    for (const char* name : attributes)
+                        host.getAttribute(object, name);
+                    host.send(object, 0, "clear", {});
+                    host.send(object, 0, "reset", {});
+                    mainCalls.fetch_add(1, std::memory_order_relaxed);
+                    // Paced, so that every build does about as much of it.
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+            });
+
+    host.takeRegionWaits();
+    host.setRegionWaitLog(true);
+    std::vector<double> micros;
+    for (auto _ : state)
+        micros = timeEach([&](long f) { lanes.next(kWarmUpFrames + f, freqs, mags); },
+                          [&]
+                          {
+                              host.send(object, 1, "list", mags);
+                              host.send(object, 0, "list", freqs);
+                          },
+                          kFrames);
+    stop.store(true);
+    if (mainThread.joinable())
+        mainThread.join();
+    host.setRegionWaitLog(false);
+    std::vector<double> waits;
+    for (const Host::RegionWait& w : host.takeRegionWaits())
+        if (w.thread == std::this_thread::get_id())
+            waits.push_back(w.micros);
+    const std::vector<double> sorted = sortedCopy(std::move(micros));
+    state.counters["frame_median_us"] = quantile(sorted, 0.5);
+    state.counters["frame_p999_us"] = quantile(sorted, 0.999);
+    state.counters["frame_max_us"] = sorted.back();
+    state.counters["waits"] = static_cast<double>(waits.size());
+    if (!waits.empty())
+    {
+        const std::vector<double> waitsSorted = sortedCopy(std::move(waits));
+        state.counters["wait_p999_us"] = quantile(waitsSorted, 0.999);
+        state.counters["wait_max_us"] = waitsSorted.back();
+    }
+    state.counters["main_loops"] = static_cast<double>(mainCalls.load());
+}
+
 } // namespace
 } // namespace tarno::bench
 
@@ -319,6 +422,16 @@ int main(int argc, char** argv)
                                      [=](benchmark::State& state)
                                      { tarno::bench::moduleFrames(state, peaks, 16); });
     benchmark::RegisterBenchmark("critical/P:64/share", tarno::bench::lockShare);
+    for (const int peaks : {64, 1024})
+        for (const bool busy : {false, true})
+        {
+            const std::string name = "regionwait/P:" + std::to_string(peaks) +
+                                     (busy ? "/main_thread_busy" : "/main_thread_idle");
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state)
+                                         { tarno::bench::regionWait(state, peaks, busy); })
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
+        }
     for (const int peaks : {64, 256})
         for (const double replaced : {0.0, 0.02})
         {

@@ -2,6 +2,7 @@
 
 #include "hostsim/HostState.hpp"
 #include "hostsim/ModuleLoader.hpp"
+#include "hostsim/Regions.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -409,6 +410,19 @@ void Host::setRecording(bool on) noexcept
 void Host::setListener(std::function<void(const HostEvent&)> listener)
 {
     mState->listener = std::move(listener);
+}
+
+void Host::setRegionWaitLog(bool on) noexcept
+{
+    regions::logWaits(on);
+}
+
+std::vector<Host::RegionWait> Host::takeRegionWaits()
+{
+    std::vector<RegionWait> waits;
+    for (const regions::Wait& w : regions::takeWaits())
+        waits.push_back(RegionWait{w.object, w.thread, w.micros});
+    return waits;
 }
 
 } // namespace tarno::hostsim

@@ -154,6 +154,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarno::hostsim
@@ -308,6 +309,21 @@ class TARNO_HOSTSIM_FACADE Host
     // it throws is held while the plug-in is running and rethrown when the
     // facade call that led to it returns.
     void setListener(std::function<void(const HostEvent&)> listener);
+
+    // --- Region waits, for benchmarks ------------------------------------
+
+    // A thread that found an object's critical region held, and how long it
+    // waited for it.
+    struct RegionWait
+    {
+        int object;
+        std::thread::id thread;
+        double micros;
+    };
+    // While on, every wait for an object's region is logged (off by default).
+    void setRegionWaitLog(bool on) noexcept;
+    // The waits logged since the last call, oldest first.
+    std::vector<RegionWait> takeRegionWaits();
 
     template <class Event> std::vector<Event> eventsOf() const
     {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarno::hostsim::regions
@@ -75,9 +76,29 @@ bool take(_critical& region, std::thread::id me) noexcept
     return region.holder.compare_exchange_strong(none, me);
 }
 
+std::atomic<bool> gLoggingWaits{false};
+std::mutex gWaitLogMutex;
+std::vector<Wait>& waitLog()
+{
+    static std::vector<Wait> log;
+    return log;
+}
+
+void logWait(const _critical& region, std::thread::id me,
+             std::chrono::steady_clock::time_point since)
+{
+    const double micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since).count();
+    std::lock_guard<std::mutex> lock(gWaitLogMutex);
+    waitLog().push_back(Wait{region.object, me, micros});
+}
+
 // Waits for the region to be free and takes it.
 void waitFor(_critical& region, std::thread::id me)
 {
+    const bool logging = region.object != 0 && gLoggingWaits.load(std::memory_order_relaxed);
+    const auto since =
+        logging ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     std::unique_lock<std::mutex> guard(region.guard);
     ++region.waiters;
     auto taken = [&] { return take(region, me); };
@@ -95,6 +116,9 @@ void waitFor(_critical& region, std::thread::id me)
         region.released.wait(guard, taken);
     }
     --region.waiters;
+    guard.unlock();
+    if (logging)
+        logWait(region, me, since);
 }
 
 } // namespace
@@ -138,6 +162,17 @@ void exit(_critical& region)
         faultOfRegion(region, "held its critical region for " + std::to_string(heldMs) +
                                   " ms: Max lets a waiting thread in after " +
                                   std::to_string(kLongestHold.count()) + " ms, unsafely");
+}
+
+void logWaits(bool on) noexcept
+{
+    gLoggingWaits.store(on, std::memory_order_relaxed);
+}
+
+std::vector<Wait> takeWaits()
+{
+    std::lock_guard<std::mutex> lock(gWaitLogMutex);
+    return std::exchange(waitLog(), {});
 }
 
 void destroy(_critical* region) noexcept

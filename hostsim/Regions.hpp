@@ -15,6 +15,8 @@
 //   - a thread holding an object's region may not call that object's
 //     outlets, touch its attributes or send a notification: code of other
 //     objects would run under the region (holdsRegionOf).
+// For benchmarks it can also log how long each thread waited for an
+// object's region (logWaits, takeWaits).
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tarno::hostsim
 {
@@ -60,5 +63,17 @@ void exit(_critical& region);
 void destroy(_critical* region) noexcept;
 // Whether the calling thread holds a region of the live host's object.
 bool holdsRegionOf(const HostState& host, int object) noexcept;
+
+// A thread that found an object's region held, and how long it waited.
+struct Wait
+{
+    int object;
+    std::thread::id thread;
+    double micros;
+};
+// While on, every wait for a region that belongs to an object is logged.
+void logWaits(bool on) noexcept;
+// The waits logged since the last call, oldest first.
+std::vector<Wait> takeWaits();
 
 } // namespace tarno::hostsim::regions

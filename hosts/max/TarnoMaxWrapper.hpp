@@ -169,12 +169,13 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>>
             return;
         // The clock first, outside the region: its routine takes the region,
         // and the host waits for a routine that runs to return.
-        if (x->mClock != nullptr)
-        {
-            clock_unset(x->mClock);
-            object_free(x->mClock);
-            x->mClock = nullptr;
-        }
+        if constexpr (Core::kSignalInlets > 0)
+            if (x->mClock != nullptr)
+            {
+                clock_unset(x->mClock);
+                object_free(x->mClock);
+                x->mClock = nullptr;
+            }
         // Inside the region, so that a handler still working on the object's
         // state on another thread finishes first; out of the host's signal
         // chain before anything is released; the region itself goes last.

@@ -75,6 +75,35 @@ TEST_F(RegionTest, AThreadThatWaitsThatLongReportsIt)
     EXPECT_NE(holderFailure.find("held its critical region"), std::string::npos) << holderFailure;
 }
 
+// For the benchmarks, the host can log how long a thread waited for an
+// object's region, and which thread it was.
+TEST_F(RegionTest, LogsHowLongAThreadWaitedForAnObjectsRegion)
+{
+    const int object = host.create("test.locked");
+    host.setRegionWaitLog(true);
+    std::atomic<bool> inside{false};
+    host.setListener(
+        [&](const HostEvent& e)
+        {
+            const auto* line = std::get_if<ConsoleEvent>(&e);
+            if (line != nullptr && line->text == "holding")
+                inside.store(true);
+        });
+    std::thread holder([&] { failureOf(host, object, "hold 50"); });
+    while (!inside.load())
+        std::this_thread::yield();
+    failureOf(host, object, "poke");
+    holder.join();
+    host.setListener(nullptr);
+    host.setRegionWaitLog(false);
+    const auto waits = host.takeRegionWaits();
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0].object, object);
+    EXPECT_EQ(waits[0].thread, std::this_thread::get_id());
+    EXPECT_GT(waits[0].micros, 1000.0);
+    EXPECT_TRUE(host.takeRegionWaits().empty());
+}
+
 // Code the outlet, touch or notification reaches would run under the
 // region, and two objects wired into each other on two threads deadlock:
 // each such call made while the caller holds the sending object's region
