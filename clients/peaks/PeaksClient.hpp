@@ -127,9 +127,8 @@ class PeaksClient
 
     void setParams(ParamSetViewType& params) noexcept { mParams = &params; }
 
-    // Channel description, read by the host binding.
-    std::int64_t audioChannelsIn() const noexcept { return 1; }
-    std::int64_t audioChannelsOut() const noexcept { return 0; }
+    // Channel description, read by the host binding; the signal inlet is
+    // kSignalInlets.
     std::int64_t controlChannelsIn() const noexcept { return 0; }
     std::int64_t controlChannelsOut() const noexcept { return 2; }
     std::int64_t maxControlChannelsOutSize() const noexcept { return kMaxPeaks; }
