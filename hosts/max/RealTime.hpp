@@ -8,7 +8,9 @@
 // discards all tracks and slot assignments so that a performance starts
 // clean. The new client is built off the object's region, swapped in under
 // it, and the old one is freed after the region is left: a frame on another
-// thread waits for the swap alone.
+// thread waits for the swap alone. The analyser, a client with a signal
+// inlet, instead gets a new analysis at the host's sample rate and adds its
+// perform routine to the chain (TarnoMaxSignal.hpp).
 
 #include "core/FallbackAllocator.hpp"
 #include "core/TarnoContext.hpp"

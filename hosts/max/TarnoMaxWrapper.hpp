@@ -59,8 +59,9 @@ template <typename Wrapper> class TarnoMaxBase
 {
   public:
     // The host's audio set-up, first thing: it fills in the signal-object
-    // header (no signal inlets here) and lets the host's signal chain know the
-    // object. The header is otherwise the host's and left alone.
+    // header (with the client's signal inlets: none for a voice object) and
+    // lets the host's signal chain know the object. The header is otherwise
+    // the host's and left alone.
     // Then the object's critical region (see impl::CriticalScope), before any
     // handler can run.
     TarnoMaxBase()
