@@ -59,6 +59,8 @@ class ScriptRunner
   private:
     void execute(const hostsim::Atoms& atoms, const std::filesystem::path& folder);
     void sendFrames(const std::filesystem::path& file);
+    // Plays the sound file into the current object's signal inlet, audio on.
+    void playSound(const std::filesystem::path& file, long vectorSize);
     int requireCurrent() const;
     // Loads the class's module from the path unless the class is registered.
     void loadClass(const std::string& className);
