@@ -29,7 +29,10 @@ with spaces; # starts a comment; a line may hold at most 1 MiB):
   frames FILE            send a file of frames, one a line: frequencies,
                          then |, then magnitudes; each line sends the
                          magnitudes into inlet 1, then the frequencies into
-                         inlet 0 (FILE is relative to the script's folder)
+                         inlet 0 (FILE is relative to the script's folder).
+                         An SDIF file sends its 1TRC (sinusoidal tracks) or
+                         1PIC (picked peaks) frames the same way, a frame's
+                         rows in file order, from its first stream of them
   play FILE [VECTOR]     play a sound file into the signal inlet of the
                          current object (tarno.peaks~): audio on at the
                          file's sample rate, in vectors of VECTOR samples

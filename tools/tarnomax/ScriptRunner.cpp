@@ -1,6 +1,8 @@
 #include "tools/tarnomax/ScriptRunner.hpp"
 
 #include "tools/analyse/AudioFile.hpp"
+#include "tools/sdif/SdifPeakFrames.hpp"
+#include "tools/sdif/SdifReader.hpp"
 #include "tools/tarnomax/LineReader.hpp"
 #include "tools/tarnomax/NameHints.hpp"
 #include "tools/tarnomax/ScriptGrammar.hpp"
@@ -490,6 +492,40 @@ void ScriptRunner::playSound(const std::filesystem::path& file, long vectorSize)
     }
 }
 
+void ScriptRunner::sendSdifFrames(std::istream& in, const std::string& name)
+{
+    std::vector<SdifPeakFrame> frames;
+    try
+    {
+        frames = readSdifPeakFrames(in);
+    }
+    catch (const SdifError& e)
+    {
+        throw LineError(name + ": " + e.what());
+    }
+    const int object = mCurrent;
+    auto numbers = [](const std::vector<double>& values)
+    {
+        Atoms atoms;
+        atoms.reserve(values.size());
+        for (const double v : values)
+            atoms.emplace_back(v);
+        return atoms;
+    };
+    for (std::size_t k = 0; k < frames.size(); ++k)
+    {
+        if (cancelRequested())
+            throw Cancelled();
+        mFrameWhere = name + " frame " + std::to_string(k);
+        if (!mHost.exists(object))
+            throw LineError(mFrameWhere + ": the object is gone");
+        mHost.send(object, 1, "list", numbers(frames[k].magnitudes));
+        mHost.send(object, 0, "list", numbers(frames[k].frequencies));
+        if ((mStrict && mLineErrors > 0) || !mWriter.lostOutput().empty())
+            break;
+    }
+}
+
 void ScriptRunner::sendFrames(const std::filesystem::path& file)
 {
     std::ifstream in;
@@ -500,6 +536,11 @@ void ScriptRunner::sendFrames(const std::filesystem::path& file)
     const int object = mCurrent;
     if (mHost.inletCount(object) < 2)
         throw LineError("frames need an object with 2 inlets");
+    if (SdifReader::startsAnSdifFile(in))
+    {
+        sendSdifFrames(in, name);
+        return;
+    }
 
     LineReader reader(in);
     std::string line;
