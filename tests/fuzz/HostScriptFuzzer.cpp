@@ -413,7 +413,7 @@ class Session
                 const long vector = s.pick(kVectorSizes);
                 const std::vector<double> sound = readSound(s);
                 mHost.startAudio(rate, vector);
-                if (!spend(x, sound.size() / 4))
+                if (!spend(x, analysisCost(x, sound.size())))
                     break;
                 // Audio is on and the analyser in the chain: the host
                 // refuses play only for what the audio thread did wrong.
@@ -468,6 +468,23 @@ class Session
             mHost.clearEvents();
             break;
         }
+    }
+
+    // What playing `samples` into analyser x costs, in atoms: a frame every
+    // hop (a hop of 1 makes one per sample), each a transform of its window
+    // times its padding, charged as one atom for every 16 points.
+    std::size_t analysisCost(int x, std::size_t samples)
+    {
+        auto setting = [&](const char* name)
+        {
+            const Atoms value = mHost.getAttribute(x, name);
+            const auto* n = value.empty() ? nullptr : std::get_if<std::int64_t>(&value[0]);
+            return n == nullptr
+                       ? std::size_t{1}
+                       : static_cast<std::size_t>(std::clamp<std::int64_t>(*n, 1, 1 << 20));
+        };
+        const std::size_t frames = samples / setting("hop") + 1;
+        return samples / 4 + frames * (setting("size") * setting("padding") / 16 + 1);
     }
 
     void create(const char* className, const Atoms& arguments)
