@@ -1,9 +1,10 @@
 // Drives the built module through the substitute host from a script of
 // bytes, the way a patch would: boxes made and freed in any order, creation
 // and attribute arguments of every atom type, attribute sets, messages,
-// lists of any length on both inlets, audio starts and connections. The
-// sanitizers catch memory faults; the listener below catches output that no
-// frame may send.
+// lists of any length on both inlets, audio starts and connections, and
+// for the analyser, tarno.peaks~, sound played into it (bad samples among
+// it) while its attributes change. The sanitizers catch memory faults; the
+// listener below catches output that no frame may send.
 //
 // Every input runs in a fresh Host. A script is a sequence of operations; a
 // script that runs out of bytes reads zeros, so every byte string is valid.
@@ -35,9 +36,17 @@ using tarno::hostsim::HostError;
 using tarno::hostsim::HostEvent;
 using tarno::hostsim::OutletEvent;
 
-// The package's objects; a box of either can be made, and connected to the
-// other.
-constexpr const char* kClassNames[] = {"tarno.voiceallocator", "tarno.voicekeeper"};
+// The package's objects; a box of any can be made, and connected to the
+// others.
+constexpr const char* kClassNames[] = {"tarno.voiceallocator", "tarno.voicekeeper", "tarno.peaks~"};
+constexpr const char* kAnalyser = "tarno.peaks~";
+// The most peaks the analyser sends in a frame.
+constexpr std::size_t kMaxAnalyserPeaks = 1024;
+// Audio settings and sound for the analyser: vector sizes, sample rates,
+// and a sound's length (several hops at the default window).
+constexpr long kVectorSizes[] = {64, 256, 7, 1024};
+constexpr double kSampleRates[] = {44100.0, 48000.0, 8000.0, 192000.0};
+constexpr std::size_t kMaxSoundSamples = 8192;
 constexpr int kMaxObjects = 6;
 constexpr std::size_t kMaxListAtoms = 32767;
 // Longer lists than one outlet can send; still cheap to build.
@@ -87,7 +96,9 @@ const double kDoubles[] = {
     std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
     std::numeric_limits<double>::min(), 0x1p-52, 1e-300, 0.999999,
     // Negative frequencies.
-    -100.0, -440.0};
+    -100.0, -440.0,
+    // The analyser's window sizes and hops.
+    64.0, 4096.0, 32768.0, 100000.0};
 
 const std::int64_t kLongs[] = {0,
                                1,
@@ -133,7 +144,17 @@ const char* const kSymbols[] = {"",
                                 "-",
                                 "1e-400",
                                 "inf",
-                                "-inf"};
+                                "-inf",
+                                "@size",
+                                "@hop",
+                                "@padding",
+                                "@window",
+                                "@numpeaks",
+                                "@threshold",
+                                "@minfreq",
+                                "@maxfreq",
+                                "@delay",
+                                "@dropped"};
 
 const char* const kSelectors[] = {"clear",
                                   "reset",
@@ -175,7 +196,16 @@ const char* const kAttributes[] = {"numvoices",
                                    "hold",
                                    "margin",
                                    "gap",
-                                   "delay"};
+                                   "delay",
+                                   "size",
+                                   "hop",
+                                   "padding",
+                                   "window",
+                                   "numpeaks",
+                                   "threshold",
+                                   "minfreq",
+                                   "maxfreq",
+                                   "dropped"};
 
 Atom readAtom(ByteScript& s)
 {
@@ -251,6 +281,34 @@ void framePeaks(int partials, double baseHz, double driftHz, double magnitude, A
     }
 }
 
+// A sound for the analyser: silence, sines, noise, or samples that no
+// analysis may pass on (NaN, infinities, denormals, huge values) among
+// sines.
+std::vector<double> readSound(ByteScript& s)
+{
+    const std::size_t count = (s.byte() * 32u + s.byte()) % (kMaxSoundSamples + 1);
+    const std::uint8_t kind = s.byte() % 4;
+    const double freq = 0.001 + s.byte() / 256.0 * 0.5; // cycles per sample
+    const double amp = s.pick(kDoubles);
+    std::uint32_t noise = s.byte() + 1u;
+    std::vector<double> x(count, 0.0);
+    for (std::size_t n = 0; n < count; ++n)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        const double sine = std::sin(2.0 * 3.141592653589793 * freq * static_cast<double>(n));
+        if (kind == 1)
+            x[n] = amp * sine;
+        else if (kind == 2)
+            x[n] = amp * (static_cast<double>(noise >> 8) / 8388608.0 - 1.0);
+        else if (kind == 3)
+            x[n] = (noise >> 28) == 0 ? s.pick(kDoubles) : 0.5 * sine;
+    }
+    return x;
+}
+
+// Which objects are analysers, by number: their frames are checked as theirs.
+std::map<int, bool> gIsAnalyser;
+
 // Atoms sent from outlets and not yet charged to the input's budget.
 std::size_t gSentAtoms = 0;
 
@@ -290,18 +348,18 @@ class Session
         // the allocator, 12 the keeper, and so on alternately.
         const std::uint8_t opByte = s.byte();
         const std::uint8_t op = opByte % 12;
-        const char* className = kClassNames[(opByte / 12) % 2];
+        const char* className = kClassNames[(opByte / 12) % 3];
         if (op == 0)
         {
             if (mHost.objects().size() < kMaxObjects)
-                mHost.create(className, readAtoms(s, 10));
+                create(className, readAtoms(s, 10));
             return;
         }
         const int x = object(s);
         if (x < 0)
         {
             // Nothing to talk to yet: make a box from the next bytes.
-            mHost.create(className, readAtoms(s, 4));
+            create(className, readAtoms(s, 4));
             return;
         }
         switch (op)
@@ -343,7 +401,32 @@ class Session
             mHost.send(x, s.byte() % 2, s.pick(kSelectors), readAtoms(s, 4));
             break;
         case 6:
-            mHost.startAudio();
+            if (!gIsAnalyser[x])
+            {
+                mHost.startAudio();
+                break;
+            }
+            // The analyser: audio at a rate and vector size of the script's,
+            // and a sound played into it, within the budget.
+            {
+                const double rate = s.pick(kSampleRates);
+                const long vector = s.pick(kVectorSizes);
+                const std::vector<double> sound = readSound(s);
+                mHost.startAudio(rate, vector);
+                if (!spend(x, analysisCost(x, sound.size())))
+                    break;
+                // Audio is on and the analyser in the chain: the host
+                // refuses play only for what the audio thread did wrong.
+                try
+                {
+                    mHost.play(x, sound);
+                }
+                catch (const HostError& e)
+                {
+                    std::fprintf(stderr, "playing into object %d: %s\n", x, e.what());
+                    std::abort();
+                }
+            }
             break;
         case 7:
             if (s.byte() & 1)
@@ -387,6 +470,29 @@ class Session
         }
     }
 
+    // What playing `samples` into analyser x costs, in atoms: a frame every
+    // hop (a hop of 1 makes one per sample), each a transform of its window
+    // times its padding, charged as one atom for every 16 points.
+    std::size_t analysisCost(int x, std::size_t samples)
+    {
+        auto setting = [&](const char* name)
+        {
+            const Atoms value = mHost.getAttribute(x, name);
+            const auto* n = value.empty() ? nullptr : std::get_if<std::int64_t>(&value[0]);
+            return n == nullptr
+                       ? std::size_t{1}
+                       : static_cast<std::size_t>(std::clamp<std::int64_t>(*n, 1, 1 << 20));
+        };
+        const std::size_t frames = samples / setting("hop") + 1;
+        return samples / 4 + frames * (setting("size") * setting("padding") / 16 + 1);
+    }
+
+    void create(const char* className, const Atoms& arguments)
+    {
+        const int made = mHost.create(className, arguments);
+        gIsAnalyser[made] = std::strcmp(className, kAnalyser) == 0;
+    }
+
     // Charges a list of `atoms` into x, the three lists it may send back,
     // and every atom sent from an outlet since the last charge (lists that
     // connected objects pass on to each other); false once the input's
@@ -394,7 +500,7 @@ class Session
     bool spend(int x, std::size_t atoms)
     {
         std::size_t voices = 1;
-        const Atoms count = mHost.getAttribute(x, "numvoices");
+        const Atoms count = mHost.getAttribute(x, gIsAnalyser[x] ? "numpeaks" : "numvoices");
         if (!count.empty())
             if (const auto* n = std::get_if<std::int64_t>(&count[0]))
                 voices = static_cast<std::size_t>(std::clamp<std::int64_t>(*n, 1, 1 << 20));
@@ -412,8 +518,8 @@ class Session
     std::size_t mBudget = kAtomBudget;
 };
 
-// The length of each object's last state list: the magnitudes and the
-// frequencies that follow it must be as long.
+// The length of each object's last state list (an analyser's magnitudes):
+// the lists that follow it in the frame must be as long.
 std::map<int, std::size_t> gStateListLength;
 
 [[noreturn]] void fail(const OutletEvent& sent, const char* what)
@@ -423,8 +529,40 @@ std::map<int, std::size_t> gStateListLength;
     std::abort();
 }
 
+bool isFiniteNumber(const Atom& atom)
+{
+    if (std::holds_alternative<std::int64_t>(atom))
+        return true;
+    const double* d = std::get_if<double>(&atom);
+    return d != nullptr && std::isfinite(*d);
+}
+
+// An analyser's frame: magnitudes (outlet 1), then as many frequencies
+// (outlet 0), up to its most peaks, each a finite number of 0 or more.
+void checkAnalyserFrame(const OutletEvent& sent)
+{
+    if (sent.atoms.size() > kMaxAnalyserPeaks)
+        fail(sent, "an analyser sends at most 1024 peaks");
+    for (const Atom& atom : sent.atoms)
+    {
+        const double* d = std::get_if<double>(&atom);
+        if (d == nullptr || !std::isfinite(*d) || *d < 0.0)
+            fail(sent, "an analyser sends finite peaks of 0 or more");
+    }
+    if (sent.outlet == 1)
+    {
+        gStateListLength[sent.object] = sent.atoms.size();
+        return;
+    }
+    const auto mags = gStateListLength.find(sent.object);
+    if (mags == gStateListLength.end() || mags->second != sent.atoms.size())
+        fail(sent, "frequencies not as long as the magnitudes before them");
+    gStateListLength.erase(mags);
+}
+
 // What no frame may send: an empty list or one longer than one outlet can
-// carry, lists of different lengths in one frame, or a state outside 0 to 4.
+// carry, lists of different lengths in one frame, a state outside 0 to 4, or
+// a frequency or magnitude that is not a finite number.
 void checkEvent(const HostEvent& event)
 {
     const auto* sent = std::get_if<OutletEvent>(&event);
@@ -432,6 +570,13 @@ void checkEvent(const HostEvent& event)
         gSentAtoms += sent->atoms.size();
     if (sent == nullptr || sent->selector != "list" || sent->outlet > 2)
         return;
+    const auto analyser = gIsAnalyser.find(sent->object);
+    if (analyser != gIsAnalyser.end() && analyser->second)
+    {
+        if (sent->outlet < 2)
+            checkAnalyserFrame(*sent);
+        return;
+    }
     if (sent->atoms.empty() || sent->atoms.size() > kMaxListAtoms)
         fail(*sent, "a frame sends 1 to 32767 atoms per list");
     if (sent->outlet != 2)
@@ -439,6 +584,9 @@ void checkEvent(const HostEvent& event)
         const auto state = gStateListLength.find(sent->object);
         if (state == gStateListLength.end() || state->second != sent->atoms.size())
             fail(*sent, "not as long as the state list before it");
+        for (const Atom& atom : sent->atoms)
+            if (!isFiniteNumber(atom))
+                fail(*sent, "a frequency or magnitude that is not a finite number");
         return;
     }
     gStateListLength[sent->object] = sent->atoms.size();
@@ -464,6 +612,7 @@ void loadModules(Host& host)
     }
     host.loadModule(TARNO_MODULE_PATH);
     host.loadModule(TARNO_KEEPER_MODULE_PATH);
+    host.loadModule(TARNO_PEAKS_MODULE_PATH);
 }
 
 } // namespace
@@ -481,6 +630,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadModules(host);
     host.setRecording(false);
     gStateListLength.clear();
+    gIsAnalyser.clear();
     gSentAtoms = 0;
     host.setListener(checkEvent);
     ByteScript script(data, size);

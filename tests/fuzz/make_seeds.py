@@ -39,6 +39,12 @@ def text(obj, inlet, s):
 def long_text(obj, inlet, length_index, s):
     b = s.encode()
     return [10, obj, 250, length_index, len(b)] + list(b) + [inlet]
+def create_peaks(*items): return [24] + atoms(*items)
+# Audio into the analyser: rate and vector from their tables, then a sound
+# of (hi * 32 + lo) samples: kind 0 silence, 1 sines, 2 noise, 3 sines with
+# samples from kDoubles among them; amp an index into kDoubles.
+def play(obj, rate, vector, hi, lo, kind, freq, amp, noise=1):
+    return [6, obj, rate, vector, hi, lo, kind, freq, amp, noise]
 def big_frames(obj, partials_index, base, count, mag):
     return [3, obj, 254, partials_index, base, count - 1, mag]
 
@@ -98,6 +104,14 @@ seeds = {
         + lst(1, 1, D(4), D(18), D(20), D(4)) + lst(1, 0, D(28), D(5), D(5), D(18))
         + text(1, 1, "1e-400 0.5 -1e400 0.5") + text(1, 0, "-1e-400 220 1e400 -440")
         + frames(0, 8, 40, 4, 120) + frames(1, 8, 40, 4, 120),
+    # The analyser wired into the allocator: sound at several rates and
+    # vector sizes, its window and peak count changed between runs, bad
+    # samples (NaN, infinities, denormals, huge values) and loud noise.
+    "analyser-into-allocator": create_peaks(S(28), D(31), S(29), L(7)) + create(L(5))
+        + connect(0, 1, 0, 0) + connect(0, 1, 1, 1) + play(0, 0, 0, 200, 0, 1, 20, 4)
+        + attr(0, 16, L(4)) + attr(0, 20, L(6)) + play(0, 1, 2, 100, 5, 3, 60, 4, 7)
+        + attr(0, 17, D(20)) + attr(0, 23, D(19)) + msg(0, 0, 0) + play(0, 2, 3, 255, 31, 2, 9, 15)
+        + getattr_(0, 24) + destroy(0) + frames(0, 6, 40, 3, 100),
     # Long lines: box texts and messages of thousands of atoms, and one
     # number of 16,384 digits; then frames of thousands of peaks.
     "long-lines": create(L(4)) + long_text(0, 1, 1, "0.5 ") + long_text(0, 0, 1, "440. 1e-400 ")

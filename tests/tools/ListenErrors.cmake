@@ -12,7 +12,10 @@ set(cases
   "--class tarno.nosuch|1|no class named \"tarno.nosuch\""
   "--class tarno.voicekeepr|1|did you mean \"tarno.voicekeeper\""
   "--class tarno.voicekeeper|0|^$"
-  "${OUT}/noise.wav|1|tarno-analyse: cannot read .*noise.wav.*\nlisten: tarno-analyse failed")
+  "${OUT}/noise.wav|1|listen: tarno-max played the file into tarno.voiceallocator and failed.*cannot read .*noise.wav"
+  "--size 640x480|2|the picture's size is --picture WxH"
+  "--window kaiser|2|--window must be blackman-harris or hann"
+  "--threshold loud|2|--threshold must be a number")
 
 set(failures "")
 foreach(case IN LISTS cases)

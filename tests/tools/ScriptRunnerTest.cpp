@@ -1,15 +1,21 @@
-// The script engine in-process, against the host's test external
-// (test.echo: a list on inlet k comes back out of outlet k).
+// The script engine in-process, against the host's test externals
+// (test.echo: a list on inlet k comes back out of outlet k; test.tap~: a
+// summary of every vector played into it), and a sound file through the
+// package's analyser into its allocator.
 
 #include "tools/tarnomax/ScriptRunner.hpp"
 
 #include "tools/tarnomax/LineReader.hpp"
 #include "tools/tarnomax/ScriptGrammar.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <unistd.h>
 
@@ -316,5 +322,212 @@ TEST_F(FramesTest, BadFramesFilesAreLineErrors)
     EXPECT_FALSE(runner.runLine("frames ok.txt", "s.txt", 4, folder));
     EXPECT_EQ(err.str(), "s.txt:4: frames need an object with 2 inlets\n");
 }
+
+// A 16-bit PCM WAV of interleaved frames, written byte by byte.
+void writePcm16(const fs::path& file, unsigned rate, unsigned channels,
+                const std::vector<std::int16_t>& samples)
+{
+    std::string bytes;
+    auto put = [&bytes](std::uint32_t v, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const auto dataBytes = static_cast<std::uint32_t>(2 * samples.size());
+    bytes += "RIFF";
+    put(36 + dataBytes, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * channels * 2, 4);
+    put(channels * 2, 2);
+    put(16, 2);
+    bytes += "data";
+    put(dataBytes, 4);
+    for (const std::int16_t s : samples)
+        put(static_cast<std::uint16_t>(s), 2);
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class PlayTest : public FramesTest
+{
+  protected:
+    void SetUp() override
+    {
+        FramesTest::SetUp();
+        host.loadModule(TARNO_TEST_TAP_MODULE);
+    }
+};
+
+// test.tap~ sends, for every vector it was played, "index first last sum
+// frames ...": the file reaches it mixed to mono, in whole vectors of the
+// size asked for, the last one filled up with silence, and one piece of
+// the file follows the other with no gap, whatever the length.
+TEST_F(PlayTest, PlaysTheFileMixedToMonoInVectors)
+{
+    // 300 stereo frames, at a rate whose second is not a whole number of
+    // vectors; each frame's channels mix to n / 32768.
+    std::vector<std::int16_t> samples;
+    for (int n = 0; n < 300; ++n)
+    {
+        samples.push_back(static_cast<std::int16_t>(2 * n + 10));
+        samples.push_back(static_cast<std::int16_t>(-10));
+    }
+    writePcm16(folder / "ramp.wav", 250, 2, samples);
+    run("new test.tap~\nplay ramp.wav 64\n", folder);
+    EXPECT_EQ(err.str(), "");
+    std::istringstream lines(out.str());
+    std::string line;
+    std::vector<std::vector<double>> vectors;
+    while (std::getline(lines, line))
+    {
+        std::istringstream atoms(line.substr(line.find(':') + 1));
+        std::vector<double> v;
+        for (double x; atoms >> x;)
+            v.push_back(x);
+        ASSERT_EQ(v.size(), 8u) << line;
+        vectors.push_back(v);
+    }
+    ASSERT_EQ(vectors.size(), 5u);
+    for (std::size_t k = 0; k < vectors.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        const double first = static_cast<double>(64 * k);
+        const double last = k < 4 ? first + 63 : 0.0;
+        EXPECT_EQ(vectors[k][0], static_cast<double>(k));
+        EXPECT_NEAR(vectors[k][1] * 32768.0, first, 1e-3);
+        EXPECT_NEAR(vectors[k][2] * 32768.0, last, 1e-3);
+        EXPECT_EQ(vectors[k][4], 64.0);
+    }
+    // A vector of 1 plays every sample on its own.
+    out.str("");
+    EXPECT_TRUE(runner.runLine("play ramp.wav 1", "s.txt", 3, folder));
+    const std::string perSample = out.str();
+    EXPECT_EQ(std::count(perSample.begin(), perSample.end(), '\n'), 300);
+}
+
+TEST_F(PlayTest, BadPlayLinesAreLineErrors)
+{
+    writePcm16(folder / "ok.wav", 44100, 1, {1, 2, 3});
+    std::ofstream(folder / "text.wav") << "not a sound\n";
+    struct Case
+    {
+        std::string line;
+        std::string error; // what the report holds
+    };
+    const Case cases[] = {
+        {"play", "play needs a sound file and, if you like, a vector size: play FILE [VECTOR]"},
+        {"play ok.wav big", "play needs a sound file"},
+        {"play ok.wav 64 1", "play needs a sound file"},
+        {"play ok.wav 0", "play: a vector size of 0; it must be 1 to 65536"},
+        {"play ok.wav 65537", "play: a vector size of 65537; it must be 1 to 65536"},
+        {"play missing.wav", "cannot read " + (folder / "missing.wav").string()},
+        {"play text.wav", (folder / "text.wav").string()},
+    };
+    run("new test.tap~\n", folder);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        err.str("");
+        EXPECT_FALSE(runner.runLine(c.line, "s.txt", 2, folder));
+        EXPECT_EQ(err.str().rfind("s.txt:2: ", 0), 0u) << err.str();
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    }
+    // A file it cannot read says what the build reads.
+    EXPECT_NE(err.str().find("(play reads "), std::string::npos) << err.str();
+
+    err.str("");
+    run("new test.quiet\nplay ok.wav\n", folder);
+    EXPECT_EQ(err.str(), "s.txt:2: play needs a signal object: test.quiet takes no sound (make "
+                         "the analyser current with use)\n");
+    // An audio object without a signal inlet: the host says so.
+    err.str("");
+    run("new test.echo\nplay ok.wav\n", folder);
+    EXPECT_EQ(err.str(), "s.txt:2: test.echo (object 3) has no signal inlet 0: it has 0\n");
+    EXPECT_EQ(out.str(), "post: dsp 44100 64 0 ok\n");
+}
+
+#ifdef TARNO_PEAKS_MODULE
+// tarno.peaks~ wired into tarno.voiceallocator, as a patch wires them: two
+// sines give two voices that start, hold their partials within a cent and
+// 0.1 dB, and release and go off once the sound has faded into silence.
+TEST_F(FramesTest, ASoundThroughTheAnalyserGivesTheExpectedVoices)
+{
+    host.loadModule(TARNO_PEAKS_MODULE);
+    host.loadModule(TARNO_ALLOCATOR_MODULE);
+    const double rate = 44100.0;
+    const double pi = std::acos(-1.0);
+    const int sound = 22050, fade = 2048, total = sound + 2 * 2048 + 4096;
+    std::vector<std::int16_t> samples;
+    for (int n = 0; n < total; ++n)
+    {
+        const double gain = n < sound - fade ? 1.0
+                            : n < sound      ? 0.5 + 0.5 * std::cos(pi * (n - sound + fade) / fade)
+                                             : 0.0;
+        const double t = n / rate;
+        const double x =
+            gain * (0.5 * std::sin(2 * pi * 440.0 * t) + 0.25 * std::sin(2 * pi * 1000.0 * t));
+        samples.push_back(static_cast<std::int16_t>(std::lround(x * 32767.0)));
+    }
+    writePcm16(folder / "chain.wav", 44100, 1, samples);
+
+    std::ostringstream json;
+    EventWriter jsonWriter(json, err, OutputFormat::json);
+    ScriptRunner chain(host, jsonWriter, false);
+    std::istringstream script("new tarno.peaks~\nnew tarno.voiceallocator 4\n"
+                              "connect 1 0 2 0\nconnect 1 1 2 1\nuse 1\nplay chain.wav\n");
+    chain.runStream(script, "chain.txt", folder);
+    ASSERT_EQ(err.str(), "");
+
+    // The allocator's frames: states, magnitudes, then frequencies.
+    struct Voices
+    {
+        std::vector<double> states, mags, freqs;
+    };
+    std::vector<Voices> frames;
+    std::istringstream lines(json.str());
+    for (std::string line; std::getline(lines, line);)
+    {
+        const auto event = nlohmann::json::parse(line);
+        if (event.at("event") != "outlet" || event.at("object") != 2)
+            continue;
+        const auto atoms = event.at("atoms").get<std::vector<double>>();
+        switch (event.at("outlet").get<int>())
+        {
+        case 2:
+            frames.push_back({atoms, {}, {}});
+            break;
+        case 1:
+            frames.back().mags = atoms;
+            break;
+        default:
+            frames.back().freqs = atoms;
+        }
+    }
+    // A frame every hop of 512 after the first window of 2048.
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>((total + 63) / 64 * 64 - 2048) / 512 + 1);
+    const std::vector<double> sustain = {2, 2, 0, 0};
+    EXPECT_EQ(frames[0].states, (std::vector<double>{1, 1, 0, 0}));
+    // Frames whose window lies in the steady part.
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(sound - fade - 2048) / 512; ++k)
+    {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(frames[k].states, sustain);
+        EXPECT_LT(std::abs(1200.0 * std::log2(frames[k].freqs[0] / 440.0)), 1.0);
+        EXPECT_LT(std::abs(1200.0 * std::log2(frames[k].freqs[1] / 1000.0)), 1.0);
+        EXPECT_LT(std::abs(20.0 * std::log10(frames[k].mags[0] / 0.5)), 0.1);
+        EXPECT_LT(std::abs(20.0 * std::log10(frames[k].mags[1] / 0.25)), 0.1);
+    }
+    // In silence both voices release, then every voice is off.
+    bool released[2] = {false, false};
+    for (const Voices& f : frames)
+        for (int v = 0; v < 2; ++v)
+            released[v] = released[v] || f.states[static_cast<std::size_t>(v)] == 3;
+    EXPECT_TRUE(released[0] && released[1]);
+    EXPECT_EQ(frames.back().states, (std::vector<double>{0, 0, 0, 0}));
+}
+#endif
 
 } // namespace

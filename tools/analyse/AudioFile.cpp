@@ -1,5 +1,7 @@
 #include "tools/analyse/AudioFile.hpp"
 
+#if TARNO_AUDIO_SNDFILE
+
 #include <cmath>
 #include <cstdint>
 #include <sndfile.h>
@@ -21,6 +23,11 @@ struct SndFile
 };
 
 } // namespace
+
+const char* readableSoundFiles() noexcept
+{
+    return "any sound file libsndfile reads (WAV, AIFF, FLAC, Ogg and more)";
+}
 
 MonoAudio readMono(const std::string& path)
 {
@@ -72,3 +79,25 @@ void writeWav(const std::string& path, const std::vector<float>& samples, double
 }
 
 } // namespace tarno::tools
+
+#else
+
+#include "tools/analyse/WavFile.hpp"
+
+namespace tarno::tools
+{
+
+const char* readableSoundFiles() noexcept
+{
+    return "WAV files (PCM of 8, 16, 24 or 32 bits, float of 32 or 64; this build has no "
+           "libsndfile)";
+}
+
+MonoAudio readMono(const std::string& path)
+{
+    return readWavMono(path);
+}
+
+} // namespace tarno::tools
+
+#endif

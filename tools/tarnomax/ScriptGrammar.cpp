@@ -23,12 +23,27 @@ with spaces; # starts a comment; a line may hold at most 1 MiB):
                          one that starts with a number is a list
                          ("1 0.5 0.25" is "list 0.5 0.25" into inlet 1)
   get NAME               print an attribute, read through its getter
-  dsp                    start audio for every object
+  dsp                    start audio for every object (44.1 kHz, vectors of
+                         64); play starts it itself
   free                   destroy the current object
   frames FILE            send a file of frames, one a line: frequencies,
                          then |, then magnitudes; each line sends the
                          magnitudes into inlet 1, then the frequencies into
-                         inlet 0 (FILE is relative to the script's folder)
+                         inlet 0 (FILE is relative to the script's folder).
+                         An SDIF file sends its 1TRC (sinusoidal tracks) or
+                         1PIC (picked peaks) frames the same way, a frame's
+                         rows in file order, from its first stream of them
+  play FILE [VECTOR]     play a sound file into the signal inlet of the
+                         current object (tarno.peaks~): audio on at the
+                         file's sample rate, in vectors of VECTOR samples
+                         (64 unless given), channels mixed to one, the last
+                         vector filled up with silence; each vector runs
+                         the object, then the clocks that fell due, so the
+                         same file gives the same output every time. FILE
+                         is relative to the script's folder: any sound
+                         file libsndfile reads, or in a build without it
+                         (Windows) a WAV file of PCM (8, 16, 24, 32 bits)
+                         or float (32, 64 bits) samples
   class                  list the methods and attributes of the current
                          object's class (of every class when there is none)
   help                   print this description

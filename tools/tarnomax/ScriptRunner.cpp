@@ -1,5 +1,8 @@
 #include "tools/tarnomax/ScriptRunner.hpp"
 
+#include "tools/analyse/AudioFile.hpp"
+#include "tools/sdif/SdifPeakFrames.hpp"
+#include "tools/sdif/SdifReader.hpp"
 #include "tools/tarnomax/LineReader.hpp"
 #include "tools/tarnomax/NameHints.hpp"
 #include "tools/tarnomax/ScriptGrammar.hpp"
@@ -7,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <new>
 #include <stdexcept>
@@ -63,8 +67,8 @@ std::int64_t objectNumber(const Atoms& atoms, const std::string& command)
     return std::get<std::int64_t>(atoms[1]);
 }
 
-const std::vector<std::string> kCommands = {"new",    "use",   "get",     "dsp", "free",
-                                            "frames", "class", "connect", "help"};
+const std::vector<std::string> kCommands = {"new",    "use",  "get",   "dsp",     "free",
+                                            "frames", "play", "class", "connect", "help"};
 
 // The class's attribute names, each after `prefix` ("@", "get").
 std::vector<std::string> attributeNames(const hostsim::ClassInfo& info, const std::string& prefix)
@@ -75,6 +79,9 @@ std::vector<std::string> attributeNames(const hostsim::ClassInfo& info, const st
             names.push_back(prefix + a.name);
     return names;
 }
+
+// The largest vector play takes: beyond it a vector would be seconds long.
+constexpr std::int64_t kMaxVectorSize = 65536;
 
 // The host counts creation arguments in 16 bits: the object never sees
 // the ones after this many.
@@ -382,6 +389,24 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
             file = folder / file;
         sendFrames(file);
     }
+    else if (*command == "play")
+    {
+        if (atoms.size() < 2 || atoms.size() > 3 || symbolOf(atoms[1]) == nullptr ||
+            (atoms.size() == 3 && !std::holds_alternative<std::int64_t>(atoms[2])))
+            throw LineError("play needs a sound file and, if you like, a vector size: play FILE "
+                            "[VECTOR]");
+        std::int64_t vectorSize = hostsim::Host::kVectorSize;
+        if (atoms.size() == 3)
+            vectorSize = std::get<std::int64_t>(atoms[2]);
+        if (vectorSize < 1 || vectorSize > kMaxVectorSize)
+            throw LineError("play: a vector size of " + std::to_string(vectorSize) +
+                            "; it must be 1 to " + std::to_string(kMaxVectorSize));
+        requireCurrent();
+        std::filesystem::path file = std::filesystem::u8path(*symbolOf(atoms[1]));
+        if (file.is_relative())
+            file = folder / file;
+        playSound(file, static_cast<long>(vectorSize));
+    }
     else if (*command == "class")
     {
         expectNoArguments(atoms, "class");
@@ -427,6 +452,80 @@ void ScriptRunner::execute(const Atoms& atoms, const std::filesystem::path& fold
     }
 }
 
+void ScriptRunner::playSound(const std::filesystem::path& file, long vectorSize)
+{
+    const int object = mCurrent;
+    const hostsim::ClassInfo info = mHost.classInfo(mHost.className(object));
+    if (!info.dspInit)
+        throw LineError("play needs a signal object: " + info.name +
+                        " takes no sound (make the analyser current with use)");
+    MonoAudio sound;
+    try
+    {
+        sound = readMono(file.u8string());
+    }
+    catch (const AudioFileError& e)
+    {
+        throw LineError(std::string(e.what()) + " (play reads " + readableSoundFiles() + ")");
+    }
+    const std::vector<double> samples(sound.samples.begin(), sound.samples.end());
+    mHost.startAudio(sound.sampleRate, vectorSize, hostsim::AudioMode::deterministic);
+    // About a second at a time, in whole vectors, so that Ctrl-C is heard
+    // and an error can say where it came; the host plays the pieces as one.
+    const auto vector = static_cast<std::size_t>(vectorSize);
+    const std::size_t piece =
+        vector * std::max<std::size_t>(1, static_cast<std::size_t>(sound.sampleRate) / vector);
+    for (std::size_t at = 0; at < samples.size(); at += piece)
+    {
+        if (cancelRequested())
+            throw Cancelled();
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f s",
+                      static_cast<double>(at) / sound.sampleRate);
+        mFrameWhere = file.u8string() + " at " + seconds;
+        const auto end =
+            samples.begin() + static_cast<std::ptrdiff_t>(std::min(samples.size(), at + piece));
+        mHost.play(object,
+                   std::vector<double>(samples.begin() + static_cast<std::ptrdiff_t>(at), end));
+        if ((mStrict && mLineErrors > 0) || !mWriter.lostOutput().empty())
+            break;
+    }
+}
+
+void ScriptRunner::sendSdifFrames(std::istream& in, const std::string& name)
+{
+    std::vector<SdifPeakFrame> frames;
+    try
+    {
+        frames = readSdifPeakFrames(in);
+    }
+    catch (const SdifError& e)
+    {
+        throw LineError(name + ": " + e.what());
+    }
+    const int object = mCurrent;
+    auto numbers = [](const std::vector<double>& values)
+    {
+        Atoms atoms;
+        atoms.reserve(values.size());
+        for (const double v : values)
+            atoms.emplace_back(v);
+        return atoms;
+    };
+    for (std::size_t k = 0; k < frames.size(); ++k)
+    {
+        if (cancelRequested())
+            throw Cancelled();
+        mFrameWhere = name + " frame " + std::to_string(k);
+        if (!mHost.exists(object))
+            throw LineError(mFrameWhere + ": the object is gone");
+        mHost.send(object, 1, "list", numbers(frames[k].magnitudes));
+        mHost.send(object, 0, "list", numbers(frames[k].frequencies));
+        if ((mStrict && mLineErrors > 0) || !mWriter.lostOutput().empty())
+            break;
+    }
+}
+
 void ScriptRunner::sendFrames(const std::filesystem::path& file)
 {
     std::ifstream in;
@@ -437,6 +536,11 @@ void ScriptRunner::sendFrames(const std::filesystem::path& file)
     const int object = mCurrent;
     if (mHost.inletCount(object) < 2)
         throw LineError("frames need an object with 2 inlets");
+    if (SdifReader::startsAnSdifFile(in))
+    {
+        sendSdifFrames(in, name);
+        return;
+    }
 
     LineReader reader(in);
     std::string line;

@@ -58,7 +58,11 @@ class ScriptRunner
 
   private:
     void execute(const hostsim::Atoms& atoms, const std::filesystem::path& folder);
+    // A frames file, or an SDIF file of 1TRC or 1PIC frames.
     void sendFrames(const std::filesystem::path& file);
+    void sendSdifFrames(std::istream& in, const std::string& name);
+    // Plays the sound file into the current object's signal inlet, audio on.
+    void playSound(const std::filesystem::path& file, long vectorSize);
     int requireCurrent() const;
     // Loads the class's module from the path unless the class is registered.
     void loadClass(const std::string& className);

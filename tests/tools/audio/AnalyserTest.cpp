@@ -10,6 +10,7 @@
 #include "tools/analyse/FramesFile.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sndfile.h>
 
@@ -174,6 +175,76 @@ TEST(TarnoAnalyse, WritesTheFramesTheObjectMakesOfTheSameFile)
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t k = 0; k < got.size(); ++k)
         EXPECT_EQ(got[k], expected[k]) << "frame " << k;
+}
+
+// tarno-max's play: a file through tarno.peaks~ gives, at the file's rate
+// and in any vector size, the frames the analysis finds in it.
+TEST(TarnoMaxPlay, GivesTheFramesOfTheAnalysis)
+{
+    TempFolder folder("play");
+    const double rate = 22050.0;
+    // Stereo at 24 bits: the channels differ, and mix to the analysed sound.
+    const std::size_t count = 2048 + 20 * 512 + 30;
+    const auto left = sine(440.0, 0.3, count, rate);
+    const auto right = sine(1234.5, 0.1, count, rate, 0.5);
+    const std::string wav = (folder / "in.wav").string();
+    {
+        SF_INFO info{};
+        info.samplerate = static_cast<int>(rate);
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+        SNDFILE* f = sf_open(wav.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr);
+        std::vector<float> frames;
+        for (std::size_t n = 0; n < count; ++n)
+        {
+            frames.push_back(left[n]);
+            frames.push_back(right[n]);
+        }
+        ASSERT_EQ(sf_writef_float(f, frames.data(), static_cast<sf_count_t>(count)),
+                  static_cast<sf_count_t>(count));
+        sf_close(f);
+    }
+    const std::vector<float> mixed = readMono(wav).samples;
+    for (const std::size_t vector : {64u, 1u, 1024u})
+    {
+        SCOPED_TRACE(vector);
+        // The last vector is filled up with silence, which may finish a
+        // frame or two more.
+        std::vector<float> played = mixed;
+        played.resize((count + vector - 1) / vector * vector, 0.0f);
+        PeakAnalyser analyser(AnalysisSettings{}, rate);
+        const std::vector<PeakFrame> expected = analyser.analyse(played);
+        ASSERT_EQ(expected.size(), vector == 1024 ? 23u : 21u);
+        ASSERT_EQ(expected[5].peaks.size(), 2u);
+        std::ofstream(folder / "play.txt") << "new tarno.peaks~\nplay in.wav " << vector << "\n";
+        const std::string json = (folder / "play.json").string();
+        const std::string command = std::string("'") + TARNO_MAX_TOOL +
+                                    "' --strict --format json '" + (folder / "play.txt").string() +
+                                    "' >'" + json + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::vector<std::vector<double>> lists[2];
+        std::ifstream in(json);
+        for (std::string line; std::getline(in, line);)
+        {
+            const auto event = nlohmann::json::parse(line);
+            ASSERT_EQ(event.at("event"), "outlet") << line;
+            lists[event.at("outlet").get<int>()].push_back(
+                event.at("atoms").get<std::vector<double>>());
+        }
+        ASSERT_EQ(lists[0].size(), expected.size());
+        ASSERT_EQ(lists[1].size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(lists[0][k].size(), expected[k].peaks.size());
+            for (std::size_t i = 0; i < expected[k].peaks.size(); ++i)
+            {
+                EXPECT_EQ(lists[0][k][i], expected[k].peaks[i].freqHz);
+                EXPECT_EQ(lists[1][k][i], expected[k].peaks[i].magLinear);
+            }
+        }
+    }
 }
 
 } // namespace

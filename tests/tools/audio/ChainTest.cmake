@@ -1,10 +1,12 @@
 # Runs scripts/listen on the project's own signal with the built tools and
-# checks what it leaves: a non-empty resynthesis and a PNG of the size asked.
+# checks what it leaves: a non-empty resynthesis and a PNG of the size asked,
+# with analysis settings of its own (a hop the analyser clamps to the window).
 set(width 640)
 set(height 480)
 file(REMOVE_RECURSE ${OUT})
 execute_process(
-  COMMAND ${LISTEN} --tools ${TOOLS} --out ${OUT} --size ${width}x${height}
+  COMMAND ${LISTEN} --tools ${TOOLS} --out ${OUT} --picture ${width}x${height}
+    --size 1024 --hop 2000 --window hann --max-freq 5000 --log-freq
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "listen failed (${status}):\n${out}\n${err}")
@@ -19,6 +21,13 @@ endforeach()
 file(SIZE ${OUT}/demo.resynth.wav wavBytes)
 if(wavBytes LESS 100000)
   message(FATAL_ERROR "the resynthesis has only ${wavBytes} bytes")
+endif()
+# Both are 24-bit mono: the voices, at the hop the analyser settled on, last
+# as long as the input, to within a few hops (a hop of 2000 would double it).
+file(SIZE ${OUT}/demo.wav inputBytes)
+math(EXPR apart "${wavBytes} - ${inputBytes}")
+if(apart GREATER 9216 OR apart LESS -9216)
+  message(FATAL_ERROR "the resynthesis has ${wavBytes} bytes, the input ${inputBytes}")
 endif()
 
 # PNG: the 8-byte signature, then the IHDR chunk with width and height as

@@ -208,4 +208,33 @@ TEST_F(TarnoSdif, ReportsBadInputWithAClearErrorAndStatus)
     }
 }
 
+#ifdef TARNO_MAX_TOOL
+// tarno-max's frames command takes the tracks back: each SDIF frame's rows
+// become one frame into test.echo (magnitudes into inlet 1, then the
+// frequencies), and a file cut short is a line error that names it.
+TEST_F(TarnoSdif, TarnoMaxPlaysItsTracksBackAsFrames)
+{
+    const auto r = run("'" + path("voices.json") + "' '" + path("out.sdif") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream whole(path("out.sdif"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), {});
+    std::ofstream(path("cut.sdif"), std::ios::binary) << bytes.substr(0, bytes.size() - 5);
+    std::ofstream(path("play.txt")) << "new test.echo\nframes out.sdif\nframes cut.sdif\n";
+    const std::string command = std::string("'") + TARNO_MAX_TOOL + "' --module '" +
+                                TARNO_TEST_ECHO_MODULE + "' '" + path("play.txt") + "' >'" +
+                                path("out.txt") + "' 2>'" + path("err.txt") + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+    std::ifstream out(path("out.txt"));
+    const std::string printed((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_EQ(printed, "outlet 1: 0.5\n"
+                       "outlet 0: 440.\n"
+                       "outlet 1: 0.5 0.25\n"
+                       "outlet 0: 441. 660.\n");
+    std::ifstream err(path("err.txt"));
+    const std::string errors((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_EQ(errors.rfind(path("play.txt") + ":3: " + path("cut.sdif") + ": ", 0), 0u) << errors;
+}
+#endif
+
 } // namespace
