@@ -3,11 +3,11 @@
 // sound off for two more. The example sends its resynthesis level to
 // "tarno-help-level" and each frame's states to "tarno-help-states": with
 // the sound on the voices must sound; with it off, sigmund~ sends no peaks
-// at all, and the frames must still come, so that every voice releases and
-// goes off. The console must show no error. It runs once from the sources
-// and once from the installed library folder, with nothing but that folder
-// on Pd's path, which also shows that the folder holds everything the help
-// needs.
+// at all, and the frames must still come, empty, so that every voice
+// releases and goes off. The console must show no error, and nothing from
+// the library's objects. It runs once from the sources and once from the
+// installed library folder, with nothing but that folder on Pd's path,
+// which also shows that the folder holds everything the help needs.
 
 #include "PdSession.hpp"
 
@@ -71,6 +71,9 @@ void expectExampleSoundsThenReleases(const PdSession& session, const std::string
 
     EXPECT_TRUE(linesWith(run.output, "error").empty()) << run.output;
     EXPECT_TRUE(linesWith(run.output, "couldn't create").empty()) << run.output;
+    // Nor does any object of the library say a word: the empty frames of
+    // silence are what the voice objects expect.
+    EXPECT_TRUE(linesWith(run.output, "tarno.").empty()) << run.output;
 
     // Split the console at the moment the sound goes off.
     const std::string marker = "sound-off: bang";
