@@ -202,7 +202,8 @@ TEST(PdPackage, DekHoldsTheLibraryFolderWithItsObjectListAndChecksum)
         entries.insert(line);
     for (const std::string& entry : entries)
         EXPECT_EQ(entry.rfind("tarno/", 0), 0u) << entry << " lies outside tarno/";
-    std::vector<std::string> expected = {"tarno/tarno-meta.pd", "tarno/README.md", "tarno/LICENSE"};
+    std::vector<std::string> expected = {"tarno/tarno-meta.pd", "tarno/README.md", "tarno/LICENSE",
+                                         "tarno/tarno-partials.wav"};
     for (const std::string& object : packageObjects())
     {
         expected.push_back("tarno/" + object + TARNO_PD_SUFFIX);
