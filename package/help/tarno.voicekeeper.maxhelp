@@ -622,6 +622,21 @@
 							{
 								"box": {
 									"id": "obj-31",
+									"maxclass": "ezdac~",
+									"numinlets": 2,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										615.0,
+										45.0,
+										45.0
+									]
+								}
+							},
+							{
+								"box": {
+									"id": "obj-32",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -634,21 +649,6 @@
 									],
 									"text": "one voice per slot: each instance of the voice patch plays its slot, with a ramp for each state code (double-click poly~ to see one)",
 									"linecount": 3
-								}
-							},
-							{
-								"box": {
-									"id": "obj-32",
-									"maxclass": "ezdac~",
-									"numinlets": 2,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										615.0,
-										45.0,
-										45.0
-									]
 								}
 							},
 							{
@@ -1162,7 +1162,7 @@
 										0
 									],
 									"destination": [
-										"obj-32",
+										"obj-31",
 										0
 									]
 								}
@@ -1174,7 +1174,7 @@
 										0
 									],
 									"destination": [
-										"obj-32",
+										"obj-31",
 										1
 									]
 								}

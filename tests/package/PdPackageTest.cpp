@@ -98,6 +98,7 @@ std::string everyObjectPatch(const std::vector<std::string>& objects, bool decla
             const int sine = add("#X obj 100 60 osc~ 1000;");
             connections << "#X connect " << sine << " 0 " << box << " 0;\n";
             connections << "#X connect " << start << " 0 " << version << " 0;\n";
+            connections << "#X connect " << version << " 0 " << box << " 0;\n";
             continue;
         }
         // Right to left: magnitudes, then frequencies, three times; then version.
