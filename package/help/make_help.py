@@ -8,7 +8,8 @@ then review the diff. The package tests hold every box and cord against the
 classes the built modules register.
 
 Tabs, as Max help patches have them. The voice objects': basic (sound from
-synthetic partials), states (frames one at a time), parameters, messages. The analyser's: basic (the
+synthetic partials), sound (a sound file through tarno.peaks~), states
+(frames one at a time), parameters, messages. The analyser's: basic (the
 sound file through it into voices), parameters, messages. Each help ends
 with "?", which Max's help script fills from the reference page (the page
 and the related objects, each one click away). Every tab but "?" opens with
@@ -254,7 +255,7 @@ def bank(p, voices, count, x, y):
     """The oscillator bank under a voice object: one poly~ instance per slot
     at (x, y), each taking the three whole lists and playing its own slot,
     then a level and the ezdac~ below it, at y + 45 and y + 90. Returns the
-    ids of the level and the ezdac~."""
+    id of the ezdac~."""
     poly = p.obj(f"poly~ {VOICE} {count}", [x, y, 240, 22], 3, 1, ["signal"])
     for outlet in range(3):
         p.connect(voices, outlet, poly, outlet)
@@ -263,7 +264,7 @@ def bank(p, voices, count, x, y):
     p.connect(poly, 0, level, 0)
     p.connect(level, 0, dac, 0)
     p.connect(level, 0, dac, 1)
-    return level, dac
+    return dac
 
 
 # The sound the help patches analyse: made by make_sound.py, installed
@@ -297,6 +298,38 @@ def analysed_sound(p, x, y, label, text="tarno.peaks~", below=120):
     return player, peaks
 
 
+def sound_tab(obj, ids):
+    p = Patcher(ids)
+    p.header(obj)
+    p.comment("Sound in, voices out. A short sound file of the package plays through "
+              "tarno.peaks~, which analyses it and sends a frame of peaks every hop: the "
+              f"magnitudes, then the frequencies, straight into the two inlets of {obj['name']}, "
+              "whose 8 voices play on the poly~ bank. Turn audio on (1), then the file (2). "
+              "At the end of the file the frames go on, empty, and the voices release; (3) "
+              "lets you hear the file itself beside them.", 15, 75, 870)
+    player, peaks = analysed_sound(p, 15, 150, "2. play the file (it loops)")
+    p.comment("a frame every 512 samples (11.6 ms), empty in silence", 120, 270, 390)
+    voices = p.obj(f"{obj['name']} 8", [15, 315, 150, 22], 2, 4)
+    p.connect(peaks, 1, voices, 1)
+    p.connect(peaks, 0, voices, 0)
+    p.comment("8 voices: slots 0 to 7", 180, 315, 150)
+    dac = bank(p, voices, 8, 15, 360)
+    p.comment("1. audio on/off: click the loudspeaker", 75, 465, 270)
+    # The file itself, its cord run down the left margin past the column.
+    toggle = p.box("toggle", [270, 360, 24, 24], 1, 1, ["int"], parameter_enable=0)
+    p.comment("3. the file itself on/off", 300, 360, 170)
+    dry = p.obj("*~ 0.", [105, 405, 45, 22], 2, 1, ["signal"])
+    p.connect_by_margin(player, dry, 0, 7.5)
+    p.connect(toggle, 0, dry, 1)
+    p.connect(dry, 0, dac, 0)
+    p.connect(dry, 0, dac, 1)
+
+    p.display(voices, 2, 480, 360, "number", 8)
+    p.comment("state of slots 0 to 7: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger",
+              480, 420, 360)
+    return p
+
+
 def basic_tab(obj, ids):
     p = Patcher(ids)
     p.header(obj)
@@ -312,7 +345,7 @@ def basic_tab(obj, ids):
     p.connect(mag_pack, 0, voices, 1)
     p.comment("4 voices: slots 0 to 3", 210, 480, 150)
 
-    level, _ = bank(p, voices, 4, 15, 525)
+    bank(p, voices, 4, 15, 525)
     p.comment("one voice per slot: each instance of the voice patch plays its slot, with "
               "a ramp for each state code (double-click poly~ to see one)", 75, 570, 390)
     p.comment("1. audio on/off: click the loudspeaker", 75, 630, 270)
@@ -590,8 +623,8 @@ TRACKING = [
 ]
 FIRST_FRAME = ("frame 1", "440 880", "0.5 0.25",
                "1: two peaks start two tracks: attack (1) on slots 0 and 1")
-VOICE_TABS = [("basic", basic_tab), ("states", states_tab), ("parameters", parameters_tab),
-              ("messages", messages_tab)]
+VOICE_TABS = [("basic", basic_tab), ("sound", sound_tab), ("states", states_tab),
+              ("parameters", parameters_tab), ("messages", messages_tab)]
 
 ALLOCATOR = {
     "name": "tarno.voiceallocator",

@@ -38,12 +38,13 @@ const std::set<std::string> kStandardObjects{
     "i",      "f",      "pipe",  "line~", "cycle~",  "*~",    "sfplay~",   "adc~"};
 // The tabs of a help patch, in the order Max users know them, and the
 // names the vendor's help script knows them by ("?" is "q_tab", the others
-// their name and "_tab"). The analyser's help needs no states tab.
+// their name and "_tab"). A voice object's help also plays a sound file
+// through the analyser; the analyser's needs no states tab.
 std::vector<std::pair<std::string, std::string>> expectedTabs()
 {
     const std::vector<std::string> names =
         isVoiceObject(TARNO_OBJECT_NAME)
-            ? std::vector<std::string>{"basic", "states", "parameters", "messages", "?"}
+            ? std::vector<std::string>{"basic", "sound", "states", "parameters", "messages", "?"}
             : std::vector<std::string>{"basic", "parameters", "messages", "?"};
     std::vector<std::pair<std::string, std::string>> tabs;
     for (const auto& name : names)
@@ -591,10 +592,7 @@ TEST_F(HelpPatch, TheBasicTabMakesSound)
 TEST_F(HelpPatch, TheSoundFilePlaysThroughTheAnalyserIntoVoicesThatRelease)
 {
     const auto players = boxesOf("sfplay~");
-    if (isSignalObject(TARNO_OBJECT_NAME))
-    {
-        ASSERT_FALSE(players.empty());
-    }
+    ASSERT_FALSE(players.empty());
     const auto folder = std::filesystem::path(TARNO_HELP_PATCH_PATH).parent_path();
     for (const auto& player : players)
     {

@@ -4,12 +4,12 @@
 // drivers play them: one turns the voice objects' test sound on for two
 // seconds of (batch) time, then off; the other plays the library's sound
 // file to its end (the example's file toggle hears "set 0" then). While the
-// sound plays the voices must sound; once it stops, the analyser (sigmund~
-// or tarno.peaks~) goes on sending frames, empty, and every voice must
-// release and go off. The console must
-// show no error, and nothing from the library's objects. Each runs once from the sources and once
-// from the installed library folder, with nothing but that folder on Pd's path, which also shows
-// that the folder holds everything the help needs.
+// sound plays the voices must sound; once it stops, tarno.peaks~ sends
+// empty frames, and every voice must release and go off. The console must
+// show no error, and nothing from the library's objects. Each runs once
+// from the sources and once from the installed library folder, with
+// nothing but that folder on Pd's path, which also shows that the folder
+// holds everything the help needs.
 
 #include "PdSession.hpp"
 
@@ -100,6 +100,8 @@ struct Example
 const Example kExamples[] = {
     {"tarno.voiceallocator-help.pd", kTestSoundDriver, true},
     {"tarno.voicekeeper-help.pd", kTestSoundDriver, true},
+    {"tarno.voiceallocator-help.pd", kSoundFileDriver, false},
+    {"tarno.voicekeeper-help.pd", kSoundFileDriver, false},
     {"tarno.peaks~-help.pd", kSoundFileDriver, false},
 };
 
