@@ -86,14 +86,11 @@ void TarnoPdWrapper<ClientWrapperT>::doFloat(Object* object, t_float f)
         object->self->handleList(0, 1, &atom);
 }
 
-// An empty list empties the stored magnitudes: said, since a patch that
-// sends one by mistake loses every peak of the next frame.
+// An empty list is the magnitudes of an empty frame, which an analyser
+// sends in silence (tarno.peaks~ every hop): taken without a word.
 template <typename ClientWrapperT>
 void TarnoPdWrapper<ClientWrapperT>::proxyList(InletProxy* proxy, t_symbol*, int argc, t_atom* argv)
 {
-    if (argc == 0)
-        proxy->owner->note("an empty list on inlet " + std::to_string(proxy->inlet) +
-                           ": the next frame has no peaks");
     proxy->owner->handleList(proxy->inlet, argc, argv);
 }
 
@@ -105,9 +102,14 @@ void TarnoPdWrapper<ClientWrapperT>::proxyFloat(InletProxy* proxy, t_float f)
     proxy->owner->handleList(proxy->inlet, 1, &atom);
 }
 
+// A bang empties the stored magnitudes as an empty list does, but no
+// analyser sends one: said, since a patch that sends it by mistake loses
+// every peak of the next frame.
 template <typename ClientWrapperT> void TarnoPdWrapper<ClientWrapperT>::proxyBang(InletProxy* proxy)
 {
-    proxyList(proxy, &s_list, 0, nullptr);
+    proxy->owner->note("an empty list on inlet " + std::to_string(proxy->inlet) +
+                       ": the next frame has no peaks");
+    proxy->owner->handleList(proxy->inlet, 0, nullptr);
 }
 
 // Anything but a list or a number is a message, as if it came in on the

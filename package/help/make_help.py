@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the Max help patches of the package's voice objects and the poly~
-voice patch they play through.
+"""Writes the Max help patches of the package's objects and the poly~ voice
+patch they play through.
 
 The patches are generated so that their boxes, cords and ids stay
 consistent; edit this file and run it (python3 package/help/make_help.py),
 then review the diff. The package tests hold every box and cord against the
-class the built module registers.
+classes the built modules register.
 
-Tabs, as Max help patches have them: basic (sound from synthetic partials),
-states (frames one at a time), parameters, messages, and "?", which Max's
-help script fills from the reference page (the page and the related
-objects, each one click away). Every tab but "?" opens with the object's
-name and digest. Boxes sit on the 15-pixel grid, and every tab fits the
-window.
+Tabs, as Max help patches have them. The voice objects': basic (sound from
+synthetic partials), sound (a sound file through tarno.peaks~), states
+(frames one at a time), parameters, messages. The analyser's: basic (the
+sound file through it into voices), parameters, messages. Each help ends
+with "?", which Max's help script fills from the reference page (the page
+and the related objects, each one click away). Every tab but "?" opens with
+the object's name and digest. Boxes sit on the 15-pixel grid, and every tab
+fits the window. The sound file, tarno-partials.wav, is made by
+make_sound.py beside this file.
 """
 
 import json
@@ -222,6 +225,111 @@ def partials_switch(p, x, y, ids):
     return box
 
 
+# Rows every object's tabs share.
+WARNINGS = ("warnings", "report out-of-range settings in the Max Console")
+RESET = ("reset", "restore the attributes the object had when it was made")
+VERSION = ("version", "print the version to the Max Console")
+
+
+def attribute_rows(p, rows, target, comment_w):
+    """An attrui a row from y = 105, each cabled into target along the left
+    margin, with its note beside it."""
+    for i, (attr, text) in enumerate(rows):
+        y = 105 + 30 * i
+        ui = p.box("attrui", [30, y, 225, 22], 1, 1, attr=attr, parameter_enable=0)
+        p.connect_by_margin(ui, target, 0, 20)
+        p.comment(text, 270, y, comment_w)
+
+
+def message_rows(p, rows, target):
+    """A message a row from y = 90, each cabled into target along the left
+    margin, with its note beside it."""
+    for i, (text, note) in enumerate(rows):
+        y = 90 + 30 * i
+        m = p.message(text, 30, y)
+        p.connect_by_margin(m, target, 0, 20)
+        p.comment(note, 165, y, 720)
+
+
+def bank(p, voices, count, x, y):
+    """The oscillator bank under a voice object: one poly~ instance per slot
+    at (x, y), each taking the three whole lists and playing its own slot,
+    then a level and the ezdac~ below it, at y + 45 and y + 90. Returns the
+    id of the ezdac~."""
+    poly = p.obj(f"poly~ {VOICE} {count}", [x, y, 240, 22], 3, 1, ["signal"])
+    for outlet in range(3):
+        p.connect(voices, outlet, poly, outlet)
+    level = p.obj("*~ 0.5", [x, y + 45, 45, 22], 2, 1, ["signal"])
+    dac = p.box("ezdac~", [x, y + 90, 45, 45], 2, 0, [])
+    p.connect(poly, 0, level, 0)
+    p.connect(level, 0, dac, 0)
+    p.connect(level, 0, dac, 1)
+    return dac
+
+
+# The sound the help patches analyse: made by make_sound.py, installed
+# beside them, so Max finds it by name.
+SOUND = "tarno-partials.wav"
+
+
+def sound_file(p, x, y, label):
+    """The package's sound file, looping, from (x, y) down: a toggle that
+    plays and stops it, and right of it the loadbang that opens it. Returns
+    the id of the sfplay~, at (x, y + 75)."""
+    toggle = p.box("toggle", [x, y, 24, 24], 1, 1, ["int"], parameter_enable=0)
+    p.comment(label, x + 30, y, 210)
+    start = p.obj("loadbang", [x + 255, y, 65, 22], 1, 1, ["bang"])
+    opener = p.message(f"open {SOUND}, loop 1", x + 255, y + 30)
+    p.comment("a sound of the package: seven partials that start, glide and stop", x + 495,
+              y + 30, 360)
+    player = p.obj("sfplay~ 1", [x, y + 75, 60, 22], 2, 2, ["signal", "bang"])
+    p.connect(toggle, 0, player, 0)
+    p.connect(start, 0, opener, 0)
+    p.connect(opener, 0, player, 0)
+    return player
+
+
+def analysed_sound(p, x, y, label, text="tarno.peaks~", below=120):
+    """The sound file through the analyser box `text`, from (x, y) down:
+    returns the ids of the sfplay~ and of the analyser, at (x, y + below)."""
+    player = sound_file(p, x, y, label)
+    peaks = p.obj(text, [x, y + below, 7 * len(text) + 15, 22], 1, 3)
+    p.connect(player, 0, peaks, 0)
+    return player, peaks
+
+
+def sound_tab(obj, ids):
+    p = Patcher(ids)
+    p.header(obj)
+    p.comment("Sound in, voices out. A short sound file of the package plays through "
+              "tarno.peaks~, which analyses it and sends a frame of peaks every hop: the "
+              f"magnitudes, then the frequencies, straight into the two inlets of {obj['name']}, "
+              "whose 8 voices play on the poly~ bank. Turn audio on (1), then the file (2). "
+              "At the end of the file the frames go on, empty, and the voices release; (3) "
+              "lets you hear the file itself beside them.", 15, 75, 870)
+    player, peaks = analysed_sound(p, 15, 150, "2. play the file (it loops)")
+    p.comment("a frame every 512 samples (11.6 ms), empty in silence", 120, 270, 390)
+    voices = p.obj(f"{obj['name']} 8", [15, 315, 150, 22], 2, 4)
+    p.connect(peaks, 1, voices, 1)
+    p.connect(peaks, 0, voices, 0)
+    p.comment("8 voices: slots 0 to 7", 180, 315, 150)
+    dac = bank(p, voices, 8, 15, 360)
+    p.comment("1. audio on/off: click the loudspeaker", 75, 465, 270)
+    # The file itself, its cord run down the left margin past the column.
+    toggle = p.box("toggle", [270, 360, 24, 24], 1, 1, ["int"], parameter_enable=0)
+    p.comment("3. the file itself on/off", 300, 360, 170)
+    dry = p.obj("*~ 0.", [105, 405, 45, 22], 2, 1, ["signal"])
+    p.connect_by_margin(player, dry, 0, 7.5)
+    p.connect(toggle, 0, dry, 1)
+    p.connect(dry, 0, dac, 0)
+    p.connect(dry, 0, dac, 1)
+
+    p.display(voices, 2, 480, 360, "number", 8)
+    p.comment("state of slots 0 to 7: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger",
+              480, 420, 360)
+    return p
+
+
 def basic_tab(obj, ids):
     p = Patcher(ids)
     p.header(obj)
@@ -237,18 +345,9 @@ def basic_tab(obj, ids):
     p.connect(mag_pack, 0, voices, 1)
     p.comment("4 voices: slots 0 to 3", 210, 480, 150)
 
-    # The oscillator bank: one poly~ instance per slot, each taking the three
-    # whole lists and playing its own slot.
-    bank = p.obj(f"poly~ {VOICE} 4", [15, 525, 240, 22], 3, 1, ["signal"])
-    for outlet in range(3):
-        p.connect(voices, outlet, bank, outlet)
-    level = p.obj("*~ 0.5", [15, 570, 45, 22], 2, 1, ["signal"])
+    bank(p, voices, 4, 15, 525)
     p.comment("one voice per slot: each instance of the voice patch plays its slot, with "
               "a ramp for each state code (double-click poly~ to see one)", 75, 570, 390)
-    dac = p.box("ezdac~", [15, 615, 45, 45], 2, 0, [])
-    p.connect(bank, 0, level, 0)
-    p.connect(level, 0, dac, 0)
-    p.connect(level, 0, dac, 1)
     p.comment("1. audio on/off: click the loudspeaker", 75, 630, 270)
 
     p.display(voices, 2, 480, 525, "number", 4)
@@ -294,11 +393,7 @@ def parameters_tab(obj, ids):
     voices = p.obj(f"{obj['name']} 8 @warnings 1", [30, below + 60, 240, 22], 2, 4)
     p.connect(source, 0, voices, 0)
     p.connect(source, 1, voices, 1)
-    for i, (attr, text) in enumerate(rows):
-        y = 105 + 30 * i
-        ui = p.box("attrui", [30, y, 225, 22], 1, 1, attr=attr, parameter_enable=0)
-        p.connect_by_margin(ui, voices, 0, 20)
-        p.comment(text, 270, y, 420)
+    attribute_rows(p, rows, voices, 420)
     p.comment(obj["read_only"] + "; below, the frequencies (Hz) and states of slots 0 to 7",
               285, below + 60, 600)
     echo = p.obj("route clear", [30, below + 90, 80, 22], 2, 2)
@@ -314,13 +409,13 @@ def messages_tab(obj, ids):
     rows = [
         ("clear", "free every voice: the next frame starts its tracks again as attacks "
                   "(echoed as clear from the left outlet)"),
-        ("reset", "restore the attributes the object had when it was made"),
-        ("version", "print the version to the Max Console"),
+        RESET,
+        VERSION,
         ("getnumvoices", "ask for an attribute (get + its name): the reply, numvoices 4, "
                          "leaves the rightmost outlet"),
         ("numvoices 2", "use 2 voices: lists of 2 values"),
         ("numvoices 4", "back to 4, the most this box allows"),
-        ("warnings 1", "report out-of-range settings in the Max Console"),
+        (WARNINGS[0] + " 1", WARNINGS[1]),
         ("numvoices 10", "more than the maximum: held at 4 (with a warning when warnings is 1)"),
     ]
     below = 90 + 30 * len(rows) + 15
@@ -328,11 +423,7 @@ def messages_tab(obj, ids):
     voices = p.obj(f"{obj['name']} 4", [30, below + 60, 190, 22], 2, 4)
     p.connect(source, 0, voices, 0)
     p.connect(source, 1, voices, 1)
-    for i, (text, note) in enumerate(rows):
-        y = 90 + 30 * i
-        m = p.message(text, 30, y)
-        p.connect_by_margin(m, voices, 0, 20)
-        p.comment(note, 165, y, 720)
+    message_rows(p, rows, voices)
     echo = p.obj("route clear", [30, below + 105, 80, 22], 2, 2)
     p.connect(voices, 0, echo, 0)
     dump = p.obj("print dumpout", [600, below + 105, 90, 22], 1, 0, [])
@@ -347,17 +438,103 @@ def messages_tab(obj, ids):
     return p
 
 
+def peaks_basic_tab(obj, ids):
+    p = Patcher(ids)
+    p.header(obj)
+    p.comment("tarno.peaks~ analyses the sound at its inlet and sends, every hop, a frame of "
+              "spectral peaks, loudest first: the magnitudes (linear) from the middle outlet, "
+              "then the frequencies (Hz) from the left one, two lists of equal length for the "
+              "two inlets of a voice object. In silence the frame is empty, so the voices "
+              "release. Here a sound file of the package, or the live input, plays through it "
+              "into tarno.voiceallocator and a poly~ bank. Turn audio on (1), then the file (2) "
+              "or the live input (3).", 15, 75, 870)
+    _, peaks = analysed_sound(p, 15, 150, "2. play the file (it loops)", below=165)
+    live = p.obj("adc~ 1", [345, 225, 45, 22], 1, 1, ["signal"])
+    switch = p.box("toggle", [405, 225, 24, 24], 1, 1, ["int"], parameter_enable=0)
+    p.comment("3. live input on/off (use headphones)", 435, 225, 240)
+    gate = p.obj("*~ 0.", [345, 270, 45, 22], 2, 1, ["signal"])
+    p.connect(live, 0, gate, 0)
+    p.connect(switch, 0, gate, 1)
+    p.connect(gate, 0, peaks, 0)
+    p.comment("a frame every 512 samples (11.6 ms)", 120, 315, 225)
+
+    voices = p.obj("tarno.voiceallocator 8", [15, 360, 150, 22], 2, 4)
+    p.connect(peaks, 1, voices, 1)
+    p.connect(peaks, 0, voices, 0)
+    p.comment("8 voices: slots 0 to 7", 180, 360, 150)
+    bank(p, voices, 8, 15, 405)
+    p.comment("1. audio on/off: click the loudspeaker", 75, 510, 270)
+
+    for outlet, x, text in ((0, 345, "the four loudest peaks: frequency (Hz)"),
+                            (1, 555, "and magnitude (linear)")):
+        p.display(peaks, outlet, x, 360, "flonum", 4)
+        p.comment(text, x, 420, 195)
+    return p
+
+
+def peaks_frames(p, peaks, x, y):
+    """How many peaks each frame holds, under the analyser, at (x, y)."""
+    count = p.obj("zl len", [x, y, 50, 22], 2, 2, ["", ""])
+    p.connect(peaks, 0, count, 0)
+    number = p.box("number", [x, y + 30, 40, 22], 1, 2, ["", "bang"], parameter_enable=0)
+    p.connect(count, 0, number, 0)
+    p.comment("peaks in each frame", x + 45, y + 30, 135)
+
+
+def peaks_parameters_tab(obj, ids):
+    p = Patcher(ids)
+    p.header(obj)
+    p.comment("Every setting is an attribute: set it here, by message (size 4096) or in the box "
+              "(tarno.peaks~ @size 4096), also while audio runs.", 15, 75, 870)
+    rows = obj["attributes"]
+    below = 105 + 30 * len(rows) + 15
+    _, peaks = analysed_sound(p, 30, below, "play the file (it loops)",
+                              text="tarno.peaks~ @warnings 1")
+    attribute_rows(p, rows, peaks, 600)
+    p.comment(obj["read_only"], 225, below + 120, 660)
+    peaks_frames(p, peaks, 30, below + 165)
+    p.display(peaks, 0, 240, below + 165, "flonum", 8)
+    p.comment("frequencies of the eight loudest peaks (Hz)", 240, below + 225, 300)
+    return p
+
+
+def peaks_messages_tab(obj, ids):
+    p = Patcher(ids)
+    p.header(obj)
+    rows = [
+        ("clear", "forget the sound so far: the next frame waits for a whole new window "
+                  "(acknowledged as clear, right outlet)"),
+        RESET,
+        VERSION,
+        ("getdelay", "ask for an attribute (get + its name): the reply, delay 1024, leaves the "
+                     "right outlet"),
+        ("getdropped", "frames lost because the scheduler fell a whole queue behind the audio"),
+        ("size 4096", "a longer window: finer in frequency, slower to follow (delay 2048)"),
+        ("size 2048", "back to the default"),
+        ("window 1", "the Hann window (0 is Blackman-Harris, the default)"),
+        ("numpeaks 4", "only the four loudest peaks"),
+        (WARNINGS[0] + " 1", WARNINGS[1]),
+        ("numpeaks 2000", "more than the maximum: held at 1024 (with a warning when warnings "
+                          "is 1)"),
+    ]
+    below = 90 + 30 * len(rows) + 15
+    _, peaks = analysed_sound(p, 30, below, "play the file (it loops)")
+    message_rows(p, rows, peaks)
+    dump = p.obj("print dumpout", [600, below + 165, 90, 22], 1, 0, [])
+    p.connect(peaks, 2, dump, 0)
+    p.comment("replies go to the Max Console", 705, below + 165, 180)
+    peaks_frames(p, peaks, 30, below + 165)
+    return p
+
+
 def help_patch(obj):
     ids = [0]
     width, height = WINDOW
     tab_rect = [0, TAB_BAR, width, height - TAB_BAR]
     root = Patcher(ids)
     root.header(obj)
-    tabs = [("basic", "basic_tab", basic_tab(obj, ids)),
-            ("states", "states_tab", states_tab(obj, ids)),
-            ("parameters", "parameters_tab", parameters_tab(obj, ids)),
-            ("messages", "messages_tab", messages_tab(obj, ids)),
-            ("?", "q_tab", Patcher(ids))]
+    tabs = [(name, f"{name}_tab", make(obj, ids)) for name, make in obj["tabs"]]
+    tabs.append(("?", "q_tab", Patcher(ids)))
     # Max orders the tabs by the boxes' places; a diagonal gives the same
     # order by row or by column.
     for i, (name, varname, tab) in enumerate(tabs):
@@ -446,10 +623,13 @@ TRACKING = [
 ]
 FIRST_FRAME = ("frame 1", "440 880", "0.5 0.25",
                "1: two peaks start two tracks: attack (1) on slots 0 and 1")
+VOICE_TABS = [("basic", basic_tab), ("sound", sound_tab), ("states", states_tab),
+              ("parameters", parameters_tab), ("messages", messages_tab)]
 
 ALLOCATOR = {
     "name": "tarno.voiceallocator",
     "digest": "Allocate spectral peaks to a fixed bank of voices",
+    "tabs": VOICE_TABS,
     "swap": "",
     "sustain": "2 sustain (it goes on)",
     "states_note": "",
@@ -466,7 +646,7 @@ ALLOCATOR = {
         NUMVOICES,
         ("prioritisedvoices", "with more tracks than voices: lowest or loudest first"),
     ] + TRACKING + [
-        ("warnings", "report out-of-range settings in the Max Console"),
+        WARNINGS,
     ],
     "read_only": "latency is read-only and always 0; the voices follow the input by "
                  "mintracklen - 1 frames",
@@ -475,6 +655,7 @@ ALLOCATOR = {
 KEEPER = {
     "name": "tarno.voicekeeper",
     "digest": "Allocate spectral peaks to a fixed bank of voices, keeping the voices steady",
+    "tabs": VOICE_TABS,
     "swap": "With tarno.voiceallocator in its box the patch plays the same way. ",
     "sustain": "2 sustain (it goes on, also through a short gap)",
     "states_note": "Frame 2 leaves out the 880 Hz peak for one frame.",
@@ -496,9 +677,30 @@ KEEPER = {
         ("margin", "and by how many dB, in the loudness orders"),
         ("gap", "frames a voice holds, fading, for a partial that dropped out"),
         ("delay", "read-only: frames the voices follow the input"),
-        ("warnings", "report out-of-range settings in the Max Console"),
+        WARNINGS,
     ],
     "read_only": "latency is read-only and always 0",
+}
+
+
+PEAKS = {
+    "name": "tarno.peaks~",
+    "digest": "Analyse sound into a frame of spectral peaks every hop",
+    "tabs": [("basic", peaks_basic_tab), ("parameters", peaks_parameters_tab),
+             ("messages", peaks_messages_tab)],
+    "attributes": [
+        ("size", "window length (samples): longer is finer in frequency, slower to follow"),
+        ("hop", "samples from one frame to the next, at most the size"),
+        ("padding", "zero-padding factor of the FFT (1, 2, 4 or 8): finer peak positions"),
+        ("window", "analysis window: Blackman-Harris (low side lobes) or Hann (narrower peaks)"),
+        ("numpeaks", "the most peaks in a frame, the loudest kept"),
+        ("threshold", "level (dB below full scale) a peak must exceed"),
+        ("minfreq", "lowest peak frequency (Hz)"),
+        ("maxfreq", "highest peak frequency (Hz), at most half the sample rate"),
+        WARNINGS,
+    ],
+    "read_only": "read-only: delay, the samples a frame lags the sound (half the window); "
+                 "dropped, frames lost when the scheduler fell behind; latency, always 0",
 }
 
 
@@ -507,7 +709,7 @@ def write(path, patch):
 
 
 def main():
-    for obj in (ALLOCATOR, KEEPER):
+    for obj in (ALLOCATOR, KEEPER, PEAKS):
         write(HERE / f"{obj['name']}.maxhelp", help_patch(obj))
     write(HERE / f"{VOICE}.maxpat", voice_patch())
 

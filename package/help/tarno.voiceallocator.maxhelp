@@ -70,7 +70,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-219",
+					"id": "obj-249",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -622,6 +622,21 @@
 							{
 								"box": {
 									"id": "obj-31",
+									"maxclass": "ezdac~",
+									"numinlets": 2,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										615.0,
+										45.0,
+										45.0
+									]
+								}
+							},
+							{
+								"box": {
+									"id": "obj-32",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -634,21 +649,6 @@
 									],
 									"text": "one voice per slot: each instance of the voice patch plays its slot, with a ramp for each state code (double-click poly~ to see one)",
 									"linecount": 3
-								}
-							},
-							{
-								"box": {
-									"id": "obj-32",
-									"maxclass": "ezdac~",
-									"numinlets": 2,
-									"numoutlets": 0,
-									"outlettype": [],
-									"patching_rect": [
-										15.0,
-										615.0,
-										45.0,
-										45.0
-									]
 								}
 							},
 							{
@@ -1162,7 +1162,7 @@
 										0
 									],
 									"destination": [
-										"obj-32",
+										"obj-31",
 										0
 									]
 								}
@@ -1174,7 +1174,7 @@
 										0
 									],
 									"destination": [
-										"obj-32",
+										"obj-31",
 										1
 									]
 								}
@@ -1246,7 +1246,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-220",
+					"id": "obj-250",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
@@ -1257,7 +1257,7 @@
 						90.0,
 						22.0
 					],
-					"text": "p states",
+					"text": "p sound",
 					"patcher": {
 						"fileversion": 1,
 						"appversion": {
@@ -1334,6 +1334,911 @@
 										15.0,
 										75.0,
 										870.0,
+										63.0
+									],
+									"text": "Sound in, voices out. A short sound file of the package plays through tarno.peaks~, which analyses it and sends a frame of peaks every hop: the magnitudes, then the frequencies, straight into the two inlets of tarno.voiceallocator, whose 8 voices play on the poly~ bank. Turn audio on (1), then the file (2). At the end of the file the frames go on, empty, and the voices release; (3) lets you hear the file itself beside them.",
+									"linecount": 4
+								}
+							},
+							{
+								"box": {
+									"id": "obj-43",
+									"maxclass": "toggle",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"int"
+									],
+									"patching_rect": [
+										15.0,
+										150.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-44",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										45.0,
+										150.0,
+										210.0,
+										21.0
+									],
+									"text": "2. play the file (it loops)"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-45",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"bang"
+									],
+									"patching_rect": [
+										270.0,
+										150.0,
+										65.0,
+										22.0
+									],
+									"text": "loadbang"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-46",
+									"maxclass": "message",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										""
+									],
+									"patching_rect": [
+										270.0,
+										180.0,
+										231.0,
+										22.0
+									],
+									"text": "open tarno-partials.wav, loop 1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-47",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										510.0,
+										180.0,
+										360.0,
+										35.0
+									],
+									"text": "a sound of the package: seven partials that start, glide and stop",
+									"linecount": 2
+								}
+							},
+							{
+								"box": {
+									"id": "obj-48",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 2,
+									"outlettype": [
+										"signal",
+										"bang"
+									],
+									"patching_rect": [
+										15.0,
+										225.0,
+										60.0,
+										22.0
+									],
+									"text": "sfplay~ 1"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-49",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 3,
+									"outlettype": [
+										"",
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										270.0,
+										99.0,
+										22.0
+									],
+									"text": "tarno.peaks~"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-50",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										120.0,
+										270.0,
+										390.0,
+										21.0
+									],
+									"text": "a frame every 512 samples (11.6 ms), empty in silence"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-51",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 4,
+									"outlettype": [
+										"",
+										"",
+										"",
+										""
+									],
+									"patching_rect": [
+										15.0,
+										315.0,
+										150.0,
+										22.0
+									],
+									"text": "tarno.voiceallocator 8"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-52",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										180.0,
+										315.0,
+										150.0,
+										21.0
+									],
+									"text": "8 voices: slots 0 to 7"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-53",
+									"maxclass": "newobj",
+									"numinlets": 3,
+									"numoutlets": 1,
+									"outlettype": [
+										"signal"
+									],
+									"patching_rect": [
+										15.0,
+										360.0,
+										240.0,
+										22.0
+									],
+									"text": "poly~ tarno.voiceallocator-voice 8"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-54",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										"signal"
+									],
+									"patching_rect": [
+										15.0,
+										405.0,
+										45.0,
+										22.0
+									],
+									"text": "*~ 0.5"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-55",
+									"maxclass": "ezdac~",
+									"numinlets": 2,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										450.0,
+										45.0,
+										45.0
+									]
+								}
+							},
+							{
+								"box": {
+									"id": "obj-56",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										75.0,
+										465.0,
+										270.0,
+										21.0
+									],
+									"text": "1. audio on/off: click the loudspeaker"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-57",
+									"maxclass": "toggle",
+									"numinlets": 1,
+									"numoutlets": 1,
+									"outlettype": [
+										"int"
+									],
+									"patching_rect": [
+										270.0,
+										360.0,
+										24.0,
+										24.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-58",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										300.0,
+										360.0,
+										170.0,
+										21.0
+									],
+									"text": "3. the file itself on/off"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-59",
+									"maxclass": "newobj",
+									"numinlets": 2,
+									"numoutlets": 1,
+									"outlettype": [
+										"signal"
+									],
+									"patching_rect": [
+										105.0,
+										405.0,
+										45.0,
+										22.0
+									],
+									"text": "*~ 0."
+								}
+							},
+							{
+								"box": {
+									"id": "obj-60",
+									"maxclass": "newobj",
+									"numinlets": 1,
+									"numoutlets": 8,
+									"outlettype": [
+										"int",
+										"int",
+										"int",
+										"int",
+										"int",
+										"int",
+										"int",
+										"int"
+									],
+									"patching_rect": [
+										480.0,
+										360.0,
+										355.0,
+										22.0
+									],
+									"text": "unpack 0 0 0 0 0 0 0 0"
+								}
+							},
+							{
+								"box": {
+									"id": "obj-61",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										480.0,
+										390.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-62",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										525.0,
+										390.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-63",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										570.0,
+										390.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-64",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										615.0,
+										390.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-65",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										660.0,
+										390.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-66",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										705.0,
+										390.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-67",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										750.0,
+										390.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-68",
+									"maxclass": "number",
+									"numinlets": 1,
+									"numoutlets": 2,
+									"outlettype": [
+										"",
+										"bang"
+									],
+									"patching_rect": [
+										795.0,
+										390.0,
+										40.0,
+										22.0
+									],
+									"parameter_enable": 0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-69",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										480.0,
+										420.0,
+										360.0,
+										35.0
+									],
+									"text": "state of slots 0 to 7: 0 off, 1 attack, 2 sustain, 3 release, 4 retrigger",
+									"linecount": 2
+								}
+							}
+						],
+						"lines": [
+							{
+								"patchline": {
+									"source": [
+										"obj-43",
+										0
+									],
+									"destination": [
+										"obj-48",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-45",
+										0
+									],
+									"destination": [
+										"obj-46",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-46",
+										0
+									],
+									"destination": [
+										"obj-48",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-48",
+										0
+									],
+									"destination": [
+										"obj-49",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-49",
+										1
+									],
+									"destination": [
+										"obj-51",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-49",
+										0
+									],
+									"destination": [
+										"obj-51",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-51",
+										0
+									],
+									"destination": [
+										"obj-53",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-51",
+										1
+									],
+									"destination": [
+										"obj-53",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-51",
+										2
+									],
+									"destination": [
+										"obj-53",
+										2
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-53",
+										0
+									],
+									"destination": [
+										"obj-54",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-54",
+										0
+									],
+									"destination": [
+										"obj-55",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-54",
+										0
+									],
+									"destination": [
+										"obj-55",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-48",
+										0
+									],
+									"destination": [
+										"obj-59",
+										0
+									],
+									"midpoints": [
+										24.5,
+										251.0,
+										7.5,
+										251.0,
+										7.5,
+										398.0,
+										114.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-57",
+										0
+									],
+									"destination": [
+										"obj-59",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-59",
+										0
+									],
+									"destination": [
+										"obj-55",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-59",
+										0
+									],
+									"destination": [
+										"obj-55",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-51",
+										2
+									],
+									"destination": [
+										"obj-60",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-60",
+										0
+									],
+									"destination": [
+										"obj-61",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-60",
+										1
+									],
+									"destination": [
+										"obj-62",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-60",
+										2
+									],
+									"destination": [
+										"obj-63",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-60",
+										3
+									],
+									"destination": [
+										"obj-64",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-60",
+										4
+									],
+									"destination": [
+										"obj-65",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-60",
+										5
+									],
+									"destination": [
+										"obj-66",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-60",
+										6
+									],
+									"destination": [
+										"obj-67",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-60",
+										7
+									],
+									"destination": [
+										"obj-68",
+										0
+									]
+								}
+							}
+						]
+					},
+					"varname": "sound_tab"
+				}
+			},
+			{
+				"box": {
+					"id": "obj-251",
+					"maxclass": "newobj",
+					"numinlets": 0,
+					"numoutlets": 0,
+					"outlettype": [],
+					"patching_rect": [
+						225.0,
+						150.0,
+						90.0,
+						22.0
+					],
+					"text": "p states",
+					"patcher": {
+						"fileversion": 1,
+						"appversion": {
+							"major": 8,
+							"minor": 6,
+							"revision": 0,
+							"architecture": "x64",
+							"modernui": 1
+						},
+						"classnamespace": "box",
+						"rect": [
+							0.0,
+							26.0,
+							900.0,
+							694.0
+						],
+						"bglocked": 0,
+						"openinpresentation": 0,
+						"default_fontsize": 12.0,
+						"default_fontface": 0,
+						"default_fontname": "Arial",
+						"gridonopen": 1,
+						"gridsize": [
+							15.0,
+							15.0
+						],
+						"gridsnaponopen": 1,
+						"objectsnaponopen": 1,
+						"showontab": 1,
+						"boxes": [
+							{
+								"box": {
+									"id": "obj-70",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										15.0,
+										600.0,
+										30.0
+									],
+									"text": "tarno.voiceallocator",
+									"fontsize": 24.0,
+									"fontface": 1
+								}
+							},
+							{
+								"box": {
+									"id": "obj-71",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										45.0,
+										600.0,
+										23.0
+									],
+									"text": "Allocate spectral peaks to a fixed bank of voices",
+									"fontsize": 13.0
+								}
+							},
+							{
+								"box": {
+									"id": "obj-72",
+									"maxclass": "comment",
+									"numinlets": 1,
+									"numoutlets": 0,
+									"outlettype": [],
+									"patching_rect": [
+										15.0,
+										75.0,
+										870.0,
 										35.0
 									],
 									"text": "Click the frames in order. Each sends its magnitudes into the right inlet, then the frequencies into the left inlet, which starts the frame. ",
@@ -1342,7 +2247,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-43",
+									"id": "obj-73",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -1363,7 +2268,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-44",
+									"id": "obj-74",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1380,7 +2285,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-45",
+									"id": "obj-75",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1398,7 +2303,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-46",
+									"id": "obj-76",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1417,7 +2322,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-47",
+									"id": "obj-77",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1435,7 +2340,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-48",
+									"id": "obj-78",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1453,7 +2358,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-49",
+									"id": "obj-79",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1470,7 +2375,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-50",
+									"id": "obj-80",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1488,7 +2393,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-51",
+									"id": "obj-81",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1507,7 +2412,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-52",
+									"id": "obj-82",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1525,7 +2430,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-53",
+									"id": "obj-83",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1543,7 +2448,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-54",
+									"id": "obj-84",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1560,7 +2465,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-55",
+									"id": "obj-85",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1578,7 +2483,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-56",
+									"id": "obj-86",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1597,7 +2502,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-57",
+									"id": "obj-87",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1615,7 +2520,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-58",
+									"id": "obj-88",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1633,7 +2538,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-59",
+									"id": "obj-89",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1650,7 +2555,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-60",
+									"id": "obj-90",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1668,7 +2573,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-61",
+									"id": "obj-91",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1687,7 +2592,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-62",
+									"id": "obj-92",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1705,7 +2610,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-63",
+									"id": "obj-93",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1723,7 +2628,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-64",
+									"id": "obj-94",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1740,7 +2645,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-65",
+									"id": "obj-95",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1758,7 +2663,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-66",
+									"id": "obj-96",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1777,7 +2682,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-67",
+									"id": "obj-97",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1795,7 +2700,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-68",
+									"id": "obj-98",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -1813,7 +2718,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-69",
+									"id": "obj-99",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -1830,7 +2735,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-70",
+									"id": "obj-100",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -1849,7 +2754,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-71",
+									"id": "obj-101",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -1870,7 +2775,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-72",
+									"id": "obj-102",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1889,7 +2794,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-73",
+									"id": "obj-103",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1908,7 +2813,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-74",
+									"id": "obj-104",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1927,7 +2832,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-75",
+									"id": "obj-105",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1946,7 +2851,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-76",
+									"id": "obj-106",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -1967,7 +2872,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-77",
+									"id": "obj-107",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -1986,7 +2891,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-78",
+									"id": "obj-108",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2005,7 +2910,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-79",
+									"id": "obj-109",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2024,7 +2929,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-80",
+									"id": "obj-110",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2043,7 +2948,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-81",
+									"id": "obj-111",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -2064,7 +2969,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-82",
+									"id": "obj-112",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2083,7 +2988,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-83",
+									"id": "obj-113",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2102,7 +3007,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-84",
+									"id": "obj-114",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2121,7 +3026,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-85",
+									"id": "obj-115",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2140,7 +3045,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-86",
+									"id": "obj-116",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2157,7 +3062,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-87",
+									"id": "obj-117",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2173,7 +3078,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-88",
+									"id": "obj-118",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2190,7 +3095,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-89",
+									"id": "obj-119",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2210,380 +3115,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-45",
-										0
-									],
-									"destination": [
-										"obj-46",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-46",
-										1
-									],
-									"destination": [
-										"obj-47",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-46",
-										0
-									],
-									"destination": [
-										"obj-48",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-48",
-										0
-									],
-									"destination": [
-										"obj-43",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-47",
-										0
-									],
-									"destination": [
-										"obj-43",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-50",
-										0
-									],
-									"destination": [
-										"obj-51",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-51",
-										1
-									],
-									"destination": [
-										"obj-52",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-51",
-										0
-									],
-									"destination": [
-										"obj-53",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-53",
-										0
-									],
-									"destination": [
-										"obj-43",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-52",
-										0
-									],
-									"destination": [
-										"obj-43",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-55",
-										0
-									],
-									"destination": [
-										"obj-56",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-56",
-										1
-									],
-									"destination": [
-										"obj-57",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-56",
-										0
-									],
-									"destination": [
-										"obj-58",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-58",
-										0
-									],
-									"destination": [
-										"obj-43",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-57",
-										0
-									],
-									"destination": [
-										"obj-43",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-60",
-										0
-									],
-									"destination": [
-										"obj-61",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-61",
-										1
-									],
-									"destination": [
-										"obj-62",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-61",
-										0
-									],
-									"destination": [
-										"obj-63",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-63",
-										0
-									],
-									"destination": [
-										"obj-43",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-62",
-										0
-									],
-									"destination": [
-										"obj-43",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-65",
-										0
-									],
-									"destination": [
-										"obj-66",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-66",
-										1
-									],
-									"destination": [
-										"obj-67",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-66",
-										0
-									],
-									"destination": [
-										"obj-68",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-68",
-										0
-									],
-									"destination": [
-										"obj-43",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-67",
-										0
-									],
-									"destination": [
-										"obj-43",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-43",
-										0
-									],
-									"destination": [
-										"obj-70",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-70",
-										1
-									],
-									"destination": [
-										"obj-71",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-71",
-										0
-									],
-									"destination": [
-										"obj-72",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-71",
-										1
-									],
-									"destination": [
-										"obj-73",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-71",
-										2
-									],
-									"destination": [
-										"obj-74",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-71",
-										3
-									],
-									"destination": [
 										"obj-75",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-43",
-										1
 									],
 									"destination": [
 										"obj-76",
@@ -2595,7 +3128,7 @@
 								"patchline": {
 									"source": [
 										"obj-76",
-										0
+										1
 									],
 									"destination": [
 										"obj-77",
@@ -2607,7 +3140,7 @@
 								"patchline": {
 									"source": [
 										"obj-76",
-										1
+										0
 									],
 									"destination": [
 										"obj-78",
@@ -2618,11 +3151,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-76",
-										2
+										"obj-78",
+										0
 									],
 									"destination": [
-										"obj-79",
+										"obj-73",
 										0
 									]
 								}
@@ -2630,20 +3163,20 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-76",
-										3
+										"obj-77",
+										0
 									],
 									"destination": [
+										"obj-73",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
 										"obj-80",
 										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-43",
-										2
 									],
 									"destination": [
 										"obj-81",
@@ -2655,7 +3188,7 @@
 								"patchline": {
 									"source": [
 										"obj-81",
-										0
+										1
 									],
 									"destination": [
 										"obj-82",
@@ -2667,7 +3200,7 @@
 								"patchline": {
 									"source": [
 										"obj-81",
-										1
+										0
 									],
 									"destination": [
 										"obj-83",
@@ -2678,11 +3211,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-81",
-										2
+										"obj-83",
+										0
 									],
 									"destination": [
-										"obj-84",
+										"obj-73",
 										0
 									]
 								}
@@ -2690,11 +3223,383 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-81",
+										"obj-82",
+										0
+									],
+									"destination": [
+										"obj-73",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-85",
+										0
+									],
+									"destination": [
+										"obj-86",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-86",
+										1
+									],
+									"destination": [
+										"obj-87",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-86",
+										0
+									],
+									"destination": [
+										"obj-88",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-88",
+										0
+									],
+									"destination": [
+										"obj-73",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-87",
+										0
+									],
+									"destination": [
+										"obj-73",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-90",
+										0
+									],
+									"destination": [
+										"obj-91",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-91",
+										1
+									],
+									"destination": [
+										"obj-92",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-91",
+										0
+									],
+									"destination": [
+										"obj-93",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-93",
+										0
+									],
+									"destination": [
+										"obj-73",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-92",
+										0
+									],
+									"destination": [
+										"obj-73",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-95",
+										0
+									],
+									"destination": [
+										"obj-96",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-96",
+										1
+									],
+									"destination": [
+										"obj-97",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-96",
+										0
+									],
+									"destination": [
+										"obj-98",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-98",
+										0
+									],
+									"destination": [
+										"obj-73",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-97",
+										0
+									],
+									"destination": [
+										"obj-73",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-73",
+										0
+									],
+									"destination": [
+										"obj-100",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-100",
+										1
+									],
+									"destination": [
+										"obj-101",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-101",
+										0
+									],
+									"destination": [
+										"obj-102",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-101",
+										1
+									],
+									"destination": [
+										"obj-103",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-101",
+										2
+									],
+									"destination": [
+										"obj-104",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-101",
 										3
 									],
 									"destination": [
-										"obj-85",
+										"obj-105",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-73",
+										1
+									],
+									"destination": [
+										"obj-106",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-106",
+										0
+									],
+									"destination": [
+										"obj-107",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-106",
+										1
+									],
+									"destination": [
+										"obj-108",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-106",
+										2
+									],
+									"destination": [
+										"obj-109",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-106",
+										3
+									],
+									"destination": [
+										"obj-110",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-73",
+										2
+									],
+									"destination": [
+										"obj-111",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-111",
+										0
+									],
+									"destination": [
+										"obj-112",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-111",
+										1
+									],
+									"destination": [
+										"obj-113",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-111",
+										2
+									],
+									"destination": [
+										"obj-114",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-111",
+										3
+									],
+									"destination": [
+										"obj-115",
 										0
 									]
 								}
@@ -2706,14 +3611,14 @@
 			},
 			{
 				"box": {
-					"id": "obj-221",
+					"id": "obj-252",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						225.0,
-						150.0,
+						330.0,
+						180.0,
 						90.0,
 						22.0
 					],
@@ -2750,7 +3655,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-90",
+									"id": "obj-120",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2768,7 +3673,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-91",
+									"id": "obj-121",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2785,7 +3690,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-92",
+									"id": "obj-122",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2801,7 +3706,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-93",
+									"id": "obj-123",
 									"maxclass": "toggle",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -2819,7 +3724,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-94",
+									"id": "obj-124",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -2835,7 +3740,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-118",
+									"id": "obj-148",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -2881,7 +3786,7 @@
 										"boxes": [
 											{
 												"box": {
-													"id": "obj-95",
+													"id": "obj-125",
 													"maxclass": "newobj",
 													"numinlets": 0,
 													"numoutlets": 1,
@@ -2900,7 +3805,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-96",
+													"id": "obj-126",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -2916,7 +3821,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-97",
+													"id": "obj-127",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -2934,7 +3839,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-98",
+													"id": "obj-128",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -2952,7 +3857,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-99",
+													"id": "obj-129",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 4,
@@ -2973,7 +3878,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-100",
+													"id": "obj-130",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 2,
@@ -2992,7 +3897,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-101",
+													"id": "obj-131",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -3009,7 +3914,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-102",
+													"id": "obj-132",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -3026,7 +3931,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-103",
+													"id": "obj-133",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -3042,7 +3947,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-104",
+													"id": "obj-134",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 4,
@@ -3063,7 +3968,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-105",
+													"id": "obj-135",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 1,
@@ -3081,7 +3986,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-106",
+													"id": "obj-136",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -3099,7 +4004,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-107",
+													"id": "obj-137",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -3117,7 +4022,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-108",
+													"id": "obj-138",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -3135,7 +4040,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-109",
+													"id": "obj-139",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -3153,7 +4058,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-110",
+													"id": "obj-140",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 4,
@@ -3174,7 +4079,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-111",
+													"id": "obj-141",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 1,
@@ -3192,7 +4097,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-112",
+													"id": "obj-142",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -3210,7 +4115,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-113",
+													"id": "obj-143",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -3228,7 +4133,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-114",
+													"id": "obj-144",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -3246,7 +4151,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-115",
+													"id": "obj-145",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -3264,7 +4169,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-116",
+													"id": "obj-146",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -3281,7 +4186,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-117",
+													"id": "obj-147",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -3301,11 +4206,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-97",
+														"obj-127",
 														0
 													],
 													"destination": [
-														"obj-98",
+														"obj-128",
 														0
 													]
 												}
@@ -3313,11 +4218,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-98",
+														"obj-128",
 														0
 													],
 													"destination": [
-														"obj-99",
+														"obj-129",
 														0
 													]
 												}
@@ -3325,11 +4230,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-99",
+														"obj-129",
 														0
 													],
 													"destination": [
-														"obj-100",
+														"obj-130",
 														0
 													]
 												}
@@ -3337,11 +4242,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-100",
+														"obj-130",
 														0
 													],
 													"destination": [
-														"obj-104",
+														"obj-134",
 														0
 													]
 												}
@@ -3349,11 +4254,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-104",
+														"obj-134",
 														0
 													],
 													"destination": [
-														"obj-106",
+														"obj-136",
 														0
 													]
 												}
@@ -3361,11 +4266,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-106",
+														"obj-136",
 														0
 													],
 													"destination": [
-														"obj-105",
+														"obj-135",
 														0
 													]
 												}
@@ -3373,11 +4278,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-104",
+														"obj-134",
 														1
 													],
 													"destination": [
-														"obj-107",
+														"obj-137",
 														0
 													]
 												}
@@ -3385,11 +4290,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-107",
+														"obj-137",
 														0
 													],
 													"destination": [
-														"obj-105",
+														"obj-135",
 														1
 													]
 												}
@@ -3397,11 +4302,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-104",
+														"obj-134",
 														2
 													],
 													"destination": [
-														"obj-108",
+														"obj-138",
 														0
 													]
 												}
@@ -3409,143 +4314,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-108",
+														"obj-138",
 														0
 													],
 													"destination": [
-														"obj-105",
-														2
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-104",
-														3
-													],
-													"destination": [
-														"obj-109",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-109",
-														0
-													],
-													"destination": [
-														"obj-105",
-														3
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-100",
-														1
-													],
-													"destination": [
-														"obj-110",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-110",
-														0
-													],
-													"destination": [
-														"obj-112",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-112",
-														0
-													],
-													"destination": [
-														"obj-111",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-95",
-														0
-													],
-													"destination": [
-														"obj-112",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-110",
-														1
-													],
-													"destination": [
-														"obj-113",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-113",
-														0
-													],
-													"destination": [
-														"obj-111",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-95",
-														0
-													],
-													"destination": [
-														"obj-113",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-110",
-														2
-													],
-													"destination": [
-														"obj-114",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-114",
-														0
-													],
-													"destination": [
-														"obj-111",
+														"obj-135",
 														2
 													]
 												}
@@ -3553,23 +4326,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-95",
-														0
-													],
-													"destination": [
-														"obj-114",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-110",
+														"obj-134",
 														3
 													],
 													"destination": [
-														"obj-115",
+														"obj-139",
 														0
 													]
 												}
@@ -3577,11 +4338,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-115",
+														"obj-139",
 														0
 													],
 													"destination": [
-														"obj-111",
+														"obj-135",
 														3
 													]
 												}
@@ -3589,11 +4350,47 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-95",
+														"obj-130",
+														1
+													],
+													"destination": [
+														"obj-140",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-140",
 														0
 													],
 													"destination": [
-														"obj-115",
+														"obj-142",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-142",
+														0
+													],
+													"destination": [
+														"obj-141",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-125",
+														0
+													],
+													"destination": [
+														"obj-142",
 														1
 													]
 												}
@@ -3601,11 +4398,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-105",
-														0
+														"obj-140",
+														1
 													],
 													"destination": [
-														"obj-116",
+														"obj-143",
 														0
 													]
 												}
@@ -3613,11 +4410,119 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-111",
+														"obj-143",
 														0
 													],
 													"destination": [
-														"obj-117",
+														"obj-141",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-125",
+														0
+													],
+													"destination": [
+														"obj-143",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-140",
+														2
+													],
+													"destination": [
+														"obj-144",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-144",
+														0
+													],
+													"destination": [
+														"obj-141",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-125",
+														0
+													],
+													"destination": [
+														"obj-144",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-140",
+														3
+													],
+													"destination": [
+														"obj-145",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-145",
+														0
+													],
+													"destination": [
+														"obj-141",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-125",
+														0
+													],
+													"destination": [
+														"obj-145",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-135",
+														0
+													],
+													"destination": [
+														"obj-146",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-141",
+														0
+													],
+													"destination": [
+														"obj-147",
 														0
 													]
 												}
@@ -3628,7 +4533,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-119",
+									"id": "obj-149",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -3649,7 +4554,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-120",
+									"id": "obj-150",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3668,7 +4573,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-121",
+									"id": "obj-151",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3684,7 +4589,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-122",
+									"id": "obj-152",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3703,7 +4608,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-123",
+									"id": "obj-153",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3719,7 +4624,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-124",
+									"id": "obj-154",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3738,7 +4643,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-125",
+									"id": "obj-155",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3754,7 +4659,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-126",
+									"id": "obj-156",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3773,7 +4678,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-127",
+									"id": "obj-157",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3789,7 +4694,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-128",
+									"id": "obj-158",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3808,7 +4713,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-129",
+									"id": "obj-159",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3824,7 +4729,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-130",
+									"id": "obj-160",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3843,7 +4748,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-131",
+									"id": "obj-161",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3859,7 +4764,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-132",
+									"id": "obj-162",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3878,7 +4783,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-133",
+									"id": "obj-163",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3894,7 +4799,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-134",
+									"id": "obj-164",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3913,7 +4818,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-135",
+									"id": "obj-165",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3929,7 +4834,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-136",
+									"id": "obj-166",
 									"maxclass": "attrui",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -3948,7 +4853,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-137",
+									"id": "obj-167",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3964,7 +4869,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-138",
+									"id": "obj-168",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -3981,7 +4886,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-139",
+									"id": "obj-169",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -4000,7 +4905,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-140",
+									"id": "obj-170",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -4025,7 +4930,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-141",
+									"id": "obj-171",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4044,7 +4949,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-142",
+									"id": "obj-172",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4063,7 +4968,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-143",
+									"id": "obj-173",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4082,7 +4987,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-144",
+									"id": "obj-174",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4101,7 +5006,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-145",
+									"id": "obj-175",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4120,7 +5025,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-146",
+									"id": "obj-176",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4139,7 +5044,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-147",
+									"id": "obj-177",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4158,7 +5063,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-148",
+									"id": "obj-178",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4177,7 +5082,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-149",
+									"id": "obj-179",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 8,
@@ -4202,7 +5107,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-150",
+									"id": "obj-180",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4221,7 +5126,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-151",
+									"id": "obj-181",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4240,7 +5145,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-152",
+									"id": "obj-182",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4259,7 +5164,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-153",
+									"id": "obj-183",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4278,7 +5183,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-154",
+									"id": "obj-184",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4297,7 +5202,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-155",
+									"id": "obj-185",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4316,7 +5221,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-156",
+									"id": "obj-186",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4335,7 +5240,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-157",
+									"id": "obj-187",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4357,350 +5262,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-93",
+										"obj-123",
 										0
-									],
-									"destination": [
-										"obj-118",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-118",
-										0
-									],
-									"destination": [
-										"obj-119",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-118",
-										1
-									],
-									"destination": [
-										"obj-119",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-120",
-										0
-									],
-									"destination": [
-										"obj-119",
-										0
-									],
-									"midpoints": [
-										39.5,
-										131.0,
-										20.0,
-										131.0,
-										20.0,
-										443.0,
-										39.5,
-										443.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-122",
-										0
-									],
-									"destination": [
-										"obj-119",
-										0
-									],
-									"midpoints": [
-										39.5,
-										161.0,
-										20.0,
-										161.0,
-										20.0,
-										443.0,
-										39.5,
-										443.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-124",
-										0
-									],
-									"destination": [
-										"obj-119",
-										0
-									],
-									"midpoints": [
-										39.5,
-										191.0,
-										20.0,
-										191.0,
-										20.0,
-										443.0,
-										39.5,
-										443.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-126",
-										0
-									],
-									"destination": [
-										"obj-119",
-										0
-									],
-									"midpoints": [
-										39.5,
-										221.0,
-										20.0,
-										221.0,
-										20.0,
-										443.0,
-										39.5,
-										443.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-128",
-										0
-									],
-									"destination": [
-										"obj-119",
-										0
-									],
-									"midpoints": [
-										39.5,
-										251.0,
-										20.0,
-										251.0,
-										20.0,
-										443.0,
-										39.5,
-										443.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-130",
-										0
-									],
-									"destination": [
-										"obj-119",
-										0
-									],
-									"midpoints": [
-										39.5,
-										281.0,
-										20.0,
-										281.0,
-										20.0,
-										443.0,
-										39.5,
-										443.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-132",
-										0
-									],
-									"destination": [
-										"obj-119",
-										0
-									],
-									"midpoints": [
-										39.5,
-										311.0,
-										20.0,
-										311.0,
-										20.0,
-										443.0,
-										39.5,
-										443.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-134",
-										0
-									],
-									"destination": [
-										"obj-119",
-										0
-									],
-									"midpoints": [
-										39.5,
-										341.0,
-										20.0,
-										341.0,
-										20.0,
-										443.0,
-										39.5,
-										443.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-136",
-										0
-									],
-									"destination": [
-										"obj-119",
-										0
-									],
-									"midpoints": [
-										39.5,
-										371.0,
-										20.0,
-										371.0,
-										20.0,
-										443.0,
-										39.5,
-										443.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-119",
-										0
-									],
-									"destination": [
-										"obj-139",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-139",
-										1
-									],
-									"destination": [
-										"obj-140",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-140",
-										0
-									],
-									"destination": [
-										"obj-141",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-140",
-										1
-									],
-									"destination": [
-										"obj-142",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-140",
-										2
-									],
-									"destination": [
-										"obj-143",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-140",
-										3
-									],
-									"destination": [
-										"obj-144",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-140",
-										4
-									],
-									"destination": [
-										"obj-145",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-140",
-										5
-									],
-									"destination": [
-										"obj-146",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-140",
-										6
-									],
-									"destination": [
-										"obj-147",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-140",
-										7
 									],
 									"destination": [
 										"obj-148",
@@ -4711,8 +5274,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-119",
-										2
+										"obj-148",
+										0
 									],
 									"destination": [
 										"obj-149",
@@ -4723,23 +5286,329 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-149",
-										0
-									],
-									"destination": [
-										"obj-150",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-149",
+										"obj-148",
 										1
 									],
 									"destination": [
-										"obj-151",
+										"obj-149",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-150",
+										0
+									],
+									"destination": [
+										"obj-149",
+										0
+									],
+									"midpoints": [
+										39.5,
+										131.0,
+										20.0,
+										131.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-152",
+										0
+									],
+									"destination": [
+										"obj-149",
+										0
+									],
+									"midpoints": [
+										39.5,
+										161.0,
+										20.0,
+										161.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-154",
+										0
+									],
+									"destination": [
+										"obj-149",
+										0
+									],
+									"midpoints": [
+										39.5,
+										191.0,
+										20.0,
+										191.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-156",
+										0
+									],
+									"destination": [
+										"obj-149",
+										0
+									],
+									"midpoints": [
+										39.5,
+										221.0,
+										20.0,
+										221.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-158",
+										0
+									],
+									"destination": [
+										"obj-149",
+										0
+									],
+									"midpoints": [
+										39.5,
+										251.0,
+										20.0,
+										251.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-160",
+										0
+									],
+									"destination": [
+										"obj-149",
+										0
+									],
+									"midpoints": [
+										39.5,
+										281.0,
+										20.0,
+										281.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-162",
+										0
+									],
+									"destination": [
+										"obj-149",
+										0
+									],
+									"midpoints": [
+										39.5,
+										311.0,
+										20.0,
+										311.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-164",
+										0
+									],
+									"destination": [
+										"obj-149",
+										0
+									],
+									"midpoints": [
+										39.5,
+										341.0,
+										20.0,
+										341.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-166",
+										0
+									],
+									"destination": [
+										"obj-149",
+										0
+									],
+									"midpoints": [
+										39.5,
+										371.0,
+										20.0,
+										371.0,
+										20.0,
+										443.0,
+										39.5,
+										443.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-149",
+										0
+									],
+									"destination": [
+										"obj-169",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-169",
+										1
+									],
+									"destination": [
+										"obj-170",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-170",
+										0
+									],
+									"destination": [
+										"obj-171",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-170",
+										1
+									],
+									"destination": [
+										"obj-172",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-170",
+										2
+									],
+									"destination": [
+										"obj-173",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-170",
+										3
+									],
+									"destination": [
+										"obj-174",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-170",
+										4
+									],
+									"destination": [
+										"obj-175",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-170",
+										5
+									],
+									"destination": [
+										"obj-176",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-170",
+										6
+									],
+									"destination": [
+										"obj-177",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-170",
+										7
+									],
+									"destination": [
+										"obj-178",
 										0
 									]
 								}
@@ -4751,7 +5620,7 @@
 										2
 									],
 									"destination": [
-										"obj-152",
+										"obj-179",
 										0
 									]
 								}
@@ -4759,11 +5628,47 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-149",
+										"obj-179",
+										0
+									],
+									"destination": [
+										"obj-180",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-179",
+										1
+									],
+									"destination": [
+										"obj-181",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-179",
+										2
+									],
+									"destination": [
+										"obj-182",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-179",
 										3
 									],
 									"destination": [
-										"obj-153",
+										"obj-183",
 										0
 									]
 								}
@@ -4771,11 +5676,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-149",
+										"obj-179",
 										4
 									],
 									"destination": [
-										"obj-154",
+										"obj-184",
 										0
 									]
 								}
@@ -4783,11 +5688,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-149",
+										"obj-179",
 										5
 									],
 									"destination": [
-										"obj-155",
+										"obj-185",
 										0
 									]
 								}
@@ -4795,11 +5700,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-149",
+										"obj-179",
 										6
 									],
 									"destination": [
-										"obj-156",
+										"obj-186",
 										0
 									]
 								}
@@ -4807,11 +5712,11 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-149",
+										"obj-179",
 										7
 									],
 									"destination": [
-										"obj-157",
+										"obj-187",
 										0
 									]
 								}
@@ -4823,14 +5728,14 @@
 			},
 			{
 				"box": {
-					"id": "obj-222",
+					"id": "obj-253",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						330.0,
-						180.0,
+						435.0,
+						210.0,
 						90.0,
 						22.0
 					],
@@ -4867,7 +5772,7 @@
 						"boxes": [
 							{
 								"box": {
-									"id": "obj-158",
+									"id": "obj-188",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4885,7 +5790,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-159",
+									"id": "obj-189",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4902,7 +5807,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-160",
+									"id": "obj-190",
 									"maxclass": "toggle",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -4920,7 +5825,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-161",
+									"id": "obj-191",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -4936,7 +5841,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-185",
+									"id": "obj-215",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -4982,7 +5887,7 @@
 										"boxes": [
 											{
 												"box": {
-													"id": "obj-162",
+													"id": "obj-192",
 													"maxclass": "newobj",
 													"numinlets": 0,
 													"numoutlets": 1,
@@ -5001,7 +5906,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-163",
+													"id": "obj-193",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -5017,7 +5922,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-164",
+													"id": "obj-194",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -5035,7 +5940,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-165",
+													"id": "obj-195",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -5053,7 +5958,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-166",
+													"id": "obj-196",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 4,
@@ -5074,7 +5979,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-167",
+													"id": "obj-197",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 2,
@@ -5093,7 +5998,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-168",
+													"id": "obj-198",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -5110,7 +6015,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-169",
+													"id": "obj-199",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -5127,7 +6032,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-170",
+													"id": "obj-200",
 													"maxclass": "comment",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -5143,7 +6048,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-171",
+													"id": "obj-201",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 4,
@@ -5164,7 +6069,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-172",
+													"id": "obj-202",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 1,
@@ -5182,7 +6087,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-173",
+													"id": "obj-203",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -5200,7 +6105,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-174",
+													"id": "obj-204",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -5218,7 +6123,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-175",
+													"id": "obj-205",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -5236,7 +6141,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-176",
+													"id": "obj-206",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 1,
@@ -5254,7 +6159,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-177",
+													"id": "obj-207",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 4,
@@ -5275,7 +6180,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-178",
+													"id": "obj-208",
 													"maxclass": "newobj",
 													"numinlets": 4,
 													"numoutlets": 1,
@@ -5293,7 +6198,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-179",
+													"id": "obj-209",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -5311,7 +6216,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-180",
+													"id": "obj-210",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -5329,7 +6234,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-181",
+													"id": "obj-211",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -5347,7 +6252,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-182",
+													"id": "obj-212",
 													"maxclass": "newobj",
 													"numinlets": 2,
 													"numoutlets": 1,
@@ -5365,7 +6270,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-183",
+													"id": "obj-213",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -5382,7 +6287,7 @@
 											},
 											{
 												"box": {
-													"id": "obj-184",
+													"id": "obj-214",
 													"maxclass": "newobj",
 													"numinlets": 1,
 													"numoutlets": 0,
@@ -5402,11 +6307,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-164",
+														"obj-194",
 														0
 													],
 													"destination": [
-														"obj-165",
+														"obj-195",
 														0
 													]
 												}
@@ -5414,11 +6319,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-165",
+														"obj-195",
 														0
 													],
 													"destination": [
-														"obj-166",
+														"obj-196",
 														0
 													]
 												}
@@ -5426,11 +6331,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-166",
+														"obj-196",
 														0
 													],
 													"destination": [
-														"obj-167",
+														"obj-197",
 														0
 													]
 												}
@@ -5438,11 +6343,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-167",
+														"obj-197",
 														0
 													],
 													"destination": [
-														"obj-171",
+														"obj-201",
 														0
 													]
 												}
@@ -5450,11 +6355,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-171",
+														"obj-201",
 														0
 													],
 													"destination": [
-														"obj-173",
+														"obj-203",
 														0
 													]
 												}
@@ -5462,11 +6367,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-173",
+														"obj-203",
 														0
 													],
 													"destination": [
-														"obj-172",
+														"obj-202",
 														0
 													]
 												}
@@ -5474,11 +6379,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-171",
+														"obj-201",
 														1
 													],
 													"destination": [
-														"obj-174",
+														"obj-204",
 														0
 													]
 												}
@@ -5486,11 +6391,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-174",
+														"obj-204",
 														0
 													],
 													"destination": [
-														"obj-172",
+														"obj-202",
 														1
 													]
 												}
@@ -5498,11 +6403,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-171",
+														"obj-201",
 														2
 													],
 													"destination": [
-														"obj-175",
+														"obj-205",
 														0
 													]
 												}
@@ -5510,143 +6415,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-175",
+														"obj-205",
 														0
 													],
 													"destination": [
-														"obj-172",
-														2
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-171",
-														3
-													],
-													"destination": [
-														"obj-176",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-176",
-														0
-													],
-													"destination": [
-														"obj-172",
-														3
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-167",
-														1
-													],
-													"destination": [
-														"obj-177",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-177",
-														0
-													],
-													"destination": [
-														"obj-179",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-179",
-														0
-													],
-													"destination": [
-														"obj-178",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-162",
-														0
-													],
-													"destination": [
-														"obj-179",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-177",
-														1
-													],
-													"destination": [
-														"obj-180",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-180",
-														0
-													],
-													"destination": [
-														"obj-178",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-162",
-														0
-													],
-													"destination": [
-														"obj-180",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-177",
-														2
-													],
-													"destination": [
-														"obj-181",
-														0
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-181",
-														0
-													],
-													"destination": [
-														"obj-178",
+														"obj-202",
 														2
 													]
 												}
@@ -5654,23 +6427,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-162",
-														0
-													],
-													"destination": [
-														"obj-181",
-														1
-													]
-												}
-											},
-											{
-												"patchline": {
-													"source": [
-														"obj-177",
+														"obj-201",
 														3
 													],
 													"destination": [
-														"obj-182",
+														"obj-206",
 														0
 													]
 												}
@@ -5678,11 +6439,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-182",
+														"obj-206",
 														0
 													],
 													"destination": [
-														"obj-178",
+														"obj-202",
 														3
 													]
 												}
@@ -5690,11 +6451,47 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-162",
+														"obj-197",
+														1
+													],
+													"destination": [
+														"obj-207",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-207",
 														0
 													],
 													"destination": [
-														"obj-182",
+														"obj-209",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-209",
+														0
+													],
+													"destination": [
+														"obj-208",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-192",
+														0
+													],
+													"destination": [
+														"obj-209",
 														1
 													]
 												}
@@ -5702,11 +6499,11 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-172",
-														0
+														"obj-207",
+														1
 													],
 													"destination": [
-														"obj-183",
+														"obj-210",
 														0
 													]
 												}
@@ -5714,11 +6511,119 @@
 											{
 												"patchline": {
 													"source": [
-														"obj-178",
+														"obj-210",
 														0
 													],
 													"destination": [
-														"obj-184",
+														"obj-208",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-192",
+														0
+													],
+													"destination": [
+														"obj-210",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-207",
+														2
+													],
+													"destination": [
+														"obj-211",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-211",
+														0
+													],
+													"destination": [
+														"obj-208",
+														2
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-192",
+														0
+													],
+													"destination": [
+														"obj-211",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-207",
+														3
+													],
+													"destination": [
+														"obj-212",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-212",
+														0
+													],
+													"destination": [
+														"obj-208",
+														3
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-192",
+														0
+													],
+													"destination": [
+														"obj-212",
+														1
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-202",
+														0
+													],
+													"destination": [
+														"obj-213",
+														0
+													]
+												}
+											},
+											{
+												"patchline": {
+													"source": [
+														"obj-208",
+														0
+													],
+													"destination": [
+														"obj-214",
 														0
 													]
 												}
@@ -5729,7 +6634,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-186",
+									"id": "obj-216",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 4,
@@ -5750,7 +6655,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-187",
+									"id": "obj-217",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -5768,7 +6673,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-188",
+									"id": "obj-218",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5784,7 +6689,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-189",
+									"id": "obj-219",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -5802,7 +6707,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-190",
+									"id": "obj-220",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5818,7 +6723,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-191",
+									"id": "obj-221",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -5836,7 +6741,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-192",
+									"id": "obj-222",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5852,7 +6757,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-193",
+									"id": "obj-223",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -5870,7 +6775,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-194",
+									"id": "obj-224",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5886,7 +6791,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-195",
+									"id": "obj-225",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -5904,7 +6809,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-196",
+									"id": "obj-226",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5920,7 +6825,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-197",
+									"id": "obj-227",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -5938,7 +6843,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-198",
+									"id": "obj-228",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5954,7 +6859,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-199",
+									"id": "obj-229",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -5972,7 +6877,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-200",
+									"id": "obj-230",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -5988,7 +6893,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-201",
+									"id": "obj-231",
 									"maxclass": "message",
 									"numinlets": 2,
 									"numoutlets": 1,
@@ -6006,7 +6911,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-202",
+									"id": "obj-232",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -6022,7 +6927,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-203",
+									"id": "obj-233",
 									"maxclass": "newobj",
 									"numinlets": 2,
 									"numoutlets": 2,
@@ -6041,7 +6946,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-204",
+									"id": "obj-234",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -6057,7 +6962,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-205",
+									"id": "obj-235",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -6074,7 +6979,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-206",
+									"id": "obj-236",
 									"maxclass": "button",
 									"numinlets": 1,
 									"numoutlets": 1,
@@ -6092,7 +6997,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-207",
+									"id": "obj-237",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -6108,7 +7013,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-208",
+									"id": "obj-238",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -6129,7 +7034,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-209",
+									"id": "obj-239",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -6148,7 +7053,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-210",
+									"id": "obj-240",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -6167,7 +7072,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-211",
+									"id": "obj-241",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -6186,7 +7091,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-212",
+									"id": "obj-242",
 									"maxclass": "flonum",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -6205,7 +7110,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-213",
+									"id": "obj-243",
 									"maxclass": "newobj",
 									"numinlets": 1,
 									"numoutlets": 4,
@@ -6226,7 +7131,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-214",
+									"id": "obj-244",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -6245,7 +7150,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-215",
+									"id": "obj-245",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -6264,7 +7169,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-216",
+									"id": "obj-246",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -6283,7 +7188,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-217",
+									"id": "obj-247",
 									"maxclass": "number",
 									"numinlets": 1,
 									"numoutlets": 2,
@@ -6302,7 +7207,7 @@
 							},
 							{
 								"box": {
-									"id": "obj-218",
+									"id": "obj-248",
 									"maxclass": "comment",
 									"numinlets": 1,
 									"numoutlets": 0,
@@ -6321,340 +7226,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-160",
+										"obj-190",
 										0
-									],
-									"destination": [
-										"obj-185",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-185",
-										0
-									],
-									"destination": [
-										"obj-186",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-185",
-										1
-									],
-									"destination": [
-										"obj-186",
-										1
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-187",
-										0
-									],
-									"destination": [
-										"obj-186",
-										0
-									],
-									"midpoints": [
-										39.5,
-										116.0,
-										20.0,
-										116.0,
-										20.0,
-										398.0,
-										39.5,
-										398.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-189",
-										0
-									],
-									"destination": [
-										"obj-186",
-										0
-									],
-									"midpoints": [
-										39.5,
-										146.0,
-										20.0,
-										146.0,
-										20.0,
-										398.0,
-										39.5,
-										398.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-191",
-										0
-									],
-									"destination": [
-										"obj-186",
-										0
-									],
-									"midpoints": [
-										39.5,
-										176.0,
-										20.0,
-										176.0,
-										20.0,
-										398.0,
-										39.5,
-										398.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-193",
-										0
-									],
-									"destination": [
-										"obj-186",
-										0
-									],
-									"midpoints": [
-										39.5,
-										206.0,
-										20.0,
-										206.0,
-										20.0,
-										398.0,
-										39.5,
-										398.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-195",
-										0
-									],
-									"destination": [
-										"obj-186",
-										0
-									],
-									"midpoints": [
-										39.5,
-										236.0,
-										20.0,
-										236.0,
-										20.0,
-										398.0,
-										39.5,
-										398.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-197",
-										0
-									],
-									"destination": [
-										"obj-186",
-										0
-									],
-									"midpoints": [
-										39.5,
-										266.0,
-										20.0,
-										266.0,
-										20.0,
-										398.0,
-										39.5,
-										398.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-199",
-										0
-									],
-									"destination": [
-										"obj-186",
-										0
-									],
-									"midpoints": [
-										39.5,
-										296.0,
-										20.0,
-										296.0,
-										20.0,
-										398.0,
-										39.5,
-										398.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-201",
-										0
-									],
-									"destination": [
-										"obj-186",
-										0
-									],
-									"midpoints": [
-										39.5,
-										326.0,
-										20.0,
-										326.0,
-										20.0,
-										398.0,
-										39.5,
-										398.0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-186",
-										0
-									],
-									"destination": [
-										"obj-203",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-186",
-										3
-									],
-									"destination": [
-										"obj-204",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-203",
-										0
-									],
-									"destination": [
-										"obj-206",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-203",
-										1
-									],
-									"destination": [
-										"obj-208",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-208",
-										0
-									],
-									"destination": [
-										"obj-209",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-208",
-										1
-									],
-									"destination": [
-										"obj-210",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-208",
-										2
-									],
-									"destination": [
-										"obj-211",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-208",
-										3
-									],
-									"destination": [
-										"obj-212",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-186",
-										2
-									],
-									"destination": [
-										"obj-213",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-213",
-										0
-									],
-									"destination": [
-										"obj-214",
-										0
-									]
-								}
-							},
-							{
-								"patchline": {
-									"source": [
-										"obj-213",
-										1
 									],
 									"destination": [
 										"obj-215",
@@ -6665,8 +7238,8 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-213",
-										2
+										"obj-215",
+										0
 									],
 									"destination": [
 										"obj-216",
@@ -6677,11 +7250,343 @@
 							{
 								"patchline": {
 									"source": [
-										"obj-213",
+										"obj-215",
+										1
+									],
+									"destination": [
+										"obj-216",
+										1
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-217",
+										0
+									],
+									"destination": [
+										"obj-216",
+										0
+									],
+									"midpoints": [
+										39.5,
+										116.0,
+										20.0,
+										116.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-219",
+										0
+									],
+									"destination": [
+										"obj-216",
+										0
+									],
+									"midpoints": [
+										39.5,
+										146.0,
+										20.0,
+										146.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-221",
+										0
+									],
+									"destination": [
+										"obj-216",
+										0
+									],
+									"midpoints": [
+										39.5,
+										176.0,
+										20.0,
+										176.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-223",
+										0
+									],
+									"destination": [
+										"obj-216",
+										0
+									],
+									"midpoints": [
+										39.5,
+										206.0,
+										20.0,
+										206.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-225",
+										0
+									],
+									"destination": [
+										"obj-216",
+										0
+									],
+									"midpoints": [
+										39.5,
+										236.0,
+										20.0,
+										236.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-227",
+										0
+									],
+									"destination": [
+										"obj-216",
+										0
+									],
+									"midpoints": [
+										39.5,
+										266.0,
+										20.0,
+										266.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-229",
+										0
+									],
+									"destination": [
+										"obj-216",
+										0
+									],
+									"midpoints": [
+										39.5,
+										296.0,
+										20.0,
+										296.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-231",
+										0
+									],
+									"destination": [
+										"obj-216",
+										0
+									],
+									"midpoints": [
+										39.5,
+										326.0,
+										20.0,
+										326.0,
+										20.0,
+										398.0,
+										39.5,
+										398.0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-216",
+										0
+									],
+									"destination": [
+										"obj-233",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-216",
 										3
 									],
 									"destination": [
-										"obj-217",
+										"obj-234",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-233",
+										0
+									],
+									"destination": [
+										"obj-236",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-233",
+										1
+									],
+									"destination": [
+										"obj-238",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-238",
+										0
+									],
+									"destination": [
+										"obj-239",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-238",
+										1
+									],
+									"destination": [
+										"obj-240",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-238",
+										2
+									],
+									"destination": [
+										"obj-241",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-238",
+										3
+									],
+									"destination": [
+										"obj-242",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-216",
+										2
+									],
+									"destination": [
+										"obj-243",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-243",
+										0
+									],
+									"destination": [
+										"obj-244",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-243",
+										1
+									],
+									"destination": [
+										"obj-245",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-243",
+										2
+									],
+									"destination": [
+										"obj-246",
+										0
+									]
+								}
+							},
+							{
+								"patchline": {
+									"source": [
+										"obj-243",
+										3
+									],
+									"destination": [
+										"obj-247",
 										0
 									]
 								}
@@ -6693,14 +7598,14 @@
 			},
 			{
 				"box": {
-					"id": "obj-223",
+					"id": "obj-254",
 					"maxclass": "newobj",
 					"numinlets": 0,
 					"numoutlets": 0,
 					"outlettype": [],
 					"patching_rect": [
-						435.0,
-						210.0,
+						540.0,
+						240.0,
 						90.0,
 						22.0
 					],
@@ -6742,7 +7647,7 @@
 			},
 			{
 				"box": {
-					"id": "obj-224",
+					"id": "obj-255",
 					"maxclass": "newobj",
 					"numinlets": 1,
 					"numoutlets": 1,

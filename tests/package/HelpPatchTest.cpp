@@ -1,8 +1,8 @@
 // The help patch as the host would open it: a patcher whose boxes are
-// standard objects or classes the module registers, whose cords join ports
-// that exist, whose messages the object understands, laid out by the
-// platform's conventions, and the poly~ voice patch it plays through, read
-// from beside it as the host finds it.
+// standard objects or classes the package's modules register, whose cords
+// join ports that exist, whose messages the objects understand, laid out by
+// the platform's conventions, and the poly~ voice patch and the sound file
+// it plays, read from beside it as the host finds them.
 
 #include "ModuleFixture.hpp"
 #include "PackageFiles.hpp"
@@ -35,14 +35,28 @@ const std::set<std::string> kStandardObjects{
     "unpack", "pack",   "route", "t",     "trigger", "print", "prepend",   "loadbang",
     "sel",    "select", "p",     "metro", "counter", "expr",  "vexpr",     "inlet",
     "outlet", "js",     "poly~", "in",    "out~",    "zl",    "thispoly~", "-",
-    "i",      "f",      "pipe",  "line~", "cycle~",  "*~"};
+    "i",      "f",      "pipe",  "line~", "cycle~",  "*~",    "sfplay~",   "adc~"};
 // The tabs of a help patch, in the order Max users know them, and the
-// names the vendor's help script knows them by.
-const std::vector<std::pair<std::string, std::string>> kTabs{{"basic", "basic_tab"},
-                                                             {"states", "states_tab"},
-                                                             {"parameters", "parameters_tab"},
-                                                             {"messages", "messages_tab"},
-                                                             {"?", "q_tab"}};
+// names the vendor's help script knows them by ("?" is "q_tab", the others
+// their name and "_tab"). A voice object's help also plays a sound file
+// through the analyser; the analyser's needs no states tab.
+std::vector<std::pair<std::string, std::string>> expectedTabs()
+{
+    const std::vector<std::string> names =
+        isVoiceObject(TARNO_OBJECT_NAME)
+            ? std::vector<std::string>{"basic", "sound", "states", "parameters", "messages", "?"}
+            : std::vector<std::string>{"basic", "parameters", "messages", "?"};
+    std::vector<std::pair<std::string, std::string>> tabs;
+    for (const auto& name : names)
+        tabs.emplace_back(name, name == "?" ? "q_tab" : name + "_tab");
+    return tabs;
+}
+// Tabs whose frames come on their own, so that their displays move: all
+// but the frames clicked by hand and "?".
+bool playsOnItsOwn(const std::string& tab)
+{
+    return tab != "states" && tab != "?";
+}
 // The height of the tab bar over a tab's patcher.
 constexpr double kTabBar = 26.0;
 
@@ -53,6 +67,15 @@ std::vector<std::string> words(const std::string& text)
     for (std::string w; in >> w;)
         found.push_back(w);
     return found;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);)
+        parts.push_back(part);
+    return parts;
 }
 
 // The highest $iN / $fN an expression names: its number of inlets.
@@ -106,6 +129,10 @@ class HelpPatch : public ModuleTest
     void SetUp() override
     {
         ModuleTest::SetUp();
+        for (const auto& module : split(TARNO_PACKAGE_MODULE_PATHS, '|'))
+            host.loadModule(module);
+        const auto classes = host.classNames();
+        registered.insert(classes.begin(), classes.end());
         ASSERT_NO_THROW(patch = readJson(TARNO_HELP_PATCH_PATH));
         ASSERT_TRUE(patch.contains("patcher"));
         collect(patch.at("patcher"), "", "help");
@@ -168,6 +195,25 @@ class HelpPatch : public ModuleTest
 
     std::vector<Box> ourBoxes() const { return boxesOf(TARNO_OBJECT_NAME); }
 
+    std::vector<Box> voiceBoxes() const
+    {
+        std::vector<Box> found;
+        for (const auto& [id, box] : boxes)
+            if (isVoiceObject(box.className()))
+                found.push_back(box);
+        return found;
+    }
+
+    // The patcher that holds the box.
+    const json& patcherHolding(const std::string& id) const
+    {
+        for (const auto& p : patchers)
+            for (const auto& b : p.data->at("boxes"))
+                if (p.prefix + b.at("box").at("id").get<std::string>() == id)
+                    return *p.data;
+        throw std::runtime_error("no patcher holds " + id);
+    }
+
     const Patcher& patcherOf(const json& data) const
     {
         for (const auto& p : patchers)
@@ -217,6 +263,7 @@ class HelpPatch : public ModuleTest
 
     hostsim::ClassInfo info() const { return host.classInfo(TARNO_OBJECT_NAME); }
 
+    std::set<std::string> registered;
     json patch;
     std::vector<json> voices;
     std::map<std::string, Box> boxes;
@@ -247,8 +294,6 @@ TEST_F(HelpPatch, CordsJoinPortsThatExist)
 
 TEST_F(HelpPatch, BoxesNameStandardObjectsOrRegisteredClasses)
 {
-    const auto classes = host.classNames();
-    const std::set<std::string> registered(classes.begin(), classes.end());
     for (const auto& [id, box] : boxes)
     {
         SCOPED_TRACE(id + " " + box.text());
@@ -282,24 +327,29 @@ TEST_F(HelpPatch, BoxesNameStandardObjectsOrRegisteredClasses)
     EXPECT_FALSE(ourBoxes().empty());
 }
 
-// Every message box cabled into the object is sent to it as a patch would
-// send it; none may draw an error, and "clear" and "reset" are among them.
-TEST_F(HelpPatch, MessagesIntoTheObjectAreUnderstood)
+// Every message box cabled into an object of the package is sent to it as
+// a patch would send it; none may draw an error, and "clear" and "reset"
+// are among those the help's own object gets.
+TEST_F(HelpPatch, MessagesIntoTheObjectsAreUnderstood)
 {
     std::set<std::string> selectors;
-    for (const auto& ours : ourBoxes())
+    for (const auto& [id, box] : boxes)
     {
-        const int object = host.create(ours.text());
+        if (box.maxclass() != "newobj" || !registered.count(box.className()))
+            continue;
+        const int object = host.create(box.text());
         for (const auto& c : cords)
         {
             const Box& from = boxes.at(c.from);
-            if (c.to != ours.id() || from.maxclass() != "message")
+            if (c.to != id || from.maxclass() != "message")
                 continue;
-            SCOPED_TRACE(from.text() + " into inlet " + std::to_string(c.inlet));
+            SCOPED_TRACE(from.text() + " into inlet " + std::to_string(c.inlet) + " of " +
+                         box.text());
             host.clearEvents();
             host.sendText(object, c.inlet, from.text());
             EXPECT_TRUE(consoleTexts(ConsoleLevel::error).empty());
-            selectors.insert(words(from.text()).at(0));
+            if (box.className() == TARNO_OBJECT_NAME)
+                selectors.insert(words(from.text()).at(0));
         }
     }
     EXPECT_TRUE(selectors.count("clear"));
@@ -312,7 +362,7 @@ TEST_F(HelpPatch, MessagesIntoTheObjectAreUnderstood)
 TEST_F(HelpPatch, UnpacksShowEveryVoice)
 {
     int unpacks = 0;
-    for (const auto& ours : ourBoxes())
+    for (const auto& ours : voiceBoxes())
     {
         const int object = host.create(ours.text());
         const auto voices = longAttr(object, "numvoices");
@@ -338,7 +388,10 @@ TEST_F(HelpPatch, UnpacksShowEveryVoice)
             }
         }
     }
-    EXPECT_GE(unpacks, 3) << "one unpack per output list";
+    if (isVoiceObject(TARNO_OBJECT_NAME))
+    {
+        EXPECT_GE(unpacks, 3) << "one unpack per output list";
+    }
 }
 
 // The tabs Max users expect, as the vendor's help patches set them: the
@@ -374,8 +427,8 @@ TEST_F(HelpPatch, HasTheConventionalTabsEachWithTheTitle)
             names.emplace_back(name, box->value("varname", ""));
         return names;
     };
-    EXPECT_EQ(ordered(1, 0), kTabs);
-    EXPECT_EQ(ordered(0, 1), kTabs);
+    EXPECT_EQ(ordered(1, 0), expectedTabs());
+    EXPECT_EQ(ordered(0, 1), expectedTabs());
 
     for (const auto& [name, box] : tabs)
     {
@@ -433,14 +486,15 @@ TEST_F(HelpPatch, TheQuestionTabShowsTheReferencePagesRelatedObjects)
 }
 
 // Frames come every tick of a clock that nothing stops: a metro started by
-// a loadbang alone. Switching the partials off must not stop the frames,
-// or the last voices would sound for ever. The tabs that play get their
-// frames that way, so that their displays move.
+// a loadbang alone, or the analyser, which sends a frame every hop, sound
+// or silence. Switching the partials or the file off must not stop the
+// frames, or the last voices would sound for ever. The tabs that play get
+// their frames that way, so that their displays move: every voice object
+// there on both inlets, the analyser's two lists on the inlets they belong
+// to, and every analyser from the sound file.
 TEST_F(HelpPatch, FramesComeEveryTickToTheTabsThatPlay)
 {
-    const auto metros = boxesOf("metro");
-    ASSERT_FALSE(metros.empty());
-    for (const auto& metro : metros)
+    for (const auto& metro : boxesOf("metro"))
     {
         SCOPED_TRACE(metro.id());
         int starts = 0;
@@ -453,36 +507,50 @@ TEST_F(HelpPatch, FramesComeEveryTickToTheTabsThatPlay)
             }
         EXPECT_EQ(starts, 1);
     }
-    const std::set<std::string> playing{"basic", "parameters", "messages"};
     for (const auto& [name, box] : tabs)
     {
-        if (!playing.count(name))
+        if (!playsOnItsOwn(name))
             continue;
         SCOPED_TRACE(name);
         int fed = 0;
         for (const auto& b : boxesIn(box->at("patcher")))
         {
-            if (b.className() != TARNO_OBJECT_NAME)
+            SCOPED_TRACE(b.text());
+            if (b.className() == "tarno.peaks~")
+            {
+                EXPECT_TRUE(reaches(b.id(), false, "sfplay~"));
+                ++fed;
+            }
+            if (!isVoiceObject(b.className()))
                 continue;
             for (int inlet = 0; inlet < 2; ++inlet)
             {
                 bool clocked = false;
                 for (const auto& c : cords)
                 {
-                    const std::string kind = boxes.at(c.from).maxclass();
-                    if (c.to == b.id() && c.inlet == inlet && kind != "message" && kind != "attrui")
+                    const Box& from = boxes.at(c.from);
+                    if (c.to != b.id() || c.inlet != inlet || from.maxclass() == "message" ||
+                        from.maxclass() == "attrui")
+                        continue;
+                    if (from.className() == "tarno.peaks~")
+                    {
+                        EXPECT_EQ(c.outlet, c.inlet) << "frequencies left, magnitudes right";
+                        clocked = true;
+                    }
+                    else
                         clocked = clocked || reaches(c.from, false, "metro");
                 }
                 EXPECT_TRUE(clocked) << "inlet " << inlet;
-                fed += clocked;
             }
+            ++fed;
         }
-        EXPECT_EQ(fed, 2);
+        EXPECT_GT(fed, 0);
     }
 }
 
-// The basic tab plays: the object's three lists reach the audio output.
-// Somewhere the help shows that a frame of one peak is a single number.
+// The basic tab plays: the object's lists reach the audio output.
+// Somewhere a voice object's help shows that a frame of one peak is a
+// single number.
 TEST_F(HelpPatch, TheBasicTabMakesSound)
 {
     ASSERT_FALSE(tabs.empty());
@@ -493,11 +561,15 @@ TEST_F(HelpPatch, TheBasicTabMakesSound)
             ours = b.id();
     ASSERT_FALSE(ours.empty());
     EXPECT_TRUE(reaches(ours, true, "ezdac~"));
-    std::set<int> used;
+    std::set<int> used, lists;
     for (const auto& c : cords)
         if (c.from == ours)
             used.insert(c.outlet);
-    EXPECT_TRUE(used.count(0) && used.count(1) && used.count(2));
+    for (int outlet = 0; outlet + 1 < boxes.at(ours).outlets(); ++outlet) // all but dumpout
+        lists.insert(outlet);
+    EXPECT_EQ(used, lists);
+    if (!isVoiceObject(TARNO_OBJECT_NAME))
+        return;
 
     bool onePeak = false;
     for (const auto& box : ourBoxes())
@@ -509,6 +581,98 @@ TEST_F(HelpPatch, TheBasicTabMakesSound)
                           (words(from.text()).size() == 1 && std::atof(from.text().c_str()) > 0.0);
         }
     EXPECT_TRUE(onePeak);
+}
+
+// Every sfplay~ opens the sound the package ships beside the help: a few
+// seconds, mono, 16-bit, 44.1 kHz. Played into the analyser of its tab,
+// with that tab's objects of the package wired as the tab wires them, it
+// gives frames of several peaks, and the voice objects there sound. Then,
+// in silence, the frames go on, empty, and every voice releases and goes
+// off.
+TEST_F(HelpPatch, TheSoundFilePlaysThroughTheAnalyserIntoVoicesThatRelease)
+{
+    const auto players = boxesOf("sfplay~");
+    ASSERT_FALSE(players.empty());
+    const auto folder = std::filesystem::path(TARNO_HELP_PATCH_PATH).parent_path();
+    for (const auto& player : players)
+    {
+        SCOPED_TRACE(player.id());
+        std::string file;
+        for (const auto& c : cords)
+            if (c.to == player.id() && boxes.at(c.from).maxclass() == "message")
+                for (const auto& part : split(boxes.at(c.from).text(), ','))
+                    if (const auto w = words(part); w.size() == 2 && w[0] == "open")
+                        file = w[1];
+        ASSERT_FALSE(file.empty()) << "no message opens a file";
+        const WavSound sound = readWav((folder / file).string());
+        EXPECT_EQ(sound.channels, 1);
+        EXPECT_EQ(sound.sampleRate, 44100);
+        const double seconds = static_cast<double>(sound.samples.size()) / 44100.0;
+        EXPECT_GE(seconds, 1.0);
+        EXPECT_LE(seconds, 5.0);
+
+        // The tab's objects of the package, wired as in the tab.
+        std::map<std::string, int> made;
+        for (const auto& b : boxesIn(patcherHolding(player.id())))
+            if (b.maxclass() == "newobj" && registered.count(b.className()))
+                made[b.id()] = host.create(b.text());
+        int analyser = -1;
+        for (const auto& c : cords)
+        {
+            if (made.count(c.from) && made.count(c.to))
+                host.connect(made.at(c.from), c.outlet, made.at(c.to), c.inlet);
+            if (c.from == player.id() && made.count(c.to) &&
+                boxes.at(c.to).className() == "tarno.peaks~")
+                analyser = made.at(c.to);
+        }
+        ASSERT_GE(analyser, 0) << "sfplay~ feeds no tarno.peaks~";
+
+        host.clearEvents();
+        host.startAudio(44100.0, 64);
+        host.play(analyser, sound.samples);
+        const auto during = outlets();
+        host.clearEvents();
+        host.play(analyser, std::vector<double>(44100, 0.0));
+        host.stopAudio();
+        const auto after = outlets();
+
+        std::size_t mostPeaks = 0;
+        for (const auto& e : during)
+            if (e.object == analyser && e.outlet == 0)
+                mostPeaks = std::max(mostPeaks, e.atoms.size());
+        EXPECT_GE(mostPeaks, 4u);
+        bool lastEmpty = false;
+        for (const auto& e : after)
+            if (e.object == analyser && e.outlet == 0)
+                lastEmpty = e.atoms.empty();
+        EXPECT_TRUE(lastEmpty);
+
+        for (const auto& [id, object] : made)
+        {
+            if (!isVoiceObject(boxes.at(id).className()))
+                continue;
+            SCOPED_TRACE(boxes.at(id).text());
+            std::size_t mostSounding = 0;
+            for (const auto& e : during)
+                if (e.object == object && e.outlet == 2)
+                {
+                    const auto states = numbers(e.atoms);
+                    mostSounding = std::max<std::size_t>(
+                        mostSounding, std::count_if(states.begin(), states.end(),
+                                                    [](double s) { return s == 1 || s == 2; }));
+                }
+            EXPECT_GE(mostSounding, 4u);
+            std::vector<std::vector<double>> states;
+            for (const auto& e : after)
+                if (e.object == object && e.outlet == 2)
+                    states.push_back(numbers(e.atoms));
+            ASSERT_FALSE(states.empty());
+            EXPECT_EQ(states.back(), std::vector<double>(states.back().size(), 0.0));
+        }
+        EXPECT_TRUE(consoleTexts(ConsoleLevel::error).empty());
+        for (const auto& [id, object] : made)
+            host.destroy(object);
+    }
 }
 
 // A poly~ bank plays the voice patch beside the help: one instance per
@@ -529,7 +693,7 @@ TEST_F(HelpPatch, ThePolyVoicePlaysEverySlotAndState)
         for (const auto& c : cords)
             if (c.to == bank.id())
             {
-                ASSERT_EQ(boxes.at(c.from).className(), TARNO_OBJECT_NAME);
+                ASSERT_TRUE(isVoiceObject(boxes.at(c.from).className()));
                 EXPECT_EQ(c.outlet, c.inlet);
                 source = c.from;
             }
@@ -624,7 +788,7 @@ TEST_F(HelpPatch, BoxesSitOnTheGridApartAndInsideTheWindow)
 
 // Comments that number the voices count slots from 0, as the reference
 // page and the pictures do: "slot 0", "slots 0 to 3", each below the voice
-// count of the tab's object; none numbers them as voices ("voice 1").
+// count of the tab's voice object; none numbers them as voices ("voice 1").
 TEST_F(HelpPatch, CommentsCountSlotsFromZero)
 {
     const std::regex numberedVoice(R"(\bvoices? [0-9])");
@@ -635,7 +799,7 @@ TEST_F(HelpPatch, CommentsCountSlotsFromZero)
         const auto inside = boxesIn(box->at("patcher"));
         long voices = 0;
         for (const auto& b : inside)
-            if (b.className() == TARNO_OBJECT_NAME)
+            if (isVoiceObject(b.className()))
                 voices = longAttr(host.create(b.text()), "numvoices");
         for (const auto& b : inside)
         {

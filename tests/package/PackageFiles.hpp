@@ -3,6 +3,8 @@
 // Readers for the package's hand-written files, for tests that hold them
 // against the class the built module registers.
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -17,10 +19,21 @@ namespace tarno::packagetest
 {
 
 // The objects of the package, as the package description and the
-// reference pages name them. The analyser is written apart from the voice
-// objects; the pages point to it already.
+// reference pages name them: two voice objects and the analyser, a signal
+// object, which feeds them.
 inline const std::vector<std::string> kPackageObjects{"tarno.voiceallocator", "tarno.voicekeeper",
                                                       "tarno.peaks~"};
+
+inline bool isSignalObject(const std::string& name)
+{
+    return !name.empty() && name.back() == '~';
+}
+
+inline bool isVoiceObject(const std::string& name)
+{
+    return !isSignalObject(name) &&
+           std::find(kPackageObjects.begin(), kPackageObjects.end(), name) != kPackageObjects.end();
+}
 
 inline std::string readFile(const std::string& path)
 {
@@ -131,6 +144,65 @@ inline std::vector<DocumentedAttribute> documentedAttributes(const tinyxml2::XML
         documented.push_back(std::move(d));
     }
     return documented;
+}
+
+// A PCM WAV file as the help patches play it: its layout and its samples
+// as -1 to 1.
+struct WavSound
+{
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    std::vector<double> samples; // interleaved
+};
+
+// The "fmt " and "data" chunks of a 16-bit PCM WAV file; any other layout
+// fails the test.
+inline WavSound readWav(const std::string& path)
+{
+    const std::string bytes = readFile(path);
+    auto number = [&bytes](std::size_t at, std::size_t size)
+    {
+        std::uint32_t v = 0;
+        for (std::size_t i = size; i-- > 0;)
+            v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+        return v;
+    };
+    WavSound sound;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+    {
+        ADD_FAILURE() << path << " is not a WAV file";
+        return sound;
+    }
+    for (std::size_t at = 12; at + 8 <= bytes.size();)
+    {
+        const std::string id = bytes.substr(at, 4);
+        const std::size_t size = number(at + 4, 4);
+        if (at + 8 + size > bytes.size())
+        {
+            ADD_FAILURE() << path << ": chunk " << id << " runs past the end";
+            break;
+        }
+        if (id == "fmt ")
+        {
+            EXPECT_EQ(number(at + 8, 2), 1u) << path << " is not PCM";
+            sound.channels = static_cast<int>(number(at + 10, 2));
+            sound.sampleRate = static_cast<int>(number(at + 12, 4));
+            sound.bitsPerSample = static_cast<int>(number(at + 22, 2));
+        }
+        else if (id == "data")
+        {
+            if (sound.bitsPerSample != 16)
+            {
+                ADD_FAILURE() << path << ": " << sound.bitsPerSample << " bits, not 16";
+                break;
+            }
+            for (std::size_t i = 0; i + 1 < size; i += 2)
+                sound.samples.push_back(static_cast<std::int16_t>(number(at + 8 + i, 2)) / 32768.0);
+        }
+        at += 8 + size + (size & 1);
+    }
+    return sound;
 }
 
 } // namespace tarno::packagetest

@@ -98,6 +98,7 @@ std::string everyObjectPatch(const std::vector<std::string>& objects, bool decla
             const int sine = add("#X obj 100 60 osc~ 1000;");
             connections << "#X connect " << sine << " 0 " << box << " 0;\n";
             connections << "#X connect " << start << " 0 " << version << " 0;\n";
+            connections << "#X connect " << version << " 0 " << box << " 0;\n";
             continue;
         }
         // Right to left: magnitudes, then frequencies, three times; then version.
@@ -202,7 +203,8 @@ TEST(PdPackage, DekHoldsTheLibraryFolderWithItsObjectListAndChecksum)
         entries.insert(line);
     for (const std::string& entry : entries)
         EXPECT_EQ(entry.rfind("tarno/", 0), 0u) << entry << " lies outside tarno/";
-    std::vector<std::string> expected = {"tarno/tarno-meta.pd", "tarno/README.md", "tarno/LICENSE"};
+    std::vector<std::string> expected = {"tarno/tarno-meta.pd", "tarno/README.md", "tarno/LICENSE",
+                                         "tarno/tarno-partials.wav"};
     for (const std::string& object : packageObjects())
     {
         expected.push_back("tarno/" + object + TARNO_PD_SUFFIX);

@@ -64,7 +64,7 @@ TEST_F(ReferencePage, NamesTheObjectAndDescribesItsInletsAndOutlets)
 {
     EXPECT_STREQ(root->Name(), "c74object");
     EXPECT_EQ(attributeOf(root, "name"), TARNO_OBJECT_NAME);
-    EXPECT_EQ(attributeOf(root, "module"), "max");
+    EXPECT_EQ(attributeOf(root, "module"), isSignalObject(TARNO_OBJECT_NAME) ? "msp" : "max");
     EXPECT_FALSE(textOf(root->FirstChildElement("digest")).empty());
     EXPECT_FALSE(textOf(root->FirstChildElement("description")).empty());
 
@@ -91,15 +91,31 @@ TEST_F(ReferencePage, NamesTheObjectAndDescribesItsInletsAndOutlets)
             const std::string topic = assist.substr(assist.find(' ') + 1); // after "(list) "
             const std::string digest =
                 textOf(ports[static_cast<std::size_t>(i)]->FirstChildElement("digest"));
-            EXPECT_NE(lower(digest).find(topic), std::string::npos) << digest << " / " << assist;
+            EXPECT_NE(lower(digest).find(lower(topic)), std::string::npos)
+                << digest << " / " << assist;
         }
     }
 
-    // One creation argument: the voice count.
+    // The creation arguments documented are those the object takes: given,
+    // they draw no warning; one more draws one. A voice object takes its
+    // voice count, the analyser only attributes.
     const auto args = childrenOf(root, "objarglist", "objarg");
-    ASSERT_EQ(args.size(), 1u);
-    EXPECT_EQ(attributeOf(args[0], "type"), "int");
-    EXPECT_EQ(attributeOf(args[0], "optional"), "1");
+    EXPECT_EQ(args.size(), isVoiceObject(TARNO_OBJECT_NAME) ? 1u : 0u);
+    std::string given;
+    for (const auto* a : args)
+    {
+        EXPECT_EQ(attributeOf(a, "type"), "int");
+        EXPECT_EQ(attributeOf(a, "optional"), "1");
+        given += " 3";
+    }
+    host.clearEvents();
+    make(given);
+    EXPECT_TRUE(consoleTexts(hosttest::ConsoleLevel::warning).empty()) << given;
+    make(given + " 3");
+    EXPECT_FALSE(consoleTexts(hosttest::ConsoleLevel::warning).empty()) << given << " 3";
+    EXPECT_FALSE(childrenOf(root, "seealsolist", "seealso").empty());
+    if (!isVoiceObject(TARNO_OBJECT_NAME))
+        return;
 
     // The state codes the third outlet sends, every one of them.
     const auto* misc = root->FirstChildElement("misc");
@@ -113,15 +129,18 @@ TEST_F(ReferencePage, NamesTheObjectAndDescribesItsInletsAndOutlets)
     for (int c = client::toCode(VoiceState::Off); c <= client::toCode(VoiceState::Retrigger); ++c)
         expected.push_back(c);
     EXPECT_EQ(codes, expected);
-    EXPECT_FALSE(childrenOf(root, "seealsolist", "seealso").empty());
 }
 
+// A signal object also documents "signal", as the platform's pages do: the
+// host delivers the sound to its perform routine, not to a method.
 TEST_F(ReferencePage, DocumentsExactlyTheMethodsAPatchCanSend)
 {
     std::set<std::string> sendable;
     for (const auto& m : info.methods)
         if (!m.isPrivate())
             sendable.insert(m.name);
+    if (isSignalObject(TARNO_OBJECT_NAME))
+        sendable.insert("signal");
 
     std::set<std::string> documented;
     for (const auto* m : childrenOf(root, "methodlist", "method"))
@@ -211,9 +230,10 @@ TEST_F(ReferencePage, RangesAreWhereTheObjectClampsValues)
             if (!isNumber(*bound))
             {
                 // A bound given by another attribute: the voice count's
-                // ceiling. Set past it after creation, the value stops there.
+                // ceiling, the window that holds the hop. Set past it after
+                // creation, the value stops there.
                 ASSERT_NE(info.attribute(*bound), nullptr) << *bound;
-                const int object = make("3");
+                const int object = make(isVoiceObject(TARNO_OBJECT_NAME) ? "3" : "");
                 const double limit = number(object, *bound);
                 host.setAttribute(object, d.name,
                                   {Atom{static_cast<std::int64_t>(limit + b.step)}});
