@@ -56,12 +56,14 @@
 
 #include "analysis/PeakAnalyser.hpp"
 #include "clients/common/Message.hpp"
+#include "clients/common/ReadOnlyValue.hpp"
 #include "clients/common/Result.hpp"
 #include "clients/peaks/FrameQueue.hpp"
 #include "clients/peaks/PeaksParameters.hpp"
 #include "core/TarnoContext.hpp"
 #include "core/TarnoTensorView.hpp"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -187,6 +189,18 @@ class PeaksClient
     // from the window's centre, the time the frame stands for, to its end.
     // The binding's vector and clock come on top.
     static std::int64_t delaySamples(const ParamSetViewType& params) noexcept;
+
+    // "delay", in samples, and "dropped", beside the parameters in every
+    // host.
+    static constexpr std::array<ReadOnlyValue<PeaksClient>, 2> getReadOnlyValues() noexcept
+    {
+        return {{{"delay", "Delay (samples)",
+                  [](const PeaksClient&, const ParamSetViewType& params)
+                  { return delaySamples(params); }},
+                 {"dropped", "Dropped Frames",
+                  [](const PeaksClient& client, const ParamSetViewType&)
+                  { return client.dropped(); }}}};
+    }
 
     // The analysis settings the parameters stand for; a value no constraint
     // has seen (or a NaN) is clamped or replaced by its default here.

@@ -39,7 +39,7 @@ VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& con
 {
 }
 
-std::int64_t VoiceKeeperClient::delayFrames(ParamSetViewType& params) noexcept
+std::int64_t VoiceKeeperClient::delayFrames(const ParamSetViewType& params) noexcept
 {
     return std::max<std::int64_t>(params.template get<kMinTrackLen>() - 1, 0);
 }

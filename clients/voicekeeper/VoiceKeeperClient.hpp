@@ -72,6 +72,7 @@
 #include "algorithms/SineTrack.hpp"
 #include "algorithms/VoicePeak.hpp"
 #include "clients/common/Message.hpp"
+#include "clients/common/ReadOnlyValue.hpp"
 #include "clients/common/Result.hpp"
 #include "clients/common/VoiceBank.hpp"
 #include "clients/common/VoiceClientBase.hpp"
@@ -81,6 +82,7 @@
 #include "core/TarnoContext.hpp"
 #include "core/TarnoTensorView.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -125,7 +127,15 @@ class VoiceKeeperClient : public VoiceClientBase
 
     // Frames the voices lag the input with these parameters: the tracker's
     // report delay, minTrackLen - 1.
-    static std::int64_t delayFrames(ParamSetViewType& params) noexcept;
+    static std::int64_t delayFrames(const ParamSetViewType& params) noexcept;
+
+    // "delay", in frames, beside the parameters in every host.
+    static constexpr std::array<ReadOnlyValue<VoiceKeeperClient>, 1> getReadOnlyValues() noexcept
+    {
+        return {{{"delay", "Delay (frames)",
+                  [](const VoiceKeeperClient&, const ParamSetViewType& params)
+                  { return delayFrames(params); }}}};
+    }
 
     // One frame: inputs[0] frequencies (Hz), inputs[1] linear magnitudes;
     // entries that are no peak (VoiceBank::isPeak) are skipped. Writes the

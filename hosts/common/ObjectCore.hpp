@@ -35,6 +35,7 @@
 
 #include "clients/common/ParameterSet.hpp"
 #include "clients/common/ParameterTypes.hpp"
+#include "clients/common/ReadOnlyValue.hpp"
 #include "clients/common/Result.hpp"
 #include "core/TarnoContext.hpp"
 #include "core/TarnoTensor.hpp"
@@ -46,6 +47,7 @@
 #include "hosts/common/SendingThreads.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +73,18 @@ struct SignalInletsOf<Client, std::void_t<decltype(Client::kSignalInlets)>>
 {
 };
 
+// The values a client shows beside its parameters (ReadOnlyValue): its
+// getReadOnlyValues(), none for a client that declares none.
+template <typename Client, typename = void> struct ReadOnlyValuesOf
+{
+    static constexpr std::array<ReadOnlyValue<Client>, 0> values{};
+};
+template <typename Client>
+struct ReadOnlyValuesOf<Client, std::void_t<decltype(Client::getReadOnlyValues())>>
+{
+    static constexpr auto values = Client::getReadOnlyValues();
+};
+
 template <typename ClientWrapperT, typename HostAtom> class ObjectCore
 {
   public:
@@ -93,6 +107,7 @@ template <typename ClientWrapperT, typename HostAtom> class ObjectCore
     // A client with signal inlets analyses sound: its frames come from the
     // audio thread through takeFrame, not from lists through runFrame.
     static constexpr long kSignalInlets = SignalInletsOf<Client>::value;
+    static constexpr auto kReadOnlyValues = ReadOnlyValuesOf<Client>::values;
 
     ObjectCore() : mParams(ClientWrapperT::descript) {}
     ObjectCore(const ObjectCore&) = delete;
@@ -319,6 +334,21 @@ template <typename ClientWrapperT, typename HostAtom> class ObjectCore
                     number = static_cast<double>(v.value);
             });
         return number;
+    }
+
+    // The read-only value at `index` of kReadOnlyValues, now.
+    std::int64_t readOnlyValue(std::size_t index) const
+    {
+        return kReadOnlyValues[index].read(client(), params());
+    }
+
+    // The read-only value named `name`, or nothing.
+    std::optional<std::int64_t> readOnlyValue(const std::string& name) const
+    {
+        for (std::size_t i = 0; i < kReadOnlyValues.size(); ++i)
+            if (name == kReadOnlyValues[i].name)
+                return readOnlyValue(i);
+        return std::nullopt;
     }
 
     // ---- Messages -----------------------------------------------------------

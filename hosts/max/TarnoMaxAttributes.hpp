@@ -128,6 +128,20 @@ t_max_err TarnoMaxWrapper<ClientWrapperT>::getMax(Self* x, t_object*, long* coun
 
 template <typename ClientWrapperT>
 template <std::size_t I>
+t_max_err TarnoMaxWrapper<ClientWrapperT>::getReadOnly(Self* x, t_object*, long* count,
+                                                       t_atom** values)
+{
+    std::int64_t value = 0;
+    {
+        impl::CriticalScope lock(x->critical());
+        value = x->mCore.readOnlyValue(I);
+    }
+    return impl::answerAttribute(
+        count, values, [&](t_atom* atom) { atom_setlong(atom, static_cast<t_atom_long>(value)); });
+}
+
+template <typename ClientWrapperT>
+template <std::size_t I>
 t_max_err TarnoMaxWrapper<ClientWrapperT>::setMax(Self* x, t_object*, long count, t_atom* values)
 {
     impl::Failure failure;

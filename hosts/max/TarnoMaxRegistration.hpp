@@ -61,6 +61,18 @@ template <typename ClientWrapperT> void TarnoMaxWrapper<ClientWrapperT>::makeCla
                               gensym_tr("Report Warnings"));
 
     ClientWrapperT::descript.template iterateImpl<SetupAttribute>();
+    impl::forEachIndex(
+        [c](auto index)
+        {
+            constexpr std::size_t I = decltype(index)::value;
+            const auto& value = Core::kReadOnlyValues[I];
+            class_addattr(c,
+                          attribute_new(value.name, gensym("long"), 0,
+                                        impl::asMethod(&Self::template getReadOnly<I>), nullptr));
+            class_attr_addattr_format(c, value.name, "label", gensym("symbol"), 0, "s",
+                                      gensym_tr(value.label));
+        },
+        std::make_index_sequence<Core::kReadOnlyValues.size()>{});
 
     class_addmethod(c, impl::asMethod(&stdinletinfo), "inletinfo", A_CANT, 0);
     class_dumpout_wrap(c);

@@ -314,6 +314,10 @@ class TarnoMaxWrapper : public TarnoMaxBase<TarnoMaxWrapper<ClientWrapperT>>
     template <std::size_t I>
     static t_max_err getMax(Self* x, t_object*, long* count, t_atom** values);
 
+    // The getter of the client's read-only value I (a "long" attribute).
+    template <std::size_t I>
+    static t_max_err getReadOnly(Self* x, t_object*, long* count, t_atom** values);
+
     template <std::size_t I>
     static t_max_err setMax(Self* x, t_object*, long count, t_atom* values);
 

@@ -117,6 +117,8 @@ std::vector<std::string> TarnoPdWrapper<ClientWrapperT>::settingNames()
     Core::forEachParameterName([&](const std::string& own, auto, auto) { names.push_back(own); });
     names.push_back("warnings");
     names.push_back("latency");
+    for (const auto& value : Core::kReadOnlyValues)
+        names.push_back(value.name);
     return names;
 }
 
@@ -128,6 +130,8 @@ void TarnoPdWrapper<ClientWrapperT>::replyValue(const std::string& name)
         value = static_cast<double>(mCore.warnings());
     else if (name == "latency")
         value = 0.0;
+    else if (const auto readOnly = mCore.readOnlyValue(name))
+        value = static_cast<double>(*readOnly);
     if (!value)
     {
         std::string text = "get: no setting named '" + name + "'; known:";

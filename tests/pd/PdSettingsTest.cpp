@@ -64,4 +64,20 @@ TEST(PdSettings, CreationArgumentsAndMessagesLandWhereGetReadsThem)
     }
 }
 
+// The values an object shows beside its parameters ("delay" of the keeper,
+// in frames) answer "get" as they are now, as in Max.
+TEST(PdSettings, ReadOnlyValuesAnswerGetToo)
+{
+    const PdSession session("read-only");
+    session.write("player.pd", framePlayerPatch("tarno.voicekeeper 4 @mintracklen 3"));
+    session.write("in.txt", "0 get delay;\n"
+                            "0 mintracklen 5;\n"
+                            "0 get delay latency;\n");
+    const PdRun run = session.run({"player.pd"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Messages expected = {{"3", "delay", "2"}, {"3", "delay", "4"}, {"3", "latency", "0"}};
+    EXPECT_EQ(messagesOf(session.read("out.txt")), expected) << run.output;
+    EXPECT_TRUE(linesWith(run.output, "error").empty()) << run.output;
+}
+
 } // namespace
