@@ -44,21 +44,6 @@ std::int64_t VoiceKeeperClient::delayFrames(ParamSetViewType& params) noexcept
     return std::max<std::int64_t>(params.template get<kMinTrackLen>() - 1, 0);
 }
 
-double VoiceKeeperClient::aWeightingDb(double freqHz) noexcept
-{
-    // R_A(f) = 12194^2 f^4 / ((f^2 + 20.6^2) sqrt((f^2 + 107.7^2)(f^2 + 737.9^2))
-    //          (f^2 + 12194^2)),  A(f) = 20 log10 R_A(f) + 2.00 dB,
-    // written as a sum of logarithms so that no power of f overflows.
-    if (!(freqHz > 0.0) || !std::isfinite(freqHz))
-        return kNoRank;
-    const double f2 = freqHz * freqHz;
-    const double weighted =
-        20.0 * std::log10(12194.0 * 12194.0) + 80.0 * std::log10(freqHz) -
-        20.0 * std::log10(f2 + 20.6 * 20.6) - 10.0 * std::log10(f2 + 107.7 * 107.7) -
-        10.0 * std::log10(f2 + 737.9 * 737.9) - 20.0 * std::log10(f2 + 12194.0 * 12194.0) + 2.0;
-    return std::isfinite(weighted) ? weighted : kNoRank;
-}
-
 double VoiceKeeperClient::rankOf(double freqHz, double levelDb,
                                  std::int64_t priority) const noexcept
 {
@@ -68,7 +53,7 @@ double VoiceKeeperClient::rankOf(double freqHz, double levelDb,
     else if (priority == kLoudestMagnitude)
         rank = levelDb;
     else if (priority == kLoudestPerceived)
-        rank = levelDb + aWeightingDb(freqHz);
+        rank = levelDb + mLoudness.weightDb(freqHz);
     // NaN ranks last, so that every order below stays a strict weak order.
     return std::isnan(rank) ? kNoRank : rank;
 }
@@ -93,6 +78,9 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     keeper.levelOrder =
         settings.priority == kLoudestMagnitude || settings.priority == kLoudestPerceived;
     mPriority = settings.priority;
+    const double phon = params.template get<kPhon>();
+    if (phon != mLoudness.level())
+        mLoudness.setLevel(phon);
     mNoFlips = keeper.hold > 1;
     mBank.followVoiceCount(settings.numVoices, [this](std::int64_t count) { init(count); });
 

@@ -57,8 +57,12 @@
 // allocator under the same order.
 //
 // The priority has a third order beside the allocator's two: the level
-// weighted by the A-weighting curve, so that a loud partial where hearing is
-// most sensitive outranks low rumble of the same level.
+// weighted by the ear's equal-loudness contour at the listening level
+// `phon` (EqualLoudness), so that a partial where hearing is most
+// sensitive outranks one of the same level where it is not. The default
+// is the loudest first, as in the allocator's order 1: on the quality
+// benchmark it keeps more of the sound, and of the bass, than the
+// perceived order at any listening level.
 //
 // The client adds no delay of its own: the voices follow the input by
 // minTrackLen - 1 frames, the tracker's report delay (delayFrames).
@@ -143,10 +147,6 @@ class VoiceKeeperClient : public VoiceClientBase
     void init(std::int64_t n);
 
     MessageResult<void> clear();
-
-    // The A-weighting of a frequency in dB (0 at 1 kHz); -infinity for a
-    // frequency that is not positive and finite.
-    static double aWeightingDb(double freqHz) noexcept;
 
   private:
     // A reported track of this frame with its rank (higher is better).
@@ -266,6 +266,7 @@ class VoiceKeeperClient : public VoiceClientBase
     ScratchVector<std::size_t> mWindow;        // markTwins' sliding window
     bool mNoFlips = false;                     // this frame's: hold > 1
     std::int64_t mPriority = kDefaultPriority; // this frame's
+    EqualLoudness mLoudness{kDefaultPhon};     // at this frame's listening level
 };
 
 } // namespace tarno::client::voicekeeper

@@ -24,6 +24,7 @@
 #include "ModuleFixture.hpp"
 #include "SlotOracle.hpp"
 #include "TrackerOracle.hpp"
+#include "clients/voicekeeper/EqualLoudness.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -314,12 +315,10 @@ double rankDb(double freqHz, double levelDb, int priority)
 {
     if (priority == 1)
         return levelDb;
-    // A-weighting, the curve the keeper's third order uses.
-    const double f2 = freqHz * freqHz;
-    const double ra = 12194.0 * 12194.0 * f2 * f2 /
-                      ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) *
-                       (f2 + 12194.0 * 12194.0));
-    return levelDb + 20.0 * std::log10(ra) + 2.0;
+    // The equal-loudness weighting the keeper's third order uses, at its
+    // default listening level.
+    static const client::voicekeeper::EqualLoudness loudness(80.0);
+    return levelDb + loudness.weightDb(freqHz);
 }
 
 double rankDb(const algorithm::VoicePeak& voice, int priority)

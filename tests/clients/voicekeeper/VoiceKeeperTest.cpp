@@ -500,27 +500,45 @@ TEST(VoiceKeeperTwins, AVoiceFollowsTheStrongerPeakOfItsPartial)
     }
 }
 
-TEST(VoiceKeeperPriority, AWeightingFollowsTheStandardCurve)
+// The contour at 40 phon, as the standard tabulates it (dB, to 0.01), and
+// between its frequencies and beyond them.
+TEST(VoiceKeeperPriority, TheWeightingFollowsTheEqualLoudnessContour)
 {
     struct Case
     {
-        double freqHz, weightDb;
+        std::size_t point;
+        double levelDb;
     };
-    // Published values of the curve, given to 0.1 dB.
-    for (const Case& c : {Case{50, -30.2}, Case{100, -19.1}, Case{1000, 0.0}, Case{2000, 1.2},
-                          Case{4000, 1.0}, Case{10000, -2.5}})
+    const EqualLoudness at40(40.0);
+    for (const Case& c :
+         {Case{0, 99.85}, Case{7, 64.37}, Case{17, 40.01}, Case{23, 36.65}, Case{28, 51.49}})
     {
-        SCOPED_TRACE(c.freqHz);
-        EXPECT_NEAR(VoiceKeeperClient::aWeightingDb(c.freqHz), c.weightDb, 0.1);
+        SCOPED_TRACE(c.point);
+        EXPECT_NEAR(at40.contourDb(c.point), c.levelDb, 0.01);
     }
+    EXPECT_NEAR(at40.weightDb(1000.0), 0.0, 1e-12);
+    EXPECT_NEAR(at40.weightDb(100.0), 40.01 - 64.37, 0.01);
+    // Halfway between 100 and 125 Hz in log frequency, and beyond the ends.
+    EXPECT_NEAR(at40.weightDb(std::sqrt(100.0 * 125.0)),
+                0.5 * (at40.weightDb(100.0) + at40.weightDb(125.0)), 1e-12);
+    EXPECT_EQ(at40.weightDb(10.0), at40.weightDb(20.0));
+    EXPECT_EQ(at40.weightDb(18000.0), at40.weightDb(12500.0));
     const double inf = std::numeric_limits<double>::infinity();
     for (double bad : {0.0, -100.0, inf, std::nan("")})
-        EXPECT_EQ(VoiceKeeperClient::aWeightingDb(bad), -inf) << bad;
+        EXPECT_EQ(at40.weightDb(bad), -inf) << bad;
+
+    // Louder listening flattens the bass; levels beyond the standard's
+    // range are held at its ends.
+    const EqualLoudness at80(80.0);
+    EXPECT_NEAR(at80.weightDb(100.0), -12.47, 0.01);
+    EXPECT_EQ(EqualLoudness(200.0).level(), EqualLoudness::kMaxPhon);
+    EXPECT_EQ(EqualLoudness(0.0).level(), EqualLoudness::kMinPhon);
 }
 
 // Four partials on two voices: 80 Hz at 0 dB, 3000 Hz at -4, 1000 Hz at -8
-// and 200 Hz at -6. Weighted by hearing, the 3 kHz and 1 kHz partials are
-// the loudest, and the low ones the quietest.
+// and 200 Hz at -6. Weighted by hearing at 80 phon (-15, +3, 0 and -6 dB),
+// the 3 kHz and 1 kHz partials are the loudest, and the low ones the
+// quietest.
 TEST(VoiceKeeperPriority, EachOrderVoicesItsOwnFirstTracks)
 {
     struct Case
@@ -540,6 +558,35 @@ TEST(VoiceKeeperPriority, EachOrderVoicesItsOwnFirstTracks)
         for (int f = 0; f < 5; ++f)
             EXPECT_EQ(keeper.run(peaks.freqs, peaks.mags).freqs, c.voiced);
     }
+}
+
+// One voice for 100 Hz at 0 dB and 1 kHz at -15 dB. Heard at 40 phon the
+// bass weighs -24 dB and loses; at 80 phon -12 dB and wins, as it does
+// loudest first, the default order.
+TEST(VoiceKeeperPriority, TheListeningLevelDecidesWhetherTheBassIsHeard)
+{
+    struct Case
+    {
+        std::int64_t priority;
+        double phon, voicedHz;
+    };
+    for (const Case& c :
+         {Case{kLoudestPerceived, 40.0, 1000.0}, Case{kLoudestPerceived, 80.0, 100.0},
+          Case{kLoudestMagnitude, 40.0, 100.0}})
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << "priority " << c.priority << ", " << c.phon << " phon");
+        KeeperHarness keeper(1);
+        keeper.view().set<kPrioritisedVoices>(c.priority);
+        keeper.view().set<kPhon>(c.phon);
+        EXPECT_EQ(keeper.run({100.0, 1000.0}, {1.0, fromDb(-15.0)}).freqs[0], c.voicedHz);
+    }
+    KeeperHarness keeper(1);
+    EXPECT_EQ(keeper.view().get<kPrioritisedVoices>(), kLoudestMagnitude);
+    Result report;
+    keeper.view().set<kPhon>(100.0, &report);
+    EXPECT_EQ(keeper.view().get<kPhon>(), EqualLoudness::kMaxPhon);
+    EXPECT_EQ(report.message(), "phon value (100) above absolute maximum (90)");
 }
 
 TEST(VoiceKeeperDelay, TheDeclaredDelayIsHowLateAPartialIsVoiced)
