@@ -89,51 +89,65 @@ TEST(VoiceKeeperHysteresis, TwoTracksANearlyEqualLevelDoNotSwapTheVoice)
     }
 }
 
-// An incumbent at -20 dB and, from frame 1, a contender `lead` dB louder in
-// each frame: the contender takes the voice (a Retrigger) in the frame where
-// it has led by more than the margin for hold consecutive frames.
-TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceAfterHoldFramesAheadByTheMargin)
+// An incumbent at 440 Hz, then a 5 kHz partial at 0 dB on the second voice,
+// then from frame 1 on a contender at 1500 Hz, `lead` dB louder in each
+// frame than the incumbent: the contender takes the incumbent's voice (a
+// Retrigger) in the frame given. Within 25 dB of the loudest track it does
+// so as soon as it leads by the margin; further down it needs half a dB
+// more lead for every dB below that, for hold frames in a row, unless it
+// is an onset, ahead by 10 dB and as much more.
+TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceByItsLeadItsDepthAndHold)
 {
     constexpr int kNever = -1;
     struct Case
     {
+        const char* what;
         std::int64_t hold;
-        double marginDb;
+        double marginDb, incumbentDb;
         std::vector<double> leadDb; // frames 1, 2, ...
         int takeover;
     };
-    const std::vector<double> steady6(10, 6.0);
+    const auto steady = [](double db) { return std::vector<double>(10, db); };
     const std::vector<Case> cases{
-        {1, 3.0, steady6, 1},
-        {3, 3.0, steady6, 3},
-        {5, 3.0, steady6, 5},
-        {3, 3.0, std::vector<double>(10, 3.1), 3},
-        {3, 3.0, std::vector<double>(10, 2.9), kNever},
-        {3, 0.0, std::vector<double>(10, 0.5), 3},
+        {"loud, ahead by the margin", 3, 3.0, -20.0, steady(3.1), 1},
+        {"loud, short of the margin", 3, 3.0, -20.0, steady(2.9), kNever},
+        {"loud, no margin", 3, 0.0, -20.0, steady(0.5), 1},
+        // At -31 dB, 6 dB below the band: a margin of 6 dB.
+        {"quiet, hold 3", 3, 3.0, -40.0, steady(9.0), 3},
+        {"quiet, hold 1", 1, 3.0, -40.0, steady(9.0), 1},
+        {"quiet, hold 5", 5, 3.0, -40.0, steady(9.0), 5},
+        // At -34 dB a margin of 7.5 dB.
+        {"quiet, short of its margin", 3, 3.0, -40.0, steady(6.0), kNever},
         // Behind in frame 3: the count starts again.
-        {3, 3.0, {6, 6, -6, 6, 6, 6, 6, 6}, 6},
+        {"quiet, behind once", 3, 3.0, -40.0, {9, 9, -6, 9, 9, 9, 9, 9}, 6},
         // Not behind, but short of the margin, in frame 2.
-        {3, 3.0, {6, 1, 6, 6, 6, 6}, 5},
-        // An onset, 10 dB ahead or more, needs no hold.
-        {3, 3.0, std::vector<double>(10, 10.5), 1},
-        {5, 3.0, std::vector<double>(10, 9.5), 5},
+        {"quiet, short once", 3, 3.0, -40.0, {9, 6, 9, 9, 9, 9}, 5},
+        // At -29 dB an onset needs 12 dB; at -34 dB, 14.5.
+        {"quiet onset", 3, 3.0, -45.0, steady(16.0), 1},
+        {"quiet, short of an onset", 5, 3.0, -45.0, steady(11.0), 5},
+        // No margin and no hold: no rule at any depth, as in the allocator.
+        {"quiet, no margin, hold 1", 1, 0.0, -60.0, steady(0.5), 1},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "hold " << c.hold << " margin " << c.marginDb
-                                          << " takeover " << c.takeover);
-        KeeperHarness keeper(1);
+        SCOPED_TRACE(c.what);
+        KeeperHarness keeper(2);
         keeper.view().set<kPrioritisedVoices>(kLoudestMagnitude);
         keeper.view().set<kHold>(c.hold);
         keeper.view().set<kMargin>(c.marginDb);
-        const double incumbent = 0.1;
-        EXPECT_EQ(keeper.run({440.0}, {incumbent}).freqs[0], 440.0);
+        // Quiet peaks are born beside the loud one.
+        keeper.view().set<kBirthLowThreshold>(-100.0);
+        keeper.view().set<kBirthHighThreshold>(-100.0);
+        const double incumbent = fromDb(c.incumbentDb);
+        ASSERT_EQ(keeper.run({440.0}, {incumbent}).freqs[0], 440.0);
+        const Frame both = keeper.run({5000.0, 440.0}, {1.0, incumbent});
+        ASSERT_EQ(both.freqs, (std::vector<double>{440.0, 5000.0}));
         for (std::size_t i = 0; i < c.leadDb.size(); ++i)
         {
             const int f = static_cast<int>(i) + 1;
             SCOPED_TRACE(::testing::Message() << "frame " << f);
-            const Frame out =
-                keeper.run({440.0, 1500.0}, {incumbent, incumbent * fromDb(c.leadDb[i])});
+            const Frame out = keeper.run({5000.0, 440.0, 1500.0},
+                                         {1.0, incumbent, incumbent * fromDb(c.leadDb[i])});
             const bool taken = c.takeover != kNever && f >= c.takeover;
             EXPECT_EQ(out.freqs[0], taken ? 1500.0 : 440.0);
             EXPECT_EQ(out.states[0], f == c.takeover ? kRetrigger : kSustain);
@@ -167,7 +181,11 @@ TEST(VoiceKeeperHysteresis, AOneFrameIntruderDoesNotEvictASteadyPartial)
 }
 
 // A partial at 440 Hz, 0.5, missing from frame 3 for `dropout` frames. A
-// held frame shows the last frequency, its level `fade` dB down.
+// held frame shows the last frequency, its level `fade` dB down: 12 dB a
+// frame when nothing could hide the partial, none while a peak as loud
+// lies within the tracking reach (a partial at 480 Hz on the other voice),
+// and the tracker's 6 dB where the report lags far enough to see the
+// partial come back.
 TEST(VoiceKeeperGap, AShortDropoutKeepsTheVoiceAndItsState)
 {
     struct Case
@@ -175,32 +193,46 @@ TEST(VoiceKeeperGap, AShortDropoutKeepsTheVoiceAndItsState)
         std::int64_t gap;
         int dropout;
         std::int64_t minTrackLen;
+        bool neighbour;
         std::vector<double> states;
         std::vector<double> fadeDb;
     };
     const std::vector<Case> cases{
-        {2, 1, 1, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 6, 0, 0, 0, 0}},
-        {2, 2, 1, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 6, 12, 0, 0, 0}},
+        {2, 1, 1, false, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 12, 0, 0, 0, 0}},
+        {2, 2, 1, false, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 12, 24, 0, 0, 0}},
+        {2, 2, 1, true, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0, 0}},
         // Longer than the gap: released once the gap is over, with the held
         // values, and the partial's return is a new attack.
-        {1, 2, 1, {1, 2, 2, 2, 3, 1, 2, 2}, {0, 0, 0, 6, 6, 0, 0, 0}},
+        {1, 2, 1, false, {1, 2, 2, 2, 3, 1, 2, 2}, {0, 0, 0, 12, 12, 0, 0, 0}},
         // No gap: the allocator's release and attack.
-        {0, 1, 1, {1, 2, 2, 3, 1, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {0, 1, 1, false, {1, 2, 2, 3, 1, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0, 0}},
         // Delayed voices see the dropout minTrackLen - 1 frames later.
-        {2, 1, 3, {0, 0, 1, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 6, 0, 0}},
+        {2, 1, 3, false, {0, 0, 1, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 6, 0, 0}},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "gap " << c.gap << " dropout " << c.dropout
-                                          << " minTrackLen " << c.minTrackLen);
-        KeeperHarness keeper(1);
+        SCOPED_TRACE(::testing::Message()
+                     << "gap " << c.gap << " dropout " << c.dropout << " minTrackLen "
+                     << c.minTrackLen << " neighbour " << c.neighbour);
+        KeeperHarness keeper(c.neighbour ? 2 : 1);
         keeper.view().set<kGap>(c.gap);
         keeper.view().set<kMinTrackLen>(c.minTrackLen);
         for (std::size_t f = 0; f < c.states.size(); ++f)
         {
             SCOPED_TRACE(::testing::Message() << "frame " << f);
             const bool missing = f >= 3 && f < 3 + static_cast<std::size_t>(c.dropout);
-            const Frame out = missing ? keeper.run({}, {}) : keeper.run({440.0 + 0.1 * f}, {0.5});
+            std::vector<double> freqs, mags;
+            if (!missing)
+            {
+                freqs.push_back(440.0 + 0.1 * static_cast<double>(f));
+                mags.push_back(0.5);
+            }
+            if (c.neighbour)
+            {
+                freqs.push_back(480.0);
+                mags.push_back(0.5);
+            }
+            const Frame out = keeper.run(freqs, mags);
             EXPECT_EQ(out.states[0], c.states[f]);
             if (c.states[f] != kOff)
             {
