@@ -393,7 +393,12 @@ void VoiceKeeperClient::startVoice(std::int64_t slot, const Ranked& entry, bool 
     VoicePeak& voice = mBank.slots()[static_cast<std::size_t>(slot)];
     SlotStart& start = mStarts[static_cast<std::size_t>(slot)];
     start.frame = mBank.tracker().currentFrame();
-    start.fromHz = retrigger ? voice.freq : 0.0;
+    // The pitch the slot leaves: also that of a slot a clear or a new voice
+    // count freed while it sounded, where the start shows as an attack, so
+    // that the slot does not flip back to it in the next frame either.
+    const bool leaves = retrigger || (voice.state != toCode(VoiceState::Off) &&
+                                      voice.state != toCode(VoiceState::Release));
+    start.fromHz = leaves ? voice.freq : 0.0;
     continueVoice(slot, entry);
     voice.state = toCode(retrigger ? VoiceState::Retrigger : VoiceState::Attack);
 }

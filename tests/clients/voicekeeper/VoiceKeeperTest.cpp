@@ -416,6 +416,38 @@ TEST(VoiceKeeperHysteresis, AVoiceDoesNotFlipBackInTheNextFrame)
     }
 }
 
+// A voice on 440 Hz; a clear (or a new voice count) frees its slot while
+// it sounds, and in that frame a louder 1500 Hz partial starts on it (an
+// attack, as after every clear). In the next frame the 440 Hz partial leads
+// by 6 dB, near the loudest, and would take the slot straight back: 440,
+// 1500, 440 in consecutive frames. It waits a frame instead.
+TEST(VoiceKeeperHysteresis, AFreedSlotThatStillSoundsDoesNotFlipBack)
+{
+    for (const bool voiceCount : {false, true})
+    {
+        SCOPED_TRACE(voiceCount ? "a new voice count" : "clear");
+        KeeperHarness keeper(2);
+        keeper.view().set<kNumVoices>(LongRuntimeMaxParam(voiceCount ? 2 : 1, 2));
+        for (int f = 0; f < 3; ++f)
+            ASSERT_EQ(keeper.run({440.0}, {0.3}).freqs[0], 440.0);
+        if (voiceCount)
+            keeper.view().set<kNumVoices>(LongRuntimeMaxParam(1, 2));
+        else
+            keeper.client().clear();
+        const std::vector<Peaks> frames{{{440.0, 1500.0}, {0.3, 0.5}},
+                                        {{440.0, 1500.0}, {1.0, 0.5}},
+                                        {{440.0, 1500.0}, {1.0, 0.5}}};
+        const std::vector<double> freqs{1500.0, 1500.0, 440.0},
+            states{kAttack, kSustain, kRetrigger};
+        for (std::size_t f = 0; f < frames.size(); ++f)
+        {
+            const Frame out = keeper.run(frames[f].freqs, frames[f].mags);
+            EXPECT_EQ(out.freqs[0], freqs[f]) << "frame " << f;
+            EXPECT_EQ(out.states[0], states[f]) << "frame " << f;
+        }
+    }
+}
+
 // Two glides cross; where they meet the analysis gives one peak, so one
 // track ends there and the other partial comes back as a new track.
 TEST(VoiceKeeperGap, ACrossingPairKeepsBothVoicesWithoutANewAttack)
