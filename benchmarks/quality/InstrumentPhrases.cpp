@@ -57,9 +57,15 @@ std::uint8_t low7(int value)
     return static_cast<std::uint8_t>(std::clamp(value, 0, 127));
 }
 
-PhraseNote note(double onsetSec, double lengthSec, int key, int velocity = 90)
+PhraseNote note(double onsetSec, double lengthSec, int key, int velocity = 90, int part = 0)
 {
-    return PhraseNote{onsetSec, onsetSec + lengthSec, key, velocity};
+    return PhraseNote{onsetSec, onsetSec + lengthSec, key, velocity, part};
+}
+
+// Part p plays on channel p, but for the drum channel.
+std::uint8_t channelOf(int part)
+{
+    return static_cast<std::uint8_t>(std::clamp(part < 9 ? part : part + 1, 0, 15));
 }
 
 } // namespace
@@ -73,13 +79,13 @@ std::vector<InstrumentPhrase> instrumentPhrases()
 {
     std::vector<InstrumentPhrase> phrases;
 
-    InstrumentPhrase melody{"piano-melody", "piano melody", 0, 0.0, 0.0, {}};
+    InstrumentPhrase melody{"piano-melody", "piano melody", {0}, 0.0, 0.0, {}};
     const int melodyKeys[] = {72, 74, 76, 79, 76, 72, 69, 67, 72, 76, 79, 84};
     for (int i = 0; i < 12; ++i)
         melody.notes.push_back(note(0.1 + 0.25 * i, i == 11 ? 0.6 : 0.24, melodyKeys[i]));
     phrases.push_back(melody);
 
-    InstrumentPhrase chords{"piano-chords", "piano chords", 0, 0.0, 0.0, {}};
+    InstrumentPhrase chords{"piano-chords", "piano chords", {0}, 0.0, 0.0, {}};
     const int chordKeys[4][4] = {
         {60, 64, 67, 72}, {65, 69, 72, 77}, {67, 71, 74, 77}, {60, 64, 67, 72}};
     for (int c = 0; c < 4; ++c)
@@ -87,17 +93,81 @@ std::vector<InstrumentPhrase> instrumentPhrases()
             chords.notes.push_back(note(0.1 + 0.7 * c, 0.65, key, 80));
     phrases.push_back(chords);
 
-    InstrumentPhrase flute{"flute-legato", "legato flute", 73, 0.0, 0.0, {}};
+    InstrumentPhrase flute{"flute-legato", "legato flute", {73}, 0.0, 0.0, {}};
     const int fluteKeys[] = {79, 81, 83, 86, 83, 81, 79, 76};
     for (int i = 0; i < 8; ++i)
         flute.notes.push_back(note(0.1 + 0.35 * i, 0.37, fluteKeys[i])); // overlapping: legato
     phrases.push_back(flute);
 
-    InstrumentPhrase violin{"violin-vibrato", "violin with vibrato", 40, 5.5, 25.0, {}};
+    InstrumentPhrase violin{"violin-vibrato", "violin with vibrato", {40}, 5.5, 25.0, {}};
     const int violinKeys[] = {67, 74, 81, 76};
     for (int i = 0; i < 4; ++i)
         violin.notes.push_back(note(0.1 + 0.8 * i, 0.78, violinKeys[i]));
     phrases.push_back(violin);
+    return phrases;
+}
+
+std::vector<InstrumentPhrase> bassPhrases()
+{
+    std::vector<InstrumentPhrase> phrases;
+
+    // Bass notes on C2, A1, F2 and G1 (65, 55, 87 and 49 Hz) under chords.
+    InstrumentPhrase piano{"piano-bass", "piano chords over a bass line", {0}, 0.0, 0.0, {}};
+    const int bassKeys[4] = {36, 33, 41, 31};
+    const int chordKeys[4][3] = {{60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {55, 59, 62}};
+    for (int c = 0; c < 4; ++c)
+    {
+        piano.notes.push_back(note(0.1 + 0.7 * c, 0.65, bassKeys[c], 95));
+        for (int key : chordKeys[c])
+            piano.notes.push_back(note(0.1 + 0.7 * c, 0.65, key, 70));
+    }
+    phrases.push_back(piano);
+
+    // Strings on B1, E2, G2 and B2 (62 to 123 Hz) under a clarinet melody.
+    InstrumentPhrase clarinet{
+        "clarinet-strings", "a clarinet over low strings", {71, 48}, 0.0, 0.0, {}};
+    const int stringKeys[4] = {35, 40, 43, 47};
+    for (int i = 0; i < 4; ++i)
+        clarinet.notes.push_back(note(0.1 + 0.8 * i, 0.8, stringKeys[i], 90, 1));
+    const int clarinetKeys[8] = {62, 66, 69, 71, 69, 66, 64, 62};
+    for (int i = 0; i < 8; ++i)
+        clarinet.notes.push_back(note(0.1 + 0.4 * i, 0.38, clarinetKeys[i], 85));
+    phrases.push_back(clarinet);
+    return phrases;
+}
+
+std::vector<InstrumentPhrase> heldOutPhrases()
+{
+    std::vector<InstrumentPhrase> phrases;
+
+    InstrumentPhrase cello{"cello-vibrato", "cello with vibrato", {42}, 5.0, 20.0, {}};
+    const int celloKeys[] = {36, 43, 48, 55, 52, 45};
+    for (int i = 0; i < 6; ++i)
+        cello.notes.push_back(note(0.1 + 0.6 * i, 0.58, celloKeys[i]));
+    phrases.push_back(cello);
+
+    InstrumentPhrase organ{"organ-pedal", "organ chords over pedal notes", {19}, 0.0, 0.0, {}};
+    const int organKeys[4][4] = {
+        {36, 60, 64, 67}, {41, 60, 65, 69}, {43, 59, 62, 67}, {36, 55, 64, 72}};
+    for (int c = 0; c < 4; ++c)
+        for (int key : organKeys[c])
+            organ.notes.push_back(note(0.1 + 0.8 * c, 0.75, key, 80));
+    phrases.push_back(organ);
+
+    // Each string rings on under the next: up to six notes at once.
+    InstrumentPhrase guitar{"guitar-arpeggio", "a nylon guitar arpeggio", {24}, 0.0, 0.0, {}};
+    const int guitarKeys[2][6] = {{40, 47, 52, 56, 59, 64}, {45, 52, 57, 60, 64, 69}};
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 6; ++i)
+            guitar.notes.push_back(
+                note(0.1 + 1.2 * c + 0.15 * i, 1.15 - 0.15 * i, guitarKeys[c][i], 85));
+    phrases.push_back(guitar);
+
+    InstrumentPhrase brass{"brass-melody", "a brass melody", {61}, 0.0, 0.0, {}};
+    const int brassKeys[] = {55, 60, 64, 67, 65, 62, 59, 55};
+    for (int i = 0; i < 8; ++i)
+        brass.notes.push_back(note(0.1 + 0.3 * i, i == 7 ? 0.6 : 0.28, brassKeys[i]));
+    phrases.push_back(brass);
     return phrases;
 }
 
@@ -106,12 +176,21 @@ std::vector<std::uint8_t> midiFile(const InstrumentPhrase& phrase)
     std::vector<Event> events;
     events.push_back({0, 1, {0xff, 0x51, 0x03, 0x0f, 0x42, 0x40}}); // tempo: 1000000 us
     static_assert(kMicrosPerQuarter == 0x0f4240, "the tempo bytes above");
-    events.push_back({0, 1, {0xc0, low7(phrase.program)}});
+    for (std::size_t p = 0; p < phrase.programs.size(); ++p)
+        events.push_back({0,
+                          1,
+                          {static_cast<std::uint8_t>(0xc0 | channelOf(static_cast<int>(p))),
+                           low7(phrase.programs[p])}});
     double lastSec = 0.0;
     for (const PhraseNote& n : phrase.notes)
     {
-        events.push_back({tickOf(n.onsetSec), 2, {0x90, low7(n.key), low7(n.velocity)}});
-        events.push_back({tickOf(n.endSec), 0, {0x80, low7(n.key), 0x40}});
+        const std::uint8_t channel = channelOf(n.part);
+        events.push_back(
+            {tickOf(n.onsetSec),
+             2,
+             {static_cast<std::uint8_t>(0x90 | channel), low7(n.key), low7(n.velocity)}});
+        events.push_back(
+            {tickOf(n.endSec), 0, {static_cast<std::uint8_t>(0x80 | channel), low7(n.key), 0x40}});
         lastSec = std::max(lastSec, n.endSec);
     }
     if (phrase.vibratoHz > 0.0)
@@ -123,10 +202,12 @@ std::vector<std::uint8_t> midiFile(const InstrumentPhrase& phrase)
                                                                 static_cast<double>(tick) / 1000.0);
             const int bend = std::clamp(
                 8192 + static_cast<int>(std::lround(cents / kBendRangeCents * 8191.0)), 0, 16383);
-            events.push_back({tick,
-                              1,
-                              {0xe0, static_cast<std::uint8_t>(bend & 0x7f),
-                               static_cast<std::uint8_t>(bend >> 7)}});
+            for (std::size_t p = 0; p < phrase.programs.size(); ++p)
+                events.push_back({tick,
+                                  1,
+                                  {static_cast<std::uint8_t>(0xe0 | channelOf(static_cast<int>(p))),
+                                   static_cast<std::uint8_t>(bend & 0x7f),
+                                   static_cast<std::uint8_t>(bend >> 7)}});
         }
     }
     // One more second for the release tails, then the end of the track.

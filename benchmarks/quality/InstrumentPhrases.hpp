@@ -20,14 +20,15 @@ struct PhraseNote
     double endSec = 0.0;
     int key = 60; // MIDI key number; 69 is 440 Hz
     int velocity = 90;
+    int part = 0; // which of the phrase's instruments plays it
 };
 
 struct InstrumentPhrase
 {
     std::string name;
     std::string description;
-    int program = 0;        // General MIDI program, from 0
-    double vibratoHz = 0.0; // pitch-bend vibrato, none when 0
+    std::vector<int> programs; // General MIDI program of each part, from 0
+    double vibratoHz = 0.0;    // pitch-bend vibrato of every part, none when 0
     double vibratoCents = 0.0;
     std::vector<PhraseNote> notes;
 };
@@ -37,7 +38,18 @@ double keyHz(int key) noexcept;
 // piano melody, piano chords, legato flute, violin with vibrato.
 std::vector<InstrumentPhrase> instrumentPhrases();
 
-// returns: the bytes of a format-0 MIDI file that plays the phrase.
+// Phrases whose fundamentals reach below 160 Hz, where the ear's weighting
+// of quiet sounds would drop them: piano chords over a bass line, a
+// clarinet over low strings.
+std::vector<InstrumentPhrase> bassPhrases();
+
+// Phrases kept out of every choice the benchmark informs, to measure them
+// afresh: cello with vibrato, organ chords over pedal notes, a guitar
+// arpeggio, a brass melody.
+std::vector<InstrumentPhrase> heldOutPhrases();
+
+// returns: the bytes of a format-0 MIDI file that plays the phrase, part p
+// on MIDI channel p (the drum channel, 9, passed over).
 std::vector<std::uint8_t> midiFile(const InstrumentPhrase& phrase);
 
 // The sound font the renders use, when installed.

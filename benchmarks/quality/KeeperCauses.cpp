@@ -285,7 +285,8 @@ int main(int argc, char** argv)
     }
     const fs::path workDir = made;
     bool skipped = false;
-    std::vector<BenchSignal> signals = benchSignals(workDir, kSampleRate, only, skipped);
+    std::vector<BenchSignal> signals =
+        benchSignals(workDir, kSampleRate, only, skipped, SignalSet::Quality);
     std::error_code ec;
     fs::remove_all(workDir, ec);
 

@@ -2,27 +2,36 @@
 // known and instrument phrases rendered from MIDI are analysed into peaks,
 // played through each configuration of QualityRows.hpp at 8 and 16 voices
 // (the built module, loaded by path into the substitute host), resynthesised
-// and compared with what went in. Prints one Markdown table; not a timed
-// test, and every figure is the same on every run.
+// and compared with what went in. Prints Markdown tables, the keeper's goals
+// last; not a timed test, and every figure is the same on every run.
+//
+// The peaks can come from elsewhere instead (--peaks DIR: one frames file
+// per signal, NAME.frames, its timing from its header), so that the same
+// figures can be measured on another analyser's peaks; --write-inputs DIR
+// writes the signals for it.
 
 #include "BenchSignals.hpp"
+#include "KeeperGoals.hpp"
 #include "QualityMetrics.hpp"
 #include "QualityRows.hpp"
+#include "TableText.hpp"
 #include "analysis/PeakAnalyser.hpp"
 #include "hostsim/Host.hpp"
 #include "tools/analyse/AudioFile.hpp"
+#include "tools/resynth/FramesHeader.hpp"
 #include "tools/resynth/OscillatorBank.hpp"
 #include "tools/resynth/VoiceStream.hpp"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,18 +46,6 @@ using hostsim::Atoms;
 
 constexpr double kSampleRate = 44100.0;
 constexpr std::size_t kPeaksPerFrame = 32;
-
-struct RowTotals
-{
-    double snrSum = 0.0;
-    double voicedSum = 0.0;
-    int signals = 0;
-    QualityFigures sums;
-    double instrumentSnrSum = 0.0;
-    int instruments = 0;
-    std::size_t delayFrames = 0; // the true delay, compensated
-    std::map<std::string, double> snrBySignal;
-};
 
 std::int64_t integerOf(const Atoms& value, std::int64_t fallback)
 {
@@ -119,84 +116,118 @@ tools::VoiceStream runObject(hostsim::Host& host, const std::string& boxText,
     return voices;
 }
 
-std::string fixed(double value, int decimals)
+// A frames file's peaks and where its frames stand.
+// throws: std::runtime_error for a file that cannot be read or a line that
+// is not a frame.
+std::vector<analysis::PeakFrame> readPeaks(const fs::path& path, FrameTiming& timing,
+                                           tools::ResynthSettings& resynth)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    std::ifstream headerIn(path);
+    if (!headerIn)
+        throw std::runtime_error("cannot read " + path.string());
+    const tools::FramesHeader header = tools::readFramesHeader(headerIn);
+    if (!header.sampleRate || !header.hop)
+        throw std::runtime_error(path.string() + ": its header gives no rate or hop");
+    timing.sampleRate = *header.sampleRate;
+    timing.hop = *header.hop;
+    // Frame 0 stands where the header's first time says, else at the
+    // window's centre.
+    timing.firstFrameSample =
+        !header.timesSec.empty()
+            ? static_cast<std::size_t>(std::llround(header.timesSec[0] * timing.sampleRate))
+            : header.startSample().value_or(timing.firstFrameSample);
+    resynth.sampleRate = timing.sampleRate;
+    resynth.hop = timing.hop;
+    resynth.startSample = timing.firstFrameSample;
+
+    std::vector<analysis::PeakFrame> frames;
+    std::ifstream in(path);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+    {
+        ++number;
+        const std::size_t at = line.find_first_not_of(" \t\r");
+        if (at == std::string::npos || line[at] == '#')
+            continue;
+        const std::size_t bar = line.find('|');
+        if (bar == std::string::npos)
+            throw std::runtime_error(path.string() + ":" + std::to_string(number) +
+                                     ": a frame has no |");
+        std::istringstream freqs(line.substr(0, bar));
+        std::istringstream mags(line.substr(bar + 1));
+        analysis::PeakFrame frame;
+        double freqHz = 0.0;
+        double mag = 0.0;
+        while (freqs >> freqHz && mags >> mag)
+            frame.peaks.push_back({freqHz, mag});
+        frames.push_back(std::move(frame));
+    }
+    return frames;
 }
 
-// The keeper's goals against the allocator, at each voice count, when the
-// default rows ran: its default order beside the allocator's loudest first.
-void printGoals(std::map<std::string, RowTotals>& totals, const std::vector<int>& voiceCounts)
+struct ResultOrder
 {
-    const auto find = [&](const std::string& label, int voices) -> const RowTotals*
+    ResultTable table;
+    std::vector<std::string> keys;            // in the order the rows first ran
+    std::map<std::string, std::size_t> delay; // the true delay, compensated
+};
+
+void printTotals(const ResultOrder& results, const std::map<std::string, SignalTraits>& traits)
+{
+    std::cout << "\nOver all signals (SNR, voiced and onset: means; counts: sums; low dB: the "
+                 "mean over the signals with 1 % of their energy below 160 Hz):\n\n"
+                 "| configuration | voices | SNR dB | instrument SNR dB | voiced % | low dB | "
+                 "taken | flips | short | jumps | onset | missed |\n"
+                 "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const std::string& key : results.keys)
     {
-        const auto it = totals.find(label + " | " + std::to_string(voices));
-        return it == totals.end() || it->second.signals == 0 ? nullptr : &it->second;
-    };
-    const auto yes = [](bool met) { return met ? "yes" : "no"; };
-    bool header = false;
-    for (const int voices : voiceCounts)
-    {
-        const RowTotals* keeper = find("keeper perceived", voices);
-        const RowTotals* keeper3 = find("keeper perceived mtl3", voices);
-        const RowTotals* loudest = find("allocator loudest", voices);
-        const RowTotals* loudest3 = find("allocator loudest mtl3", voices);
-        const RowTotals* lowest3 = find("allocator lowest mtl3", voices);
-        if (!keeper || !keeper3 || !loudest || !loudest3 || !lowest3 || keeper->instruments == 0 ||
-            loudest->instruments == 0)
-            continue;
-        if (!header)
-            std::cout << "\nGoals: keeper perceived (its default) against the allocator, "
-                         "loudest first unless said:\n\n"
-                         "| voices | goal | keeper | allocator | met |\n"
-                         "|---:|---|---:|---:|---|\n";
-        header = true;
-        const auto row = [&](const char* goal, const std::string& k, const std::string& a, bool met)
+        const RowResults& row = results.table.at(key);
+        QualityFigures sum;
+        double instrumentSnr = 0.0;
+        int instruments = 0;
+        double low = 0.0;
+        int lows = 0;
+        for (const auto& [name, fig] : row.bySignal)
         {
-            std::cout << "| " << voices << " | " << goal << " | " << k << " | " << a << " | "
-                      << yes(met) << " |\n";
-        };
-        const double cut = loudest->sums.takenLive > 0
-                               ? 100.0 * (1.0 - static_cast<double>(keeper->sums.takenLive) /
-                                                    static_cast<double>(loudest->sums.takenLive))
-                               : 0.0;
-        row("taken from continuing tracks, at least 80 % fewer",
-            std::to_string(keeper->sums.takenLive) + " (" + fixed(-cut, 0) + " %)",
-            std::to_string(loudest->sums.takenLive), cut >= 80.0);
-        row("A, B, A flips: none", std::to_string(keeper->sums.flips),
-            std::to_string(loudest->sums.flips), keeper->sums.flips == 0);
-        const double keeperSnr = keeper->instrumentSnrSum / keeper->instruments;
-        const double loudestSnr = loudest->instrumentSnrSum / loudest->instruments;
-        double worst = std::numeric_limits<double>::infinity();
-        std::string worstSignal;
-        for (const auto& [name, snr] : keeper->snrBySignal)
-        {
-            const auto other = loudest->snrBySignal.find(name);
-            if (other != loudest->snrBySignal.end() && snr - other->second < worst)
+            const SignalTraits& t = traits.at(name);
+            sum.snrDb += fig.snrDb;
+            sum.voicedFraction += fig.voicedFraction;
+            sum.takenLive += fig.takenLive;
+            sum.flips += fig.flips;
+            sum.shortRuns += fig.shortRuns;
+            sum.jumps += fig.jumps;
+            sum.onsetDelayFrames += fig.onsetDelayFrames;
+            sum.onsetsMissed += fig.onsetsMissed;
+            if (t.instrument)
             {
-                worst = snr - other->second;
-                worstSignal = name;
+                instrumentSnr += fig.snrDb;
+                ++instruments;
+            }
+            if (t.lowShare >= 0.01)
+            {
+                low += fig.lowBandDb;
+                ++lows;
             }
         }
-        row("instrument SNR at least 1.5 dB above (mean, dB)", fixed(keeperSnr, 2),
-            fixed(loudestSnr, 2), keeperSnr >= loudestSnr + 1.5);
-        row("SNR never below on any signal (worst difference, dB)",
-            fixed(worst, 2) + " (" + worstSignal + ")", "-", worst >= 0.0);
-        const long fewestShort = std::min(loudest3->sums.shortRuns, lowest3->sums.shortRuns);
-        row("runs under 3 frames, no more than with mintracklen 3 (either order)",
-            std::to_string(keeper->sums.shortRuns), std::to_string(fewestShort),
-            keeper->sums.shortRuns <= fewestShort);
-        const double onset = keeper->sums.onsetDelayFrames / keeper->signals;
-        const double onsetAllocator = loudest->sums.onsetDelayFrames / loudest->signals;
-        const double onset3 = keeper3->sums.onsetDelayFrames / keeper3->signals;
-        const double onsetAllocator3 = loudest3->sums.onsetDelayFrames / loudest3->signals;
-        row("onset delay (frames), no more, mintracklen 1", fixed(onset, 2),
-            fixed(onsetAllocator, 2), onset <= onsetAllocator);
-        row("onset delay (frames), no more, mintracklen 3", fixed(onset3, 2),
-            fixed(onsetAllocator3, 2), onset3 <= onsetAllocator3);
+        const double n = row.bySignal.empty() ? 1.0 : static_cast<double>(row.bySignal.size());
+        std::cout << "| " << key << " | " << fixed(sum.snrDb / n, 2) << " | "
+                  << (instruments > 0 ? fixed(instrumentSnr / instruments, 2) : "-") << " | "
+                  << fixed(100.0 * sum.voicedFraction / n, 1) << " | "
+                  << (lows > 0 ? fixed(low / lows, 2) : "-") << " | " << sum.takenLive << " | "
+                  << sum.flips << " | " << sum.shortRuns << " | " << sum.jumps << " | "
+                  << fixed(sum.onsetDelayFrames / n, 2) << " | " << sum.onsetsMissed << " |\n";
     }
+    bool anyAligned = false;
+    for (const std::string& key : results.keys)
+        if (results.delay.at(key) > 0)
+        {
+            if (!anyAligned)
+                std::cout << "\nVoices moved earlier by their true delay, mintracklen - 1 frames "
+                             "(every other row: none):\n\n";
+            anyAligned = true;
+            std::cout << "- " << key << ": " << results.delay.at(key) << " frames\n";
+        }
 }
 
 } // namespace
@@ -212,19 +243,35 @@ int main(int argc, char** argv)
     std::vector<std::string> extra;
     std::vector<int> voiceCounts{8, 16};
     std::string keepDir;
+    std::string peaksDir;
+    std::string inputsDir;
     std::vector<std::string> only;
+    SignalSet set = SignalSet::Quality;
+    const std::map<std::string, SignalSet> sets{{"core", SignalSet::Core},
+                                                {"quality", SignalSet::Quality},
+                                                {"held-out", SignalSet::HeldOut}};
     app.add_option("--row", extra,
                    "another configuration: LABEL MODULE CLASS \"ATTRIBUTES\" (repeatable)")
         ->expected(4)
         ->take_all();
     app.add_option("--voices", voiceCounts, "voice counts to run")->capture_default_str();
     app.add_option("--signal", only, "run only these signals (by name)");
+    app.add_option("--set", set,
+                   "the signals: quality (the goals' own), core (the nine the chain's benchmarks "
+                   "share) or held-out (kept out of every choice)")
+        ->transform(CLI::CheckedTransformer(sets, CLI::ignore_case))
+        ->default_str("quality");
     app.add_option("--keep", keepDir, "write every input and resynthesis as WAV here");
+    app.add_option("--peaks", peaksDir,
+                   "take each signal's peaks from the frames file NAME.frames here instead of "
+                   "analysing it");
+    app.add_option("--write-inputs", inputsDir, "write each signal as NAME.wav here, and stop");
     app.footer(R"(Columns: SNR is the resynthesis spectral SNR in dB; voiced the share of the
-input peak energy a voice sounds; taken the voices taken from tracks the
-input continues; flips A->B->A slot changes in consecutive frames; short the
-runs under 3 frames; jumps the steps over a semitone within a run; onset the
-mean delay in frames on known onsets (missed: never started).)");
+input peak energy a voice sounds; low the resynthesis's energy below 160 Hz
+against the input's, in dB; taken the voices taken from tracks the input
+continues; flips A->B->A slot changes in consecutive frames; short the runs
+under 3 frames; jumps the steps over a semitone within a run; onset the mean
+delay in frames on known onsets (missed: never started).)");
     try
     {
         app.parse(argc, argv);
@@ -260,24 +307,31 @@ mean delay in frames on known onsets (missed: never started).)");
     const fs::path workDir = made;
 
     bool phrasesSkipped = false;
-    std::vector<BenchSignal> signals = benchSignals(workDir, kSampleRate, only, phrasesSkipped);
+    std::vector<BenchSignal> signals =
+        benchSignals(workDir, kSampleRate, only, phrasesSkipped, set);
+    if (!inputsDir.empty())
+    {
+        fs::create_directories(inputsDir, ec);
+        for (const BenchSignal& signal : signals)
+            tools::writeWav((fs::path(inputsDir) / (signal.name + ".wav")).string(), signal.samples,
+                            kSampleRate);
+        fs::remove_all(workDir, ec);
+        std::cerr << "tarno_quality_bench: " << signals.size() << " signals written to "
+                  << inputsDir << '\n';
+        return phrasesSkipped ? 1 : 0;
+    }
 
     analysis::AnalysisSettings analysis;
     analysis.maxPeaks = kPeaksPerFrame;
-    FrameTiming timing{kSampleRate, analysis.windowSize, analysis.hop, analysis.maxFreqHz};
-    tools::ResynthSettings resynth;
-    resynth.sampleRate = kSampleRate;
-    resynth.hop = analysis.hop;
-    resynth.startSample = analysis.windowSize / 2;
 
     int status = 0;
-    std::map<std::string, RowTotals> totals;
-    std::vector<std::string> totalOrder;
+    ResultOrder results;
+    std::map<std::string, SignalTraits> traits;
     std::cout << "Every row's voices are moved earlier by its true delay, mintracklen - 1 "
                  "frames, for every object alike.\n\n"
-                 "| signal | configuration | voices | SNR dB | voiced % | taken | flips | short | "
-                 "jumps | onset | missed |\n"
-                 "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+                 "| signal | configuration | voices | SNR dB | voiced % | low dB | taken | flips | "
+                 "short | jumps | onset | missed |\n"
+                 "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     try
     {
         hostsim::Host host;
@@ -286,8 +340,17 @@ mean delay in frames on known onsets (missed: never started).)");
             host.loadModule(row.module);
         for (const BenchSignal& signal : signals)
         {
-            analysis::PeakAnalyser analyser(analysis, kSampleRate);
-            const auto peaks = analyser.analyse(signal.samples);
+            FrameTiming timing{kSampleRate, analysis.windowSize, analysis.hop, analysis.maxFreqHz,
+                               analysis.windowSize / 2};
+            tools::ResynthSettings resynth;
+            resynth.sampleRate = kSampleRate;
+            resynth.hop = analysis.hop;
+            resynth.startSample = analysis.windowSize / 2;
+            std::vector<analysis::PeakFrame> peaks;
+            if (!peaksDir.empty())
+                peaks = readPeaks(fs::path(peaksDir) / (signal.name + ".frames"), timing, resynth);
+            else
+                peaks = analysis::PeakAnalyser(analysis, kSampleRate).analyse(signal.samples);
             std::vector<Atoms> freqs(peaks.size());
             std::vector<Atoms> mags(peaks.size());
             for (std::size_t k = 0; k < peaks.size(); ++k)
@@ -302,6 +365,10 @@ mean delay in frames on known onsets (missed: never started).)");
                 tools::writeWav((fs::path(keepDir) / (signal.name + ".wav")).string(),
                                 signal.samples, kSampleRate);
             }
+            SignalTraits& t = traits[signal.name];
+            t.instrument = signal.instrument;
+            t.mostPartials = signal.mostPartials;
+            t.crossing = signal.crossing;
             for (int voices : voiceCounts)
                 for (const ConfigRow& row : rows)
                 {
@@ -312,7 +379,11 @@ mean delay in frames on known onsets (missed: never started).)");
                         runObject(host, box, delayFrames, row.delayAttribute, freqs, mags);
                     const std::vector<float> out = tools::resynthesise(stream, resynth);
                     QualityFigures fig = voiceFigures(peaks, stream, signal.onsets, timing);
-                    fig.snrDb = spectralSnrDb(signal.samples, out, timing);
+                    const QualityFigures spectral = spectralFigures(signal.samples, out, timing);
+                    fig.snrDb = spectral.snrDb;
+                    fig.lowShare = spectral.lowShare;
+                    fig.lowBandDb = spectral.lowBandDb;
+                    t.lowShare = spectral.lowShare;
                     if (!keepDir.empty())
                         tools::writeWav((fs::path(keepDir) / (signal.name + "." + row.label + "." +
                                                               std::to_string(voices) + ".wav"))
@@ -320,30 +391,16 @@ mean delay in frames on known onsets (missed: never started).)");
                                         out, kSampleRate);
                     std::cout << "| " << signal.name << " | " << row.label << " | " << voices
                               << " | " << fixed(fig.snrDb, 2) << " | "
-                              << fixed(100.0 * fig.voicedFraction, 1) << " | " << fig.takenLive
-                              << " | " << fig.flips << " | " << fig.shortRuns << " | " << fig.jumps
-                              << " | " << fixed(fig.onsetDelayFrames, 2) << " | "
-                              << fig.onsetsMissed << " |\n";
+                              << fixed(100.0 * fig.voicedFraction, 1) << " | "
+                              << fixed(fig.lowBandDb, 2) << " | " << fig.takenLive << " | "
+                              << fig.flips << " | " << fig.shortRuns << " | " << fig.jumps << " | "
+                              << fixed(fig.onsetDelayFrames, 2) << " | " << fig.onsetsMissed
+                              << " |\n";
                     const std::string key = row.label + " | " + std::to_string(voices);
-                    if (totals.find(key) == totals.end())
-                        totalOrder.push_back(key);
-                    RowTotals& t = totals[key];
-                    t.delayFrames = delayFrames;
-                    t.snrSum += fig.snrDb;
-                    t.snrBySignal[signal.name] = fig.snrDb;
-                    t.voicedSum += fig.voicedFraction;
-                    ++t.signals;
-                    t.sums.takenLive += fig.takenLive;
-                    t.sums.flips += fig.flips;
-                    t.sums.shortRuns += fig.shortRuns;
-                    t.sums.jumps += fig.jumps;
-                    t.sums.onsetDelayFrames += fig.onsetDelayFrames;
-                    t.sums.onsetsMissed += fig.onsetsMissed;
-                    if (signal.instrument)
-                    {
-                        t.instrumentSnrSum += fig.snrDb;
-                        ++t.instruments;
-                    }
+                    if (results.table.find(key) == results.table.end())
+                        results.keys.push_back(key);
+                    results.table[key].bySignal[signal.name] = fig;
+                    results.delay[key] = delayFrames;
                 }
         }
     }
@@ -354,32 +411,9 @@ mean delay in frames on known onsets (missed: never started).)");
     }
     fs::remove_all(workDir, ec);
 
-    std::cout << "\nOver all signals (SNR, voiced and onset: means; counts: sums):\n\n"
-                 "| configuration | voices | SNR dB | instrument SNR dB | voiced % | taken | "
-                 "flips | short | jumps | onset | missed |\n"
-                 "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
-    for (const std::string& key : totalOrder)
-    {
-        const RowTotals& t = totals[key];
-        const double n = t.signals > 0 ? t.signals : 1;
-        std::cout << "| " << key << " | " << fixed(t.snrSum / n, 2) << " | "
-                  << (t.instruments > 0 ? fixed(t.instrumentSnrSum / t.instruments, 2) : "-")
-                  << " | " << fixed(100.0 * t.voicedSum / n, 1) << " | " << t.sums.takenLive
-                  << " | " << t.sums.flips << " | " << t.sums.shortRuns << " | " << t.sums.jumps
-                  << " | " << fixed(t.sums.onsetDelayFrames / n, 2) << " | " << t.sums.onsetsMissed
-                  << " |\n";
-    }
-    bool anyAligned = false;
-    for (const std::string& key : totalOrder)
-        if (totals[key].delayFrames > 0)
-        {
-            if (!anyAligned)
-                std::cout << "\nVoices moved earlier by their true delay, mintracklen - 1 frames "
-                             "(every other row: none):\n\n";
-            anyAligned = true;
-            std::cout << "- " << key << ": " << totals[key].delayFrames << " frames\n";
-        }
-    printGoals(totals, voiceCounts);
+    printTotals(results, traits);
+    printKeeperGoalSignals(std::cout, results.table, traits, voiceCounts);
+    printKeeperGoals(std::cout, results.table, traits, voiceCounts);
     if (phrasesSkipped)
         std::cout << "\nInstrument phrases skipped: fluidsynth or its General MIDI sound font "
                      "is missing (scripts/bootstrap installs both).\n";

@@ -39,8 +39,8 @@ bool hasPeakNear(const analysis::PeakFrame& frame, double freqHz)
 
 } // namespace
 
-double spectralSnrDb(const std::vector<float>& input, const std::vector<float>& output,
-                     const FrameTiming& timing)
+QualityFigures spectralFigures(const std::vector<float>& input, const std::vector<float>& output,
+                               const FrameTiming& timing)
 {
     analysis::FrameSpectrum inSpectrum(analysis::WindowKind::hann, timing.windowSize,
                                        timing.windowSize);
@@ -53,6 +53,8 @@ double spectralSnrDb(const std::vector<float>& input, const std::vector<float>& 
         std::min(timing.windowSize / 2, static_cast<std::size_t>(timing.maxFreqHz / binHz));
     double signal = 0.0;
     double error = 0.0;
+    double lowIn = 0.0;
+    double lowOut = 0.0;
     for (std::size_t start = 0; start + timing.windowSize <= input.size(); start += timing.hop)
     {
         const std::vector<double>& x = inSpectrum.compute(input.data() + start);
@@ -63,11 +65,25 @@ double spectralSnrDb(const std::vector<float>& input, const std::vector<float>& 
             const double difference = std::sqrt(x[k]) - std::sqrt(y[k]);
             signal += x[k];
             error += difference * difference;
+            if (static_cast<double>(k) * binHz < kLowBandHz)
+            {
+                lowIn += x[k];
+                lowOut += y[k];
+            }
         }
     }
-    if (error <= 0.0)
-        return std::numeric_limits<double>::infinity();
-    return 10.0 * std::log10(signal / error);
+    QualityFigures fig;
+    fig.snrDb =
+        error > 0.0 ? 10.0 * std::log10(signal / error) : std::numeric_limits<double>::infinity();
+    fig.lowShare = signal > 0.0 ? lowIn / signal : 0.0;
+    fig.lowBandDb = lowIn > 0.0 ? 10.0 * std::log10(std::max(lowOut, lowIn * 1e-30) / lowIn) : 0.0;
+    return fig;
+}
+
+double spectralSnrDb(const std::vector<float>& input, const std::vector<float>& output,
+                     const FrameTiming& timing)
+{
+    return spectralFigures(input, output, timing).snrDb;
 }
 
 QualityFigures voiceFigures(const std::vector<analysis::PeakFrame>& peaks,
@@ -154,16 +170,16 @@ QualityFigures voiceFigures(const std::vector<analysis::PeakFrame>& peaks,
     }
 
     // Onsets, in frames from the first frame centred past them.
-    const double half = static_cast<double>(timing.windowSize) / 2.0;
+    const double centre = static_cast<double>(timing.firstFrameSample);
     const double hop = static_cast<double>(timing.hop);
     double delaySum = 0.0;
     for (const KnownOnset& onset : onsets)
     {
         const auto first =
-            static_cast<long>(std::ceil((onset.timeSec * timing.sampleRate - half) / hop));
+            static_cast<long>(std::ceil((onset.timeSec * timing.sampleRate - centre) / hop));
         const auto last = std::min(
             first + kOnsetLateFrames,
-            static_cast<long>(std::floor((onset.endSec * timing.sampleRate - half) / hop)));
+            static_cast<long>(std::floor((onset.endSec * timing.sampleRate - centre) / hop)));
         bool found = false;
         for (long k = std::max(0L, first - kOnsetEarlyFrames);
              k <= last && k < static_cast<long>(frames.size()) && !found; ++k)

@@ -9,6 +9,10 @@
 //                   10 log10(sum |X|^2 / sum (|X| - |Y|)^2) over the Hann
 //                   magnitude spectra of both (2048 points, hop 512, bins
 //                   up to the analysis limit), so phase does not count
+//   lowShare        the share of the input's energy in those spectra that
+//                   lies below kLowBandHz, the bass
+//   lowBandDb       the resynthesis's energy below kLowBandHz against the
+//                   input's there, in dB: how much of the bass it keeps
 //   voicedFraction  of the energy of the input peaks, the share that a
 //                   sounding voice is near (each peak voiced at most once)
 //   takenLive       voices released or retriggered while the input still
@@ -46,11 +50,20 @@ struct FrameTiming
     std::size_t windowSize = 2048;
     std::size_t hop = 512;
     double maxFreqHz = 10000.0;
+    // The sample frame 0 of the peaks stands for: its analysis window's
+    // centre (half the analyser's window).
+    std::size_t firstFrameSample = 1024;
 };
+
+// The top of the bass band, below which a weighting by the ear's curve
+// for quiet sounds loses most.
+constexpr double kLowBandHz = 160.0;
 
 struct QualityFigures
 {
     double snrDb = 0.0;
+    double lowShare = 0.0;
+    double lowBandDb = 0.0;
     double voicedFraction = 0.0;
     long takenLive = 0;
     long flips = 0;
@@ -62,10 +75,16 @@ struct QualityFigures
     long onsetsMissed = 0;
 };
 
+// snrDb, lowShare and lowBandDb of the resynthesis output against the
+// input (output padded or cut to the input's length); the other figures
+// are left at 0. A band with no input energy gives a lowBandDb of 0.
+QualityFigures spectralFigures(const std::vector<float>& input, const std::vector<float>& output,
+                               const FrameTiming& timing);
+
 double spectralSnrDb(const std::vector<float>& input, const std::vector<float>& output,
                      const FrameTiming& timing);
 
-// Everything above but snrDb.
+// Everything above but the spectral figures.
 QualityFigures voiceFigures(const std::vector<analysis::PeakFrame>& peaks,
                             const tools::VoiceStream& voices, const std::vector<KnownOnset>& onsets,
                             const FrameTiming& timing);

@@ -43,16 +43,16 @@ inline std::vector<ConfigRow> defaultRows()
                     "@prioritisedvoices 1 @mintracklen 3"});
 #endif
 #ifdef TARNO_VOICEKEEPER_MODULE
-    // The keeper with its defaults under each order; its declared delay is
-    // checked against the true one.
+    // The keeper with its defaults (the goals' row), at mintracklen 3, and
+    // under each order; its declared delay is checked against the true one.
     const std::string keeper = TARNO_VOICEKEEPER_MODULE;
+    rows.push_back({"keeper", keeper, "tarno.voicekeeper", "", "delay"});
+    rows.push_back({"keeper mtl3", keeper, "tarno.voicekeeper", "@mintracklen 3", "delay"});
     rows.push_back({"keeper lowest", keeper, "tarno.voicekeeper", "@prioritisedvoices 0", "delay"});
     rows.push_back(
         {"keeper loudest", keeper, "tarno.voicekeeper", "@prioritisedvoices 1", "delay"});
     rows.push_back(
         {"keeper perceived", keeper, "tarno.voicekeeper", "@prioritisedvoices 2", "delay"});
-    rows.push_back({"keeper perceived mtl3", keeper, "tarno.voicekeeper",
-                    "@prioritisedvoices 2 @mintracklen 3", "delay"});
 #endif
     return rows;
 }

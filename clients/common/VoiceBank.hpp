@@ -176,6 +176,8 @@ class VoiceBank
     const SlotQueue& freeVoices() const noexcept { return mFreeVoices; }
 
     const algorithm::PartialTracking& tracker() const noexcept { return mTracker; }
+    // The last frame's peaks as the tracker took them, in input order.
+    const ScratchVector<algorithm::SinePeak>& framePeaks() const noexcept { return mFramePeaks; }
     // Selects the tracker's matcher, for benchmarks that time the reference
     // matcher against the fast one.
     void setMatcher(algorithm::PartialTracking::Matcher matcher) noexcept

@@ -35,28 +35,15 @@ VoiceKeeperClient::VoiceKeeperClient(ParamSetViewType& params, TarnoContext& con
       mHeirs(ScratchAllocator<std::size_t>(context.allocator())),
       mStarts(ScratchAllocator<SlotStart>(context.allocator())),
       mByFreq(ScratchAllocator<std::size_t>(context.allocator())),
-      mWindow(ScratchAllocator<std::size_t>(context.allocator()))
+      mWindow(ScratchAllocator<std::size_t>(context.allocator())),
+      mHeardDb(ScratchAllocator<double>(context.allocator())),
+      mPeaksByFreq(ScratchAllocator<algorithm::SinePeak>(context.allocator()))
 {
 }
 
 std::int64_t VoiceKeeperClient::delayFrames(const ParamSetViewType& params) noexcept
 {
     return std::max<std::int64_t>(params.template get<kMinTrackLen>() - 1, 0);
-}
-
-double VoiceKeeperClient::aWeightingDb(double freqHz) noexcept
-{
-    // R_A(f) = 12194^2 f^4 / ((f^2 + 20.6^2) sqrt((f^2 + 107.7^2)(f^2 + 737.9^2))
-    //          (f^2 + 12194^2)),  A(f) = 20 log10 R_A(f) + 2.00 dB,
-    // written as a sum of logarithms so that no power of f overflows.
-    if (!(freqHz > 0.0) || !std::isfinite(freqHz))
-        return kNoRank;
-    const double f2 = freqHz * freqHz;
-    const double weighted =
-        20.0 * std::log10(12194.0 * 12194.0) + 80.0 * std::log10(freqHz) -
-        20.0 * std::log10(f2 + 20.6 * 20.6) - 10.0 * std::log10(f2 + 107.7 * 107.7) -
-        10.0 * std::log10(f2 + 737.9 * 737.9) - 20.0 * std::log10(f2 + 12194.0 * 12194.0) + 2.0;
-    return std::isfinite(weighted) ? weighted : kNoRank;
 }
 
 double VoiceKeeperClient::rankOf(double freqHz, double levelDb,
@@ -68,7 +55,7 @@ double VoiceKeeperClient::rankOf(double freqHz, double levelDb,
     else if (priority == kLoudestMagnitude)
         rank = levelDb;
     else if (priority == kLoudestPerceived)
-        rank = levelDb + aWeightingDb(freqHz);
+        rank = levelDb + mLoudness.weightDb(freqHz);
     // NaN ranks last, so that every order below stays a strict weak order.
     return std::isnan(rank) ? kNoRank : rank;
 }
@@ -93,7 +80,12 @@ void VoiceKeeperClient::process(const TarnoTensorViewList& inputs, TarnoTensorVi
     keeper.levelOrder =
         settings.priority == kLoudestMagnitude || settings.priority == kLoudestPerceived;
     mPriority = settings.priority;
+    const double phon = params.template get<kPhon>();
+    if (phon != mLoudness.level())
+        mLoudness.setLevel(phon);
     mNoFlips = keeper.hold > 1;
+    mReachHz = settings.trackFreqRange;
+    mPeaksSorted = false;
     mBank.followVoiceCount(settings.numVoices, [this](std::int64_t count) { init(count); });
 
     // Gaps are bridged by the tracker: a track that misses its peak is held
@@ -148,7 +140,7 @@ void VoiceKeeperClient::rankReport(const ScratchVector<VoicePeak>& report, std::
     reserveWithHeadroom(mRanked, tracker.tracks().size());
     for (const VoicePeak& entry : report)
     {
-        Ranked ranked{entry, rankOf(entry.freq, entry.mag, mPriority), -1, false, false, false};
+        Ranked ranked{entry, rankOf(entry.freq, entry.mag, mPriority), -1, false, 0, false, false};
         // Held at the reported frame, with no later peak known: the frame
         // lies in the held frames at the end of the track's life so far (its
         // last `missed` frames before now, or before the frame it ended). A
@@ -156,11 +148,14 @@ void VoiceKeeperClient::rankReport(const ScratchVector<VoicePeak>& report, std::
         // other.
         const algorithm::SineTrack* track = trackOf(entry.trackId);
         const std::int64_t reportedFrame = tracker.currentFrame() - minTrackLen;
-        if (track != nullptr && track->missed > 0 &&
-            reportedFrame >=
-                (track->endFrame >= 0 ? track->endFrame : tracker.currentFrame()) - track->missed)
+        const std::int64_t heldFrom =
+            track == nullptr
+                ? 0
+                : (track->endFrame >= 0 ? track->endFrame : tracker.currentFrame()) - track->missed;
+        if (track != nullptr && track->missed > 0 && reportedFrame >= heldFrom)
         {
             ranked.held = true;
+            ranked.heldFrames = reportedFrame - heldFrom + 1;
             ranked.rank = rankOf(track->heard.freq, track->heard.logMag, mPriority);
         }
         mRanked.push_back(ranked);
@@ -230,15 +225,27 @@ void VoiceKeeperClient::admitContenders(const KeeperSettings& keeper)
 {
     // Contenders in priority order: free slots go at once; then the j-th
     // contender presses on the j-th weakest sitting track and takes its voice
-    // after hold consecutive frames ahead of it by the margin. A held track
-    // is not heard going on: in the level orders a contender louder than
-    // its partial was by the margin takes its voice at once, so that a faint
+    // when it is ahead of it by the margin (see marginFor): at once within
+    // kLoudBandDb of the frame's loudest track, or as an onset, and after
+    // hold consecutive frames ahead below that band. A held track is not
+    // heard going on: in the level orders a contender louder than its
+    // partial was by the margin takes its voice at once, so that a faint
     // onset peak does not hold back the note that follows. The frequency
     // order has no margin to tell a real contender from a passing peak, so
-    // there a held track keeps its voice for its gap.
+    // there every contender waits hold frames and a held track keeps its
+    // voice for its gap.
     SlotQueue& free = mBank.freeVoices();
     mAdmitted.clear();
     mNextPressure.clear();
+    // mRanked is in priority order: the first track that sounds in the
+    // input is the frame's loudest.
+    double loudestRank = kNoRank;
+    for (const Ranked& entry : mRanked)
+        if (!entry.held)
+        {
+            loudestRank = entry.rank;
+            break;
+        }
     std::size_t cut = 0;
     for (std::size_t i = 0; i < mRanked.size(); ++i)
     {
@@ -265,14 +272,19 @@ void VoiceKeeperClient::admitContenders(const KeeperSettings& keeper)
         if (cut >= mSitting.size())
             break;
         const Sitting& sitting = mSitting[cut];
-        const double needed = sitting.rank + (keeper.levelOrder ? keeper.marginDb : 0.0);
-        if (!(contender.rank > needed))
+        // Contenders come weakest last and sitting tracks strongest last,
+        // so once one falls short every later one does.
+        const double depthDb = loudestRank - contender.rank;
+        const double marginDb = keeper.levelOrder ? marginFor(depthDb, keeper.marginDb) : 0.0;
+        if (!(contender.rank > sitting.rank + marginDb))
             break;
         Ranked& incumbent = mRanked[sitting.ranked];
         const std::int64_t frames = pressureOf(contender.voice.trackId) + 1;
-        const bool onset = keeper.levelOrder && contender.rank > sitting.rank + kOnsetLeadDb;
-        if (((incumbent.held && keeper.levelOrder) || onset || frames >= keeper.hold) &&
-            !wouldFlip(incumbent.slot, contender.voice.freq))
+        const bool atOnce =
+            keeper.levelOrder &&
+            (incumbent.held || depthDb <= kLoudBandDb ||
+             contender.rank > sitting.rank + kOnsetLeadDb + (marginDb - keeper.marginDb));
+        if ((atOnce || frames >= keeper.hold) && !wouldFlip(incumbent.slot, contender.voice.freq))
         {
             mAdmitted.push_back(Admission{i, incumbent.slot, false});
             incumbent.slot = -1;
@@ -286,6 +298,14 @@ void VoiceKeeperClient::admitContenders(const KeeperSettings& keeper)
     std::sort(mNextPressure.begin(), mNextPressure.end(),
               [](const Pressure& a, const Pressure& b) { return a.trackId < b.trackId; });
     mPressure.swap(mNextPressure);
+}
+
+double VoiceKeeperClient::marginFor(double depthDb, double marginDb) noexcept
+{
+    // margin (1 + (depth - kLoudBandDb) / kQuietMarginGrowthDb) below the
+    // band: with no margin there is none anywhere, as in the allocator.
+    return depthDb > kLoudBandDb ? marginDb * (1.0 + (depthDb - kLoudBandDb) / kQuietMarginGrowthDb)
+                                 : marginDb;
 }
 
 void VoiceKeeperClient::showVoices()
@@ -323,8 +343,49 @@ void VoiceKeeperClient::continueVoice(std::int64_t slot, const Ranked& entry)
 {
     VoicePeak& voice = mBank.slots()[static_cast<std::size_t>(slot)];
     voice = entry.voice;
-    voice.mag = PartialTracking::magnitudeOfLevel(entry.voice.mag);
+    double levelDb = entry.voice.mag;
+    if (entry.held)
+        levelDb = heldLevelDb(entry);
+    else
+        mHeardDb[static_cast<std::size_t>(slot)] = levelDb;
+    voice.mag = PartialTracking::magnitudeOfLevel(levelDb);
     voice.state = toCode(VoiceState::Sustain);
+}
+
+double VoiceKeeperClient::heldLevelDb(const Ranked& entry)
+{
+    // A partial that stopped giving peaks of its own while one as loud lies
+    // within the tracker's reach of it is most likely still there, under
+    // that peak (two partials crossing, a stronger track taking its peak):
+    // its voice goes on at its level. With no such peak it has most likely
+    // ended, and its voice fades fast, so that a gap costs almost nothing
+    // when the partial does not come back. The peaks are those of the
+    // current frame, also when the report lags it.
+    const algorithm::SineTrack* track = trackOf(entry.voice.trackId);
+    if (track == nullptr)
+        return entry.voice.mag;
+    const double heardDb = track->heard.logMag;
+    const double freqHz = track->heard.freq;
+    if (!mPeaksSorted)
+    {
+        const ScratchVector<algorithm::SinePeak>& peaks = mBank.framePeaks();
+        mPeaksByFreq.clear();
+        reserveWithHeadroom(mPeaksByFreq, peaks.size());
+        mPeaksByFreq.insert(mPeaksByFreq.end(), peaks.begin(), peaks.end());
+        std::sort(mPeaksByFreq.begin(), mPeaksByFreq.end(),
+                  [](const algorithm::SinePeak& a, const algorithm::SinePeak& b)
+                  { return a.freq < b.freq; });
+        mPeaksSorted = true;
+    }
+    // Within the reach in Hz, or a quarter tone where that is wider.
+    const double reachHz = std::max(mReachHz, freqHz * (std::exp2(kSamePitchCents / 1200.0) - 1.0));
+    const auto from =
+        std::lower_bound(mPeaksByFreq.begin(), mPeaksByFreq.end(), freqHz - reachHz,
+                         [](const algorithm::SinePeak& p, double hz) { return p.freq < hz; });
+    for (auto it = from; it != mPeaksByFreq.end() && it->freq <= freqHz + reachHz; ++it)
+        if (it->logMag >= heardDb - kHiddenBelowDb)
+            return heardDb;
+    return heardDb - kHeldFallDb * static_cast<double>(entry.heldFrames);
 }
 
 void VoiceKeeperClient::startVoice(std::int64_t slot, const Ranked& entry, bool retrigger)
@@ -332,7 +393,12 @@ void VoiceKeeperClient::startVoice(std::int64_t slot, const Ranked& entry, bool 
     VoicePeak& voice = mBank.slots()[static_cast<std::size_t>(slot)];
     SlotStart& start = mStarts[static_cast<std::size_t>(slot)];
     start.frame = mBank.tracker().currentFrame();
-    start.fromHz = retrigger ? voice.freq : 0.0;
+    // The pitch the slot leaves: also that of a slot a clear or a new voice
+    // count freed while it sounded, where the start shows as an attack, so
+    // that the slot does not flip back to it in the next frame either.
+    const bool leaves = retrigger || (voice.state != toCode(VoiceState::Off) &&
+                                      voice.state != toCode(VoiceState::Release));
+    start.fromHz = leaves ? voice.freq : 0.0;
     continueVoice(slot, entry);
     voice.state = toCode(retrigger ? VoiceState::Retrigger : VoiceState::Attack);
 }
@@ -458,9 +524,9 @@ void VoiceKeeperClient::handOver(bool bridging, double trackFreqRange, double tr
             }
         }
         // A heir far louder than the voice was is a new attack at its pitch.
-        const bool attack =
-            best != mHeirs.end() &&
-            mRanked[*best].voice.mag > algorithm::levelOfMagnitude(voice.mag) + trackMagRange;
+        const bool attack = best != mHeirs.end() &&
+                            mRanked[*best].voice.mag >
+                                mHeardDb[static_cast<std::size_t>(orphan.slot)] + trackMagRange;
         if (best != mHeirs.end() && !(attack && wouldFlip(orphan.slot, mRanked[*best].voice.freq)))
         {
             // The heir keeps the voice's standing for this frame's cut.
@@ -474,9 +540,9 @@ void VoiceKeeperClient::handOver(bool bridging, double trackFreqRange, double tr
             else
             {
                 mBank.activeVoices().push_back(orphan.slot);
-                heir.rank =
-                    std::max(heir.rank,
-                             rankOf(voice.freq, algorithm::levelOfMagnitude(voice.mag), mPriority));
+                heir.rank = std::max(
+                    heir.rank,
+                    rankOf(voice.freq, mHeardDb[static_cast<std::size_t>(orphan.slot)], mPriority));
             }
             heir.slot = orphan.slot;
             heir.restart = attack;
@@ -497,6 +563,7 @@ void VoiceKeeperClient::init(std::int64_t n)
     mBank.reserve(count);
     mKeptActive.reserve(count);
     mStarts.reserve(count);
+    mHeardDb.reserve(count);
     mSitting.reserve(count);
     mPressure.reserve(count);
     mNextPressure.reserve(count);
@@ -505,6 +572,7 @@ void VoiceKeeperClient::init(std::int64_t n)
 
     mBank.reset(count);
     mStarts.assign(count, SlotStart{});
+    mHeardDb.assign(count, VoiceBank::kMinMaxDb);
     mPressure.clear();
 }
 

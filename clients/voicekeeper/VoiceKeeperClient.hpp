@@ -10,36 +10,45 @@
 // partial. The keeper instead treats a sounding track as an incumbent:
 //   - a free slot goes at once to the best contender;
 //   - with every slot taken, the contender ranked j-th takes the voice of
-//     the j-th weakest sounding track only after it has outranked that
-//     place for `hold` consecutive frames, and, in the two level orders, by
-//     at least `margin` dB. A contender that falls short in one frame
-//     starts counting again;
+//     the j-th weakest sounding track once it outranks that place, in the
+//     two level orders by at least `margin` dB;
+//   - in the level orders, what a swap is worth sets how soon it may
+//     happen. A contender within kLoudBandDb of the frame's loudest track
+//     takes the voice at once; further down, where a swap adds little to
+//     the sound but churns as much, the margin grows by its own size for
+//     every kQuietMarginGrowthDb, and the contender must outrank the place
+//     for `hold` consecutive frames, or lead it by kOnsetLeadDb plus that
+//     growth (an onset). A contender that falls short in one frame starts
+//     counting again. In the frequency order every contender waits `hold`
+//     frames;
 //   - held voices (see below) count as the weakest, whatever their rank;
-//   - an onset needs no hold: in the level orders a contender at least
-//     kOnsetLeadDb ahead of its place takes the voice at once. Only near
-//     ties churn, and they still wait;
 //   - no A, B, A: with hold > 1 a voice never starts on a slot that
 //     started in the previous frame by taking over from a voice within a
 //     quarter tone (kSamePitchCents) of the new one. The contender takes
 //     another free slot, or waits a frame.
 //
 // Gaps are bridged by the tracker (PartialTracking::setGap): a track that
-// misses its peak for up to `gap` frames is held at its last frequency, its
-// level falling by PartialTracking::kDefaultGapFallDb per frame, and goes on
-// under its own number
-// when a peak within its reach comes back, so its voice shows no release
-// and no new attack. A held track is not heard going on: in the level
-// orders a contender louder than its partial was by the margin takes its
-// voice at once (a faint onset peak must not hold back the next note), and
-// a held track without a voice never starts one (a one-frame peak must not
-// become a three-frame contender).
+// misses its peak for up to `gap` frames is held at its last frequency and
+// goes on under its own number when a peak within its reach comes back, so
+// its voice shows no release and no new attack. While it is held, and no
+// later frame is known to bring its partial back, its voice sounds at the
+// partial's last level if the frame has a peak within trackFreqRange (or
+// a quarter tone) no more than kHiddenBelowDb below that level, under
+// which the partial may lie hidden (two partials crossing, a louder
+// neighbour taking its peak); otherwise it fades by kHeldFallDb a frame,
+// so that a gap costs almost nothing where the partial has ended. A held
+// track is not heard going on: in the level orders a contender louder than
+// its partial was by the margin takes its voice at once (a faint onset
+// peak must not hold back the next note), and a held track without a
+// voice never starts one (a one-frame peak must not become a three-frame
+// contender).
 //
 // When the tracker does not take the partial back (it came back too far
 // from the held peak in level or frequency, or the track's gap ran out)
 // the partial's new track inherits the voice: with gap > 0, a voice whose
 // track is held or ended passes to the nearest track without a voice within
 // a quarter tone and within trackFreqRange of its last frequency. It goes
-// on in sustain, unless the heir is louder than the voice's last level by
+// on in sustain, unless the heir is louder than the partial's last level by
 // more than trackMagRange: then it is a new attack at that pitch, a
 // retrigger. For this frame's cut the heir stands at the better of its own
 // rank and the voice's.
@@ -57,8 +66,12 @@
 // allocator under the same order.
 //
 // The priority has a third order beside the allocator's two: the level
-// weighted by the A-weighting curve, so that a loud partial where hearing is
-// most sensitive outranks low rumble of the same level.
+// weighted by the ear's equal-loudness contour at the listening level
+// `phon` (EqualLoudness), so that a partial where hearing is most
+// sensitive outranks one of the same level where it is not. The default
+// is the loudest first, as in the allocator's order 1: on the quality
+// benchmark it keeps more of the sound, and of the bass, than the
+// perceived order at any listening level.
 //
 // The client adds no delay of its own: the voices follow the input by
 // minTrackLen - 1 frames, the tracker's report delay (delayFrames).
@@ -100,6 +113,18 @@ class VoiceKeeperClient : public VoiceClientBase
     // In the level orders, a contender this far ahead of the weakest
     // sounding track is an onset and takes its voice at once.
     static constexpr double kOnsetLeadDb = 10.0;
+    // In the level orders, a contender within this many dB of the frame's
+    // loudest track takes a voice as soon as it leads by the margin; below
+    // it the margin grows by its own size for every kQuietMarginGrowthDb
+    // further down (marginFor).
+    static constexpr double kLoudBandDb = 25.0;
+    static constexpr double kQuietMarginGrowthDb = 6.0;
+    // A held voice sounds at its partial's last level while the frame has a
+    // peak within the tracking reach of it and no more than kHiddenBelowDb
+    // below that level, under which the partial may lie hidden; otherwise
+    // it fades by kHeldFallDb a held frame.
+    static constexpr double kHiddenBelowDb = 6.0;
+    static constexpr double kHeldFallDb = 12.0;
     // Within a quarter tone two frequencies are taken for the same pitch.
     static constexpr double kSamePitchCents = 50.0;
 
@@ -154,20 +179,17 @@ class VoiceKeeperClient : public VoiceClientBase
 
     MessageResult<void> clear();
 
-    // The A-weighting of a frequency in dB (0 at 1 kHz); -infinity for a
-    // frequency that is not positive and finite.
-    static double aWeightingDb(double freqHz) noexcept;
-
   private:
     // A reported track of this frame with its rank (higher is better).
     struct Ranked
     {
         algorithm::VoicePeak voice; // mag holds the level in dB until output
         double rank;
-        std::int64_t slot; // the slot it continues, or -1 for a contender
-        bool held;         // held over a gap, its partial not (yet) back
-        bool restart;      // takes its slot over with a new attack
-        bool twin;         // a second track of a sounding or better one's partial
+        std::int64_t slot;       // the slot it continues, or -1 for a contender
+        bool held;               // held over a gap, its partial not (yet) back
+        std::int64_t heldFrames; // of the gap so far at the reported frame
+        bool restart;            // takes its slot over with a new attack
+        bool twin;               // a second track of a sounding or better one's partial
     };
 
     // A slot whose track ended or is held: it may pass to a track of the
@@ -249,6 +271,9 @@ class VoiceKeeperClient : public VoiceClientBase
     void showVoices();
 
     double rankOf(double freqHz, double levelDb, std::int64_t priority) const noexcept;
+    // The lead a contender depthDb below the frame's loudest track needs
+    // in the level orders: marginDb within kLoudBandDb, more below.
+    static double marginFor(double depthDb, double marginDb) noexcept;
     std::int64_t pressureOf(std::int64_t trackId) const noexcept;
     const algorithm::SineTrack* trackOf(std::int64_t trackId) const noexcept;
     void startVoice(std::int64_t slot, const Ranked& entry, bool retrigger);
@@ -256,6 +281,9 @@ class VoiceKeeperClient : public VoiceClientBase
     // bring it back to the pitch it left in the previous frame.
     bool wouldFlip(std::int64_t slot, double freqHz) const noexcept;
     void continueVoice(std::int64_t slot, const Ranked& entry);
+    // The level a held track shows: its partial's last level while a peak
+    // of the frame could hide it, else that level faded.
+    double heldLevelDb(const Ranked& entry);
 
     ParamSetViewType* mParams;
 
@@ -270,12 +298,17 @@ class VoiceKeeperClient : public VoiceClientBase
     ScratchVector<Admission> mAdmitted;
     ScratchVector<std::int64_t> mKeptActive;
     ScratchVector<Orphan> mOrphans;
-    ScratchVector<std::size_t> mHeirs;         // indices into mRanked, by frequency
-    ScratchVector<SlotStart> mStarts;          // by slot
-    ScratchVector<std::size_t> mByFreq;        // indices into mRanked, by frequency
-    ScratchVector<std::size_t> mWindow;        // markTwins' sliding window
+    ScratchVector<std::size_t> mHeirs;               // indices into mRanked, by frequency
+    ScratchVector<SlotStart> mStarts;                // by slot
+    ScratchVector<std::size_t> mByFreq;              // indices into mRanked, by frequency
+    ScratchVector<std::size_t> mWindow;              // markTwins' sliding window
+    ScratchVector<double> mHeardDb;                  // by slot: the level of its last real peak
+    ScratchVector<algorithm::SinePeak> mPeaksByFreq; // this frame's, once a held voice asks
+    bool mPeaksSorted = false;
+    double mReachHz = 0.0;                     // this frame's trackFreqRange
     bool mNoFlips = false;                     // this frame's: hold > 1
     std::int64_t mPriority = kDefaultPriority; // this frame's
+    EqualLoudness mLoudness{kDefaultPhon};     // at this frame's listening level
 };
 
 } // namespace tarno::client::voicekeeper

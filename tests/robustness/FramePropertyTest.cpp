@@ -24,9 +24,11 @@
 #include "ModuleFixture.hpp"
 #include "SlotOracle.hpp"
 #include "TrackerOracle.hpp"
+#include "clients/voicekeeper/EqualLoudness.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -309,17 +311,18 @@ void expectAllocation(const Sent& s, const std::vector<TrackerOracle::Entry>& re
 // The keeper's lead for an onset, which takes a voice at once.
 constexpr double kOnsetLeadDb = 10.0;
 constexpr double kMarginDb = 3.0;
+// Within this many dB of the frame's loudest track a contender takes a
+// voice as soon as it leads by the margin.
+constexpr double kLoudBandDb = 25.0;
 
 double rankDb(double freqHz, double levelDb, int priority)
 {
     if (priority == 1)
         return levelDb;
-    // A-weighting, the curve the keeper's third order uses.
-    const double f2 = freqHz * freqHz;
-    const double ra = 12194.0 * 12194.0 * f2 * f2 /
-                      ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) *
-                       (f2 + 12194.0 * 12194.0));
-    return levelDb + 20.0 * std::log10(ra) + 2.0;
+    // The equal-loudness weighting the keeper's third order uses, at its
+    // default listening level.
+    static const client::voicekeeper::EqualLoudness loudness(80.0);
+    return levelDb + loudness.weightDb(freqHz);
 }
 
 double rankDb(const algorithm::VoicePeak& voice, int priority)
@@ -360,14 +363,17 @@ class KeeperRules
                 anyFree = true;
                 continue;
             }
-            // Every sounding voice shows a reported track; a held peak and
-            // the last real one share a frequency, so the level tells them
-            // apart.
-            const auto shown = std::find_if(report.begin(), report.end(),
-                                            [&](const auto& r) {
-                                                return r.voice.freq == s.freqs[v] &&
-                                                       std::abs(r.voice.mag - s.mags[v]) <= 1e-9;
-                                            });
+            // Every sounding voice shows a reported track: its peak, or for
+            // a held track its last real frequency at no more than its last
+            // real level (the keeper fades it unless a peak could hide it).
+            const auto shown = std::find_if(
+                report.begin(), report.end(),
+                [&](const auto& r)
+                {
+                    return r.voice.freq == s.freqs[v] &&
+                           (r.held ? s.mags[v] <= std::pow(10.0, r.heard.logMag / 20.0) + 1e-9
+                                   : std::abs(r.voice.mag - s.mags[v]) <= 1e-9);
+                });
             ASSERT_NE(shown, report.end()) << "a voice that shows no reported track";
             tracks[v] = shown->voice.trackId;
             if (shown->held)
@@ -405,7 +411,12 @@ class KeeperRules
 
         // A continuing track keeps its slot, or a contender took it by the
         // rules: reported for hold frames and ahead by the margin, or, in
-        // the level orders, ahead of a held track's last real level.
+        // the level orders, ahead of a held track's last real level, or
+        // within kLoudBandDb of the frame's loudest track.
+        double loudestRank = -std::numeric_limits<double>::infinity();
+        for (const auto& r : report)
+            if (!r.held && mCase.priority != 0)
+                loudestRank = std::max(loudestRank, rankDb(r.voice, mCase.priority));
         for (std::size_t v = 0; v < n; ++v)
         {
             if (mSlotTrack[v] < 0 || !sounding(before.states[v]) || !now.count(mSlotTrack[v]))
@@ -436,7 +447,9 @@ class KeeperRules
             // and any contender ahead of a held track need not wait.
             const bool onset = priority != 0 && rankDb(taker.voice, priority) >
                                                     rankDb(lost.voice, priority) + kOnsetLeadDb;
-            if (!(lost.held && priority != 0) && !onset)
+            const bool loud =
+                priority != 0 && loudestRank - rankDb(taker.voice, priority) <= kLoudBandDb;
+            if (!(lost.held && priority != 0) && !onset && !loud)
             {
                 ASSERT_LE(mFirstReported.at(taker.voice.trackId), f - mCase.hold + 1)
                     << "taken before hold frames";

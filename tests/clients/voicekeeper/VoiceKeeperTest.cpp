@@ -89,51 +89,65 @@ TEST(VoiceKeeperHysteresis, TwoTracksANearlyEqualLevelDoNotSwapTheVoice)
     }
 }
 
-// An incumbent at -20 dB and, from frame 1, a contender `lead` dB louder in
-// each frame: the contender takes the voice (a Retrigger) in the frame where
-// it has led by more than the margin for hold consecutive frames.
-TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceAfterHoldFramesAheadByTheMargin)
+// An incumbent at 440 Hz, then a 5 kHz partial at 0 dB on the second voice,
+// then from frame 1 on a contender at 1500 Hz, `lead` dB louder in each
+// frame than the incumbent: the contender takes the incumbent's voice (a
+// Retrigger) in the frame given. Within 25 dB of the loudest track it does
+// so as soon as it leads by the margin; further down it needs half a dB
+// more lead for every dB below that, for hold frames in a row, unless it
+// is an onset, ahead by 10 dB and as much more.
+TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceByItsLeadItsDepthAndHold)
 {
     constexpr int kNever = -1;
     struct Case
     {
+        const char* what;
         std::int64_t hold;
-        double marginDb;
+        double marginDb, incumbentDb;
         std::vector<double> leadDb; // frames 1, 2, ...
         int takeover;
     };
-    const std::vector<double> steady6(10, 6.0);
+    const auto steady = [](double db) { return std::vector<double>(10, db); };
     const std::vector<Case> cases{
-        {1, 3.0, steady6, 1},
-        {3, 3.0, steady6, 3},
-        {5, 3.0, steady6, 5},
-        {3, 3.0, std::vector<double>(10, 3.1), 3},
-        {3, 3.0, std::vector<double>(10, 2.9), kNever},
-        {3, 0.0, std::vector<double>(10, 0.5), 3},
+        {"loud, ahead by the margin", 3, 3.0, -20.0, steady(3.1), 1},
+        {"loud, short of the margin", 3, 3.0, -20.0, steady(2.9), kNever},
+        {"loud, no margin", 3, 0.0, -20.0, steady(0.5), 1},
+        // At -31 dB, 6 dB below the band: a margin of 6 dB.
+        {"quiet, hold 3", 3, 3.0, -40.0, steady(9.0), 3},
+        {"quiet, hold 1", 1, 3.0, -40.0, steady(9.0), 1},
+        {"quiet, hold 5", 5, 3.0, -40.0, steady(9.0), 5},
+        // At -34 dB a margin of 7.5 dB.
+        {"quiet, short of its margin", 3, 3.0, -40.0, steady(6.0), kNever},
         // Behind in frame 3: the count starts again.
-        {3, 3.0, {6, 6, -6, 6, 6, 6, 6, 6}, 6},
+        {"quiet, behind once", 3, 3.0, -40.0, {9, 9, -6, 9, 9, 9, 9, 9}, 6},
         // Not behind, but short of the margin, in frame 2.
-        {3, 3.0, {6, 1, 6, 6, 6, 6}, 5},
-        // An onset, 10 dB ahead or more, needs no hold.
-        {3, 3.0, std::vector<double>(10, 10.5), 1},
-        {5, 3.0, std::vector<double>(10, 9.5), 5},
+        {"quiet, short once", 3, 3.0, -40.0, {9, 6, 9, 9, 9, 9}, 5},
+        // At -29 dB an onset needs 12 dB; at -34 dB, 14.5.
+        {"quiet onset", 3, 3.0, -45.0, steady(16.0), 1},
+        {"quiet, short of an onset", 5, 3.0, -45.0, steady(11.0), 5},
+        // No margin and no hold: no rule at any depth, as in the allocator.
+        {"quiet, no margin, hold 1", 1, 0.0, -60.0, steady(0.5), 1},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "hold " << c.hold << " margin " << c.marginDb
-                                          << " takeover " << c.takeover);
-        KeeperHarness keeper(1);
+        SCOPED_TRACE(c.what);
+        KeeperHarness keeper(2);
         keeper.view().set<kPrioritisedVoices>(kLoudestMagnitude);
         keeper.view().set<kHold>(c.hold);
         keeper.view().set<kMargin>(c.marginDb);
-        const double incumbent = 0.1;
-        EXPECT_EQ(keeper.run({440.0}, {incumbent}).freqs[0], 440.0);
+        // Quiet peaks are born beside the loud one.
+        keeper.view().set<kBirthLowThreshold>(-100.0);
+        keeper.view().set<kBirthHighThreshold>(-100.0);
+        const double incumbent = fromDb(c.incumbentDb);
+        ASSERT_EQ(keeper.run({440.0}, {incumbent}).freqs[0], 440.0);
+        const Frame both = keeper.run({5000.0, 440.0}, {1.0, incumbent});
+        ASSERT_EQ(both.freqs, (std::vector<double>{440.0, 5000.0}));
         for (std::size_t i = 0; i < c.leadDb.size(); ++i)
         {
             const int f = static_cast<int>(i) + 1;
             SCOPED_TRACE(::testing::Message() << "frame " << f);
-            const Frame out =
-                keeper.run({440.0, 1500.0}, {incumbent, incumbent * fromDb(c.leadDb[i])});
+            const Frame out = keeper.run({5000.0, 440.0, 1500.0},
+                                         {1.0, incumbent, incumbent * fromDb(c.leadDb[i])});
             const bool taken = c.takeover != kNever && f >= c.takeover;
             EXPECT_EQ(out.freqs[0], taken ? 1500.0 : 440.0);
             EXPECT_EQ(out.states[0], f == c.takeover ? kRetrigger : kSustain);
@@ -167,7 +181,11 @@ TEST(VoiceKeeperHysteresis, AOneFrameIntruderDoesNotEvictASteadyPartial)
 }
 
 // A partial at 440 Hz, 0.5, missing from frame 3 for `dropout` frames. A
-// held frame shows the last frequency, its level `fade` dB down.
+// held frame shows the last frequency, its level `fade` dB down: 12 dB a
+// frame when nothing could hide the partial, none while a peak as loud
+// lies within the tracking reach (a partial at 480 Hz on the other voice),
+// and the tracker's 6 dB where the report lags far enough to see the
+// partial come back.
 TEST(VoiceKeeperGap, AShortDropoutKeepsTheVoiceAndItsState)
 {
     struct Case
@@ -175,32 +193,46 @@ TEST(VoiceKeeperGap, AShortDropoutKeepsTheVoiceAndItsState)
         std::int64_t gap;
         int dropout;
         std::int64_t minTrackLen;
+        bool neighbour;
         std::vector<double> states;
         std::vector<double> fadeDb;
     };
     const std::vector<Case> cases{
-        {2, 1, 1, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 6, 0, 0, 0, 0}},
-        {2, 2, 1, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 6, 12, 0, 0, 0}},
+        {2, 1, 1, false, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 12, 0, 0, 0, 0}},
+        {2, 2, 1, false, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 12, 24, 0, 0, 0}},
+        {2, 2, 1, true, {1, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0, 0}},
         // Longer than the gap: released once the gap is over, with the held
         // values, and the partial's return is a new attack.
-        {1, 2, 1, {1, 2, 2, 2, 3, 1, 2, 2}, {0, 0, 0, 6, 6, 0, 0, 0}},
+        {1, 2, 1, false, {1, 2, 2, 2, 3, 1, 2, 2}, {0, 0, 0, 12, 12, 0, 0, 0}},
         // No gap: the allocator's release and attack.
-        {0, 1, 1, {1, 2, 2, 3, 1, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {0, 1, 1, false, {1, 2, 2, 3, 1, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0, 0}},
         // Delayed voices see the dropout minTrackLen - 1 frames later.
-        {2, 1, 3, {0, 0, 1, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 6, 0, 0}},
+        {2, 1, 3, false, {0, 0, 1, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 6, 0, 0}},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "gap " << c.gap << " dropout " << c.dropout
-                                          << " minTrackLen " << c.minTrackLen);
-        KeeperHarness keeper(1);
+        SCOPED_TRACE(::testing::Message()
+                     << "gap " << c.gap << " dropout " << c.dropout << " minTrackLen "
+                     << c.minTrackLen << " neighbour " << c.neighbour);
+        KeeperHarness keeper(c.neighbour ? 2 : 1);
         keeper.view().set<kGap>(c.gap);
         keeper.view().set<kMinTrackLen>(c.minTrackLen);
         for (std::size_t f = 0; f < c.states.size(); ++f)
         {
             SCOPED_TRACE(::testing::Message() << "frame " << f);
             const bool missing = f >= 3 && f < 3 + static_cast<std::size_t>(c.dropout);
-            const Frame out = missing ? keeper.run({}, {}) : keeper.run({440.0 + 0.1 * f}, {0.5});
+            std::vector<double> freqs, mags;
+            if (!missing)
+            {
+                freqs.push_back(440.0 + 0.1 * static_cast<double>(f));
+                mags.push_back(0.5);
+            }
+            if (c.neighbour)
+            {
+                freqs.push_back(480.0);
+                mags.push_back(0.5);
+            }
+            const Frame out = keeper.run(freqs, mags);
             EXPECT_EQ(out.states[0], c.states[f]);
             if (c.states[f] != kOff)
             {
@@ -384,6 +416,38 @@ TEST(VoiceKeeperHysteresis, AVoiceDoesNotFlipBackInTheNextFrame)
     }
 }
 
+// A voice on 440 Hz; a clear (or a new voice count) frees its slot while
+// it sounds, and in that frame a louder 1500 Hz partial starts on it (an
+// attack, as after every clear). In the next frame the 440 Hz partial leads
+// by 6 dB, near the loudest, and would take the slot straight back: 440,
+// 1500, 440 in consecutive frames. It waits a frame instead.
+TEST(VoiceKeeperHysteresis, AFreedSlotThatStillSoundsDoesNotFlipBack)
+{
+    for (const bool voiceCount : {false, true})
+    {
+        SCOPED_TRACE(voiceCount ? "a new voice count" : "clear");
+        KeeperHarness keeper(2);
+        keeper.view().set<kNumVoices>(LongRuntimeMaxParam(voiceCount ? 2 : 1, 2));
+        for (int f = 0; f < 3; ++f)
+            ASSERT_EQ(keeper.run({440.0}, {0.3}).freqs[0], 440.0);
+        if (voiceCount)
+            keeper.view().set<kNumVoices>(LongRuntimeMaxParam(1, 2));
+        else
+            keeper.client().clear();
+        const std::vector<Peaks> frames{{{440.0, 1500.0}, {0.3, 0.5}},
+                                        {{440.0, 1500.0}, {1.0, 0.5}},
+                                        {{440.0, 1500.0}, {1.0, 0.5}}};
+        const std::vector<double> freqs{1500.0, 1500.0, 440.0},
+            states{kAttack, kSustain, kRetrigger};
+        for (std::size_t f = 0; f < frames.size(); ++f)
+        {
+            const Frame out = keeper.run(frames[f].freqs, frames[f].mags);
+            EXPECT_EQ(out.freqs[0], freqs[f]) << "frame " << f;
+            EXPECT_EQ(out.states[0], states[f]) << "frame " << f;
+        }
+    }
+}
+
 // Two glides cross; where they meet the analysis gives one peak, so one
 // track ends there and the other partial comes back as a new track.
 TEST(VoiceKeeperGap, ACrossingPairKeepsBothVoicesWithoutANewAttack)
@@ -500,27 +564,45 @@ TEST(VoiceKeeperTwins, AVoiceFollowsTheStrongerPeakOfItsPartial)
     }
 }
 
-TEST(VoiceKeeperPriority, AWeightingFollowsTheStandardCurve)
+// The contour at 40 phon, as the standard tabulates it (dB, to 0.01), and
+// between its frequencies and beyond them.
+TEST(VoiceKeeperPriority, TheWeightingFollowsTheEqualLoudnessContour)
 {
     struct Case
     {
-        double freqHz, weightDb;
+        std::size_t point;
+        double levelDb;
     };
-    // Published values of the curve, given to 0.1 dB.
-    for (const Case& c : {Case{50, -30.2}, Case{100, -19.1}, Case{1000, 0.0}, Case{2000, 1.2},
-                          Case{4000, 1.0}, Case{10000, -2.5}})
+    const EqualLoudness at40(40.0);
+    for (const Case& c :
+         {Case{0, 99.85}, Case{7, 64.37}, Case{17, 40.01}, Case{23, 36.65}, Case{28, 51.49}})
     {
-        SCOPED_TRACE(c.freqHz);
-        EXPECT_NEAR(VoiceKeeperClient::aWeightingDb(c.freqHz), c.weightDb, 0.1);
+        SCOPED_TRACE(c.point);
+        EXPECT_NEAR(at40.contourDb(c.point), c.levelDb, 0.01);
     }
+    EXPECT_NEAR(at40.weightDb(1000.0), 0.0, 1e-12);
+    EXPECT_NEAR(at40.weightDb(100.0), 40.01 - 64.37, 0.01);
+    // Halfway between 100 and 125 Hz in log frequency, and beyond the ends.
+    EXPECT_NEAR(at40.weightDb(std::sqrt(100.0 * 125.0)),
+                0.5 * (at40.weightDb(100.0) + at40.weightDb(125.0)), 1e-12);
+    EXPECT_EQ(at40.weightDb(10.0), at40.weightDb(20.0));
+    EXPECT_EQ(at40.weightDb(18000.0), at40.weightDb(12500.0));
     const double inf = std::numeric_limits<double>::infinity();
     for (double bad : {0.0, -100.0, inf, std::nan("")})
-        EXPECT_EQ(VoiceKeeperClient::aWeightingDb(bad), -inf) << bad;
+        EXPECT_EQ(at40.weightDb(bad), -inf) << bad;
+
+    // Louder listening flattens the bass; levels beyond the standard's
+    // range are held at its ends.
+    const EqualLoudness at80(80.0);
+    EXPECT_NEAR(at80.weightDb(100.0), -12.47, 0.01);
+    EXPECT_EQ(EqualLoudness(200.0).level(), EqualLoudness::kMaxPhon);
+    EXPECT_EQ(EqualLoudness(0.0).level(), EqualLoudness::kMinPhon);
 }
 
 // Four partials on two voices: 80 Hz at 0 dB, 3000 Hz at -4, 1000 Hz at -8
-// and 200 Hz at -6. Weighted by hearing, the 3 kHz and 1 kHz partials are
-// the loudest, and the low ones the quietest.
+// and 200 Hz at -6. Weighted by hearing at 80 phon (-15, +3, 0 and -6 dB),
+// the 3 kHz and 1 kHz partials are the loudest, and the low ones the
+// quietest.
 TEST(VoiceKeeperPriority, EachOrderVoicesItsOwnFirstTracks)
 {
     struct Case
@@ -540,6 +622,35 @@ TEST(VoiceKeeperPriority, EachOrderVoicesItsOwnFirstTracks)
         for (int f = 0; f < 5; ++f)
             EXPECT_EQ(keeper.run(peaks.freqs, peaks.mags).freqs, c.voiced);
     }
+}
+
+// One voice for 100 Hz at 0 dB and 1 kHz at -15 dB. Heard at 40 phon the
+// bass weighs -24 dB and loses; at 80 phon -12 dB and wins, as it does
+// loudest first, the default order.
+TEST(VoiceKeeperPriority, TheListeningLevelDecidesWhetherTheBassIsHeard)
+{
+    struct Case
+    {
+        std::int64_t priority;
+        double phon, voicedHz;
+    };
+    for (const Case& c :
+         {Case{kLoudestPerceived, 40.0, 1000.0}, Case{kLoudestPerceived, 80.0, 100.0},
+          Case{kLoudestMagnitude, 40.0, 100.0}})
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << "priority " << c.priority << ", " << c.phon << " phon");
+        KeeperHarness keeper(1);
+        keeper.view().set<kPrioritisedVoices>(c.priority);
+        keeper.view().set<kPhon>(c.phon);
+        EXPECT_EQ(keeper.run({100.0, 1000.0}, {1.0, fromDb(-15.0)}).freqs[0], c.voicedHz);
+    }
+    KeeperHarness keeper(1);
+    EXPECT_EQ(keeper.view().get<kPrioritisedVoices>(), kLoudestMagnitude);
+    Result report;
+    keeper.view().set<kPhon>(100.0, &report);
+    EXPECT_EQ(keeper.view().get<kPhon>(), EqualLoudness::kMaxPhon);
+    EXPECT_EQ(report.message(), "phon value (100) above absolute maximum (90)");
 }
 
 TEST(VoiceKeeperDelay, TheDeclaredDelayIsHowLateAPartialIsVoiced)

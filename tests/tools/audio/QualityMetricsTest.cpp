@@ -120,4 +120,38 @@ TEST(QualityMetrics, SpectralSnrComparesMagnitudesOnly)
     EXPECT_NEAR(spectralSnrDb(x, {}, FrameTiming{}), 0.0, 1e-9);
 }
 
+// A bass partial at 100 Hz and an equal one at 1 kHz: half the energy lies
+// below 160 Hz, and the low band counts only what the output keeps there.
+TEST(QualityMetrics, TheLowBandIsTheShareOfTheBassTheOutputKeeps)
+{
+    const auto mix = [](double lowAmp, double highAmp)
+    {
+        auto out = sine(100.0, lowAmp, 8192, 44100.0);
+        const auto high = sine(1000.0, highAmp, 8192, 44100.0);
+        for (std::size_t n = 0; n < out.size(); ++n)
+            out[n] += high[n];
+        return out;
+    };
+    const auto input = mix(0.5, 0.5);
+    const struct
+    {
+        const char* what;
+        std::vector<float> output;
+        double lowBandDb, toleranceDb;
+    } cases[] = {
+        {"all of it", input, 0.0, 0.05},
+        {"the bass at half its amplitude", mix(0.25, 0.5), -6.02, 0.05},
+        {"the bass twice as loud", mix(1.0, 0.5), 6.02, 0.05},
+        // Only the upper partial's leakage is left below 160 Hz.
+        {"no bass", mix(0.0, 0.5), -100.0, 40.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const QualityFigures fig = spectralFigures(input, c.output, FrameTiming{});
+        EXPECT_NEAR(fig.lowShare, 0.5, 0.01);
+        EXPECT_NEAR(fig.lowBandDb, c.lowBandDb, c.toleranceDb);
+    }
+}
+
 } // namespace
