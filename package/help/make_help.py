@@ -661,7 +661,7 @@ KEEPER = {
     "states_note": "Frame 2 leaves out the 880 Hz peak for one frame.",
     "frames": [
         FIRST_FRAME,
-        ("frame 2", "441", "0.5", "2: 880 Hz is missing: slot 1 holds its pitch, 6 dB "
+        ("frame 2", "441", "0.5", "2: 880 Hz is missing: slot 1 holds its pitch, 12 dB "
                                   "quieter, still in sustain (2)"),
         ("frame 3", "441 879", "0.5 0.25", "3: it is back: slot 1 goes on in sustain, with no "
                                            "new attack"),
@@ -671,15 +671,15 @@ KEEPER = {
     ],
     "attributes": [
         NUMVOICES,
-        ("prioritisedvoices", "lowest, loudest, or loudest as heard (A-weighted) first"),
+        ("prioritisedvoices", "lowest, loudest (the default), or loudest as heard at phon first"),
     ] + TRACKING + [
         ("hold", "frames a contender must lead to take a sounding voice"),
         ("margin", "and by how many dB, in the loudness orders"),
         ("gap", "frames a voice holds, fading, for a partial that dropped out"),
-        ("delay", "read-only: frames the voices follow the input"),
+        ("phon", "listening level (phon) of the loudest-as-heard order"),
         WARNINGS,
     ],
-    "read_only": "latency is read-only and always 0",
+    "read_only": "read-only: delay, the frames the voices follow the input, and latency, always 0",
 }
 
 

@@ -2369,7 +2369,7 @@
 										150.0,
 										63.0
 									],
-									"text": "2: 880 Hz is missing: slot 1 holds its pitch, 6 dB quieter, still in sustain (2)",
+									"text": "2: 880 Hz is missing: slot 1 holds its pitch, 12 dB quieter, still in sustain (2)",
 									"linecount": 4
 								}
 							},
@@ -4619,7 +4619,7 @@
 										420.0,
 										21.0
 									],
-									"text": "lowest, loudest, or loudest as heard (A-weighted) first"
+									"text": "lowest, loudest (the default), or loudest as heard at phon first"
 								}
 							},
 							{
@@ -4952,7 +4952,7 @@
 										225.0,
 										22.0
 									],
-									"attr": "delay",
+									"attr": "phon",
 									"parameter_enable": 0
 								}
 							},
@@ -4969,7 +4969,7 @@
 										420.0,
 										21.0
 									],
-									"text": "read-only: frames the voices follow the input"
+									"text": "listening level (phon) of the loudest-as-heard order"
 								}
 							},
 							{
@@ -5018,9 +5018,10 @@
 										285.0,
 										570.0,
 										600.0,
-										21.0
+										35.0
 									],
-									"text": "latency is read-only and always 0; below, the frequencies (Hz) and states of slots 0 to 7"
+									"text": "read-only: delay, the frames the voices follow the input, and latency, always 0; below, the frequencies (Hz) and states of slots 0 to 7",
+									"linecount": 2
 								}
 							},
 							{
