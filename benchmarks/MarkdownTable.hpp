@@ -70,8 +70,8 @@ inline std::string fixedText(double value, int decimals)
     return text;
 }
 
-// value to three significant digits (1.07, 18.3, 231, 2562); "0" for 0 and
-// "-" for NaN.
+// value to three significant digits (1.07, 18.3, 231, 2562), below 0.01 to
+// two (0.00031: a rare heap request shows); "0" for 0 and "-" for NaN.
 inline std::string significantText(double value)
 {
     if (std::isnan(value))
@@ -79,6 +79,12 @@ inline std::string significantText(double value)
     if (value == 0.0)
         return "0";
     const double magnitude = std::fabs(value);
+    if (magnitude < 0.01)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2g", value);
+        return text;
+    }
     const int decimals = magnitude >= 100.0 ? 0 : magnitude >= 10.0 ? 1 : 2;
     return fixedText(value, decimals);
 }
