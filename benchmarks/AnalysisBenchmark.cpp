@@ -16,6 +16,7 @@
 // table the program prints the ratios and the heap requests per hop; with
 // --markdown, as the tables of docs/audio-chain.md.
 
+#include "BenchFigures.hpp"
 #include "HeapCount.hpp"
 #include "MarkdownTable.hpp"
 #include "analysis/PeakAnalyser.hpp"
@@ -28,7 +29,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <kissfft.hh>
 #include <map>
@@ -302,19 +302,7 @@ class SummaryReporter : public benchmark::ConsoleReporter
     void ReportRuns(const std::vector<Run>& runs) override
     {
         benchmark::ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type != Run::RT_Iteration && !median) || run.iterations <= 0)
-                continue;
-            Figure& figure = mFigures[run.run_name.function_name];
-            if (figure.fromMedian && !median)
-                continue;
-            figure.fromMedian = median;
-            figure.ns = run.GetAdjustedCPUTime(); // every benchmark here is in ns
-            const auto allocs = run.counters.find("allocs/hop");
-            figure.allocs = allocs != run.counters.end() ? allocs->second.value : NAN;
-        }
+        mFigures.collect(runs);
     }
 
     void Finalize() override
@@ -346,27 +334,37 @@ class SummaryReporter : public benchmark::ConsoleReporter
             for (std::size_t size : kSizes)
                 for (std::size_t padding : kPaddings)
                 {
-                    const Figure* floor =
-                        find(fftName("kissfft-hh-double", analysis::fastFftSize(size * padding)));
-                    const Figure* analyser = find(hopName("analyser", s, size, padding));
-                    const Figure* whole = find(hopName("client", s, size, padding));
-                    const double floorNs = floor ? floor->ns : NAN;
+                    const Hop h = hop(s, size, padding);
                     line(out, "%6s %5zu %7zu %10.0f %12.0f %7.2f %12.0f %7.2f %12.2f\n",
-                         signalName(s), size, padding, floorNs, analyser ? analyser->ns : NAN,
-                         analyser ? analyser->ns / floorNs : NAN, whole ? whole->ns : NAN,
-                         whole ? whole->ns / floorNs : NAN, whole ? whole->allocs : NAN);
+                         signalName(s), size, padding, h.floorNs, h.analyserNs,
+                         h.analyserNs / h.floorNs, h.clientNs, h.clientNs / h.floorNs,
+                         h.clientAllocs);
                 }
         if (!HeapCount::available())
             out << "\n(heap requests are not counted in this build: allocs read 0)\n";
     }
 
   private:
-    struct Figure
+    using Figure = BenchFigure;
+
+    // One hop's figures: the floor (the kept transform of its length), the
+    // analysis and the whole client.
+    struct Hop
     {
-        double ns = 0.0;
-        double allocs = NAN;
-        bool fromMedian = false;
+        double floorNs, analyserNs, clientNs, clientAllocs;
+        bool ran;
     };
+
+    Hop hop(Signal s, std::size_t size, std::size_t padding) const
+    {
+        const Figure* floor =
+            find(fftName("kissfft-hh-double", analysis::fastFftSize(size * padding)));
+        const Figure* analyser = find(hopName("analyser", s, size, padding));
+        const Figure* whole = find(hopName("client", s, size, padding));
+        return {floor ? floor->ns : NAN, analyser ? analyser->ns : NAN, whole ? whole->ns : NAN,
+                whole ? whole->counter("allocs/hop") : NAN,
+                analyser != nullptr || whole != nullptr};
+    }
 
     // The transform lengths timed, shortest first.
     static std::vector<std::size_t> lengths()
@@ -419,19 +417,13 @@ class SummaryReporter : public benchmark::ConsoleReporter
             for (std::size_t size : kSizes)
                 for (std::size_t padding : kPaddings)
                 {
-                    const Figure* floor =
-                        find(fftName("kissfft-hh-double", analysis::fastFftSize(size * padding)));
-                    const Figure* analyser = find(hopName("analyser", s, size, padding));
-                    const Figure* whole = find(hopName("client", s, size, padding));
-                    if (analyser == nullptr && whole == nullptr)
-                        continue;
-                    const double floorNs = floor ? floor->ns : NAN;
-                    hops.row({signalName(s), std::to_string(size), std::to_string(padding),
-                              durationText(floorNs), durationText(analyser ? analyser->ns : NAN),
-                              fixedText(analyser ? analyser->ns / floorNs : NAN, 2),
-                              durationText(whole ? whole->ns : NAN),
-                              fixedText(whole ? whole->ns / floorNs : NAN, 2),
-                              significantText(whole ? whole->allocs : NAN)});
+                    const Hop h = hop(s, size, padding);
+                    if (h.ran)
+                        hops.row({signalName(s), std::to_string(size), std::to_string(padding),
+                                  durationText(h.floorNs), durationText(h.analyserNs),
+                                  fixedText(h.analyserNs / h.floorNs, 2), durationText(h.clientNs),
+                                  fixedText(h.clientNs / h.floorNs, 2),
+                                  significantText(h.clientAllocs)});
                 }
         hops.print(out);
         if (!HeapCount::available())
@@ -447,14 +439,10 @@ class SummaryReporter : public benchmark::ConsoleReporter
         out << text;
     }
 
-    const Figure* find(const std::string& name) const
-    {
-        const auto it = mFigures.find(name);
-        return it == mFigures.end() ? nullptr : &it->second;
-    }
+    const Figure* find(const std::string& name) const { return mFigures.find(name); }
 
     bool mMarkdown;
-    std::map<std::string, Figure> mFigures;
+    BenchFigures mFigures;
 };
 
 } // namespace
@@ -464,16 +452,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     // --markdown prints the summary as the tables of docs/audio-chain.md.
-    bool markdown = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--markdown") == 0)
-            markdown = true;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const bool markdown = tarno::bench::takeFlag(argc, argv, "--markdown");
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     tarno::bench::registerAll();

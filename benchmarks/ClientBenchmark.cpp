@@ -12,6 +12,7 @@
 // 4096 peaks and on crowded frames: a fast path that changes the result has
 // nothing to be compared with.
 
+#include "BenchFigures.hpp"
 #include "HeapCount.hpp"
 #include "MarkdownTable.hpp"
 #include "PeakStream.hpp"
@@ -542,22 +543,7 @@ class SummaryReporter : public benchmark::ConsoleReporter
     void ReportRuns(const std::vector<Run>& runs) override
     {
         benchmark::ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            // With repetitions the median stands for the name.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median)
-                continue;
-            if (run.iterations <= 0)
-                continue;
-            Figure& figure = mFigures[run.run_name.function_name];
-            if (figure.fromMedian && !median)
-                continue;
-            figure.fromMedian = median;
-            figure.nsPerFrame = run.GetAdjustedCPUTime() * nsPer(run.time_unit);
-            const auto allocs = run.counters.find("allocs/frame");
-            figure.allocsPerFrame = allocs != run.counters.end() ? allocs->second.value : -1.0;
-        }
+        mFigures.collect(runs);
     }
 
     void Finalize() override
@@ -582,10 +568,9 @@ class SummaryReporter : public benchmark::ConsoleReporter
                     continue;
                 line(out, "%6lld %6s %16.0f %12.0f %9.1f %12.2f %12.2f\n",
                      static_cast<long long>(peaks), probText(trackProb).c_str(),
-                     reference ? reference->nsPerFrame : NAN, fast ? fast->nsPerFrame : NAN,
-                     reference && fast ? reference->nsPerFrame / fast->nsPerFrame : NAN,
-                     reference ? reference->allocsPerFrame : NAN,
-                     fast ? fast->allocsPerFrame : NAN);
+                     reference ? reference->ns : NAN, fast ? fast->ns : NAN,
+                     reference && fast ? reference->ns / fast->ns : NAN, allocsPerFrame(reference),
+                     allocsPerFrame(fast));
             }
 
         line(out, "\nFloor (dB conversion and output rows alone) against fast, trackProb 0.5\n");
@@ -598,8 +583,8 @@ class SummaryReporter : public benchmark::ConsoleReporter
             if (floor == nullptr)
                 continue;
             line(out, "%6lld %12.0f %12.0f %12.1f %12.2f\n", static_cast<long long>(peaks),
-                 floor->nsPerFrame, fast ? fast->nsPerFrame : NAN,
-                 fast ? fast->nsPerFrame / floor->nsPerFrame : NAN, floor->allocsPerFrame);
+                 floor->ns, fast ? fast->ns : NAN, fast ? fast->ns / floor->ns : NAN,
+                 allocsPerFrame(floor));
         }
 
         line(out, "\nGrowth exponent k in time ~ P^k, least squares over P = 256, 1024, 4096"
@@ -621,29 +606,25 @@ class SummaryReporter : public benchmark::ConsoleReporter
             if (few == nullptr && many == nullptr)
                 continue;
             line(out, "%6lld %12.0f %12.0f %14.2f %14.2f\n", static_cast<long long>(peaks),
-                 few ? few->nsPerFrame : NAN, many ? many->nsPerFrame : NAN,
-                 few ? few->allocsPerFrame : NAN, many ? many->allocsPerFrame : NAN);
+                 few ? few->ns : NAN, many ? many->ns : NAN, allocsPerFrame(few),
+                 allocsPerFrame(many));
         }
         if (!HeapCount::available())
             line(out, "\n(heap requests are not counted in this build: allocs read 0)\n");
     }
 
   private:
-    struct Figure
-    {
-        double nsPerFrame = 0.0;
-        double allocsPerFrame = -1.0;
-        bool fromMedian = false;
-    };
+    using Figure = BenchFigure;
+
+    static double allocsPerFrame(const Figure* f) { return f ? f->counter("allocs/frame") : NAN; }
 
     // The summary as the tables of docs/performance.md.
     void printMarkdown(std::ostream& out) const
     {
-        const auto time = [](const Figure* f) { return durationText(f ? f->nsPerFrame : NAN); };
-        const auto allocs = [](const Figure* f)
-        { return f && f->allocsPerFrame >= 0.0 ? significantText(f->allocsPerFrame) : "-"; };
+        const auto time = [](const Figure* f) { return durationText(f ? f->ns : NAN); };
+        const auto allocs = [](const Figure* f) { return significantText(allocsPerFrame(f)); };
         const auto ratio = [](const Figure* a, const Figure* b)
-        { return significantText(a && b ? a->nsPerFrame / b->nsPerFrame : NAN); };
+        { return significantText(a && b ? a->ns / b->ns : NAN); };
 
         MarkdownTable perFrame(
             "Per frame, CPU time, 16 voices; the reference matcher against the "
@@ -721,21 +702,6 @@ class SummaryReporter : public benchmark::ConsoleReporter
             out << "\n(heap requests are not counted in this build: allocs read 0)\n";
     }
 
-    static double nsPer(benchmark::TimeUnit unit)
-    {
-        switch (unit)
-        {
-        case benchmark::kSecond:
-            return 1e9;
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        default:
-            return 1.0;
-        }
-    }
-
     // Formats with a fixed format string; the arguments are numbers and our
     // own names.
     template <typename... Args>
@@ -747,11 +713,7 @@ class SummaryReporter : public benchmark::ConsoleReporter
     }
     static void line(std::ostream& out, const char* text) { out << text; }
 
-    const Figure* find(const std::string& name) const
-    {
-        const auto it = mFigures.find(name);
-        return it == mFigures.end() ? nullptr : &it->second;
-    }
+    const Figure* find(const std::string& name) const { return mFigures.find(name); }
 
     double exponent(Matcher matcher, double trackProb, Band band) const
     {
@@ -763,7 +725,7 @@ class SummaryReporter : public benchmark::ConsoleReporter
             if (figure == nullptr)
                 continue;
             const double x = std::log(static_cast<double>(peaks));
-            const double y = std::log(figure->nsPerFrame);
+            const double y = std::log(figure->ns);
             sx += x;
             sy += y;
             sxx += x * x;
@@ -776,7 +738,7 @@ class SummaryReporter : public benchmark::ConsoleReporter
     }
 
     bool mMarkdown;
-    std::map<std::string, Figure> mFigures;
+    BenchFigures mFigures;
 };
 
 } // namespace
@@ -788,19 +750,8 @@ int main(int argc, char** argv)
     // --skip_check leaves out the comparison of the matchers, for profiling
     // a single benchmark; --markdown prints the summary as the tables of
     // docs/performance.md.
-    bool check = true;
-    bool markdown = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--skip_check") == 0)
-            check = false;
-        else if (std::strcmp(argv[i], "--markdown") == 0)
-            markdown = true;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const bool check = !tarno::bench::takeFlag(argc, argv, "--skip_check");
+    const bool markdown = tarno::bench::takeFlag(argc, argv, "--markdown");
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     if (check && !tarno::bench::checkSameOutputs())

@@ -33,6 +33,7 @@
 // --markdown prints the console table with the counters in columns, then
 // the figures of whatever ran as the tables of docs/performance.md.
 
+#include "BenchFigures.hpp"
 #include "HeapCount.hpp"
 #include "MarkdownTable.hpp"
 #include "PartialLanes.hpp"
@@ -48,7 +49,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -431,21 +431,7 @@ class MarkdownReporter : public benchmark::ConsoleReporter
     void ReportRuns(const std::vector<Run>& runs) override
     {
         benchmark::ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            // With repetitions the median stands for the name.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type != Run::RT_Iteration && !median) || run.iterations <= 0)
-                continue;
-            Figure& figure = mFigures[run.run_name.function_name];
-            if (figure.fromMedian && !median)
-                continue;
-            figure.fromMedian = median;
-            figure.nsPerIteration = run.GetAdjustedCPUTime() * nsPer(run.time_unit);
-            figure.counters.clear();
-            for (const auto& [name, counter] : run.counters)
-                figure.counters[name] = counter.value;
-        }
+        mFigures.collect(runs);
     }
 
     void Finalize() override
@@ -455,39 +441,9 @@ class MarkdownReporter : public benchmark::ConsoleReporter
     }
 
   private:
-    struct Figure
-    {
-        double nsPerIteration = 0.0;
-        std::map<std::string, double> counters;
-        bool fromMedian = false;
+    using Figure = BenchFigure;
 
-        double counter(const char* name) const
-        {
-            const auto it = counters.find(name);
-            return it == counters.end() ? NAN : it->second;
-        }
-    };
-
-    static double nsPer(benchmark::TimeUnit unit)
-    {
-        switch (unit)
-        {
-        case benchmark::kSecond:
-            return 1e9;
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        default:
-            return 1.0;
-        }
-    }
-
-    const Figure* find(const std::string& name) const
-    {
-        const auto it = mFigures.find(name);
-        return it == mFigures.end() ? nullptr : &it->second;
-    }
+    const Figure* find(const std::string& name) const { return mFigures.find(name); }
 
     static std::string micros(double us) { return durationText(1e3 * us); }
 
@@ -500,7 +456,7 @@ class MarkdownReporter : public benchmark::ConsoleReporter
             "rrrrrr");
         for (const int peaks : {16, 64, 256, 1024})
             if (const Figure* f = find("module/P:" + std::to_string(peaks) + "/voices:16"))
-                frames.row({std::to_string(peaks), durationText(f->nsPerIteration),
+                frames.row({std::to_string(peaks), durationText(f->ns),
                             significantText(f->counter("allocs/frame")),
                             significantText(f->counter("module")),
                             significantText(f->counter("host")),
@@ -558,7 +514,7 @@ class MarkdownReporter : public benchmark::ConsoleReporter
                 for (const bool fastest : {false, true})
                 {
                     const std::string p = fastest ? "fastest_" : "";
-                    const auto c = [&](const char* name) { return f->counter((p + name).c_str()); };
+                    const auto c = [&](const char* name) { return f->counter(p + name); };
                     times.row({fastest ? "" : scene, fastest ? "fastest of 3" : "first",
                                micros(c("median_us")), micros(c("p99_us")), micros(c("p999_us")),
                                micros(c("max_us")), significantText(c("p999/median")),
@@ -570,7 +526,7 @@ class MarkdownReporter : public benchmark::ConsoleReporter
         times.print(out);
     }
 
-    std::map<std::string, Figure> mFigures;
+    BenchFigures mFigures;
 };
 
 } // namespace
@@ -579,16 +535,7 @@ class MarkdownReporter : public benchmark::ConsoleReporter
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    bool markdown = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--markdown") == 0)
-            markdown = true;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const bool markdown = tarno::bench::takeFlag(argc, argv, "--markdown");
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     for (const std::int64_t peaks : {16, 64, 256, 1024})
