@@ -13,24 +13,30 @@
 // one kept: a header, it goes into every module as it is) and in single
 // precision, kissfft's C library in single precision, and FFTW in both
 // precisions with a measured plan, when they are installed. After the usual
-// table the program prints the ratios and the heap requests per hop.
+// table the program prints the ratios and the heap requests per hop; with
+// --markdown, as the tables of docs/audio-chain.md.
 
+#include "BenchFigures.hpp"
 #include "HeapCount.hpp"
+#include "MarkdownTable.hpp"
 #include "analysis/PeakAnalyser.hpp"
 #include "clients/common/ParameterSet.hpp"
 #include "clients/peaks/PeaksClient.hpp"
 #include "core/TarnoTensor.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <iterator>
 #include <kissfft.hh>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(TARNO_BENCH_KISSFFT_C)
@@ -288,30 +294,26 @@ void registerAll()
 class SummaryReporter : public benchmark::ConsoleReporter
 {
   public:
-    SummaryReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+    explicit SummaryReporter(bool markdown)
+        : benchmark::ConsoleReporter(OO_Tabular), mMarkdown(markdown)
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         benchmark::ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type != Run::RT_Iteration && !median) || run.iterations <= 0)
-                continue;
-            Figure& figure = mFigures[run.run_name.function_name];
-            if (figure.fromMedian && !median)
-                continue;
-            figure.fromMedian = median;
-            figure.ns = run.GetAdjustedCPUTime(); // every benchmark here is in ns
-            const auto allocs = run.counters.find("allocs/hop");
-            figure.allocs = allocs != run.counters.end() ? allocs->second.value : NAN;
-        }
+        mFigures.collect(runs);
     }
 
     void Finalize() override
     {
         benchmark::ConsoleReporter::Finalize();
         std::ostream& out = GetOutputStream();
+        if (mMarkdown)
+        {
+            printMarkdown(out);
+            return;
+        }
         out << "\nThe FFT alone, CPU time per transform; ratio = library / kissfft-hh-double\n";
         line(out, "%8s %20s %12s %8s\n", "length", "library", "ns", "ratio");
         for (std::size_t size : kSizes)
@@ -332,27 +334,101 @@ class SummaryReporter : public benchmark::ConsoleReporter
             for (std::size_t size : kSizes)
                 for (std::size_t padding : kPaddings)
                 {
-                    const Figure* floor =
-                        find(fftName("kissfft-hh-double", analysis::fastFftSize(size * padding)));
-                    const Figure* analyser = find(hopName("analyser", s, size, padding));
-                    const Figure* whole = find(hopName("client", s, size, padding));
-                    const double floorNs = floor ? floor->ns : NAN;
+                    const Hop h = hop(s, size, padding);
                     line(out, "%6s %5zu %7zu %10.0f %12.0f %7.2f %12.0f %7.2f %12.2f\n",
-                         signalName(s), size, padding, floorNs, analyser ? analyser->ns : NAN,
-                         analyser ? analyser->ns / floorNs : NAN, whole ? whole->ns : NAN,
-                         whole ? whole->ns / floorNs : NAN, whole ? whole->allocs : NAN);
+                         signalName(s), size, padding, h.floorNs, h.analyserNs,
+                         h.analyserNs / h.floorNs, h.clientNs, h.clientNs / h.floorNs,
+                         h.clientAllocs);
                 }
         if (!HeapCount::available())
             out << "\n(heap requests are not counted in this build: allocs read 0)\n";
     }
 
   private:
-    struct Figure
+    using Figure = BenchFigure;
+
+    // One hop's figures: the floor (the kept transform of its length), the
+    // analysis and the whole client.
+    struct Hop
     {
-        double ns = 0.0;
-        double allocs = NAN;
-        bool fromMedian = false;
+        double floorNs, analyserNs, clientNs, clientAllocs;
+        bool ran;
     };
+
+    Hop hop(Signal s, std::size_t size, std::size_t padding) const
+    {
+        const Figure* floor =
+            find(fftName("kissfft-hh-double", analysis::fastFftSize(size * padding)));
+        const Figure* analyser = find(hopName("analyser", s, size, padding));
+        const Figure* whole = find(hopName("client", s, size, padding));
+        return {floor ? floor->ns : NAN, analyser ? analyser->ns : NAN, whole ? whole->ns : NAN,
+                whole ? whole->counter("allocs/hop") : NAN,
+                analyser != nullptr || whole != nullptr};
+    }
+
+    // The transform lengths timed, shortest first.
+    static std::vector<std::size_t> lengths()
+    {
+        std::vector<std::size_t> all;
+        for (std::size_t size : kSizes)
+            for (std::size_t padding : kPaddings)
+                all.push_back(analysis::fastFftSize(size * padding));
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        return all;
+    }
+
+    void printMarkdown(std::ostream& out) const
+    {
+        // The libraries as the page names them, the kept one first.
+        const std::pair<const char*, const char*> libraries[] = {
+            {"kissfft-hh-double", "kissfft.hh double"},
+            {"kissfft-hh-float", "kissfft.hh float"},
+            {"kissfft-c-float", "kissfft C float"},
+            {"fftw-float", "FFTW float"},
+            {"fftw-double", "FFTW double"}};
+        std::vector<std::string> header{"length"};
+        for (const auto& library : libraries)
+            header.push_back(library.second);
+        MarkdownTable fft("The FFT alone, CPU time per real transform: the kept one (kissfft.hh, "
+                          "double), the others as a share of its time",
+                          header, "rrrrrr");
+        for (const std::size_t length : lengths())
+        {
+            const Figure* kept = find(fftName(libraries[0].first, length));
+            if (kept == nullptr)
+                continue;
+            std::vector<std::string> cells{std::to_string(length), durationText(kept->ns)};
+            for (std::size_t i = 1; i < std::size(libraries); ++i)
+            {
+                const Figure* f = find(fftName(libraries[i].first, length));
+                cells.push_back(f ? fixedText(f->ns / kept->ns, 2) : "-");
+            }
+            fft.row(std::move(cells));
+        }
+        fft.print(out);
+
+        MarkdownTable hops("One hop (one frame), CPU time, against the floor (the kept transform "
+                           "of the same length alone)",
+                           {"signal", "size", "padding", "floor", "analysis", "ratio", "client",
+                            "ratio", "client allocs/hop"},
+                           "lrrrrrrrr");
+        for (Signal s : {Signal::tonal, Signal::noisy})
+            for (std::size_t size : kSizes)
+                for (std::size_t padding : kPaddings)
+                {
+                    const Hop h = hop(s, size, padding);
+                    if (h.ran)
+                        hops.row({signalName(s), std::to_string(size), std::to_string(padding),
+                                  durationText(h.floorNs), durationText(h.analyserNs),
+                                  fixedText(h.analyserNs / h.floorNs, 2), durationText(h.clientNs),
+                                  fixedText(h.clientNs / h.floorNs, 2),
+                                  significantText(h.clientAllocs)});
+                }
+        hops.print(out);
+        if (!HeapCount::available())
+            out << "\n(heap requests are not counted in this build: allocs read 0)\n";
+    }
 
     // A fixed format; the arguments are numbers and our own names.
     template <typename... Args>
@@ -363,13 +439,10 @@ class SummaryReporter : public benchmark::ConsoleReporter
         out << text;
     }
 
-    const Figure* find(const std::string& name) const
-    {
-        const auto it = mFigures.find(name);
-        return it == mFigures.end() ? nullptr : &it->second;
-    }
+    const Figure* find(const std::string& name) const { return mFigures.find(name); }
 
-    std::map<std::string, Figure> mFigures;
+    bool mMarkdown;
+    BenchFigures mFigures;
 };
 
 } // namespace
@@ -378,10 +451,12 @@ class SummaryReporter : public benchmark::ConsoleReporter
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // --markdown prints the summary as the tables of docs/audio-chain.md.
+    const bool markdown = tarno::bench::takeFlag(argc, argv, "--markdown");
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     tarno::bench::registerAll();
-    tarno::bench::SummaryReporter reporter;
+    tarno::bench::SummaryReporter reporter(markdown);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

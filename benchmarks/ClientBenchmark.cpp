@@ -3,7 +3,8 @@
 // the same run; next to them, the floor: the per-frame work that no matcher
 // can avoid. After the usual table the program prints a summary: the ratios
 // to the reference and to the floor, the fitted growth exponents, the
-// voice-count comparison and the heap requests per frame.
+// voice-count comparison and the heap requests per frame; with --markdown,
+// the same as the tables of docs/performance.md, with the crowded frames.
 //
 // Before timing anything it checks that both matchers give the same outputs
 // and the same tracker report (every reported track's id, frequency and
@@ -11,7 +12,9 @@
 // 4096 peaks and on crowded frames: a fast path that changes the result has
 // nothing to be compared with.
 
+#include "BenchFigures.hpp"
 #include "HeapCount.hpp"
+#include "MarkdownTable.hpp"
 #include "PeakStream.hpp"
 #include "TrackerOracle.hpp"
 #include "algorithms/PartialTracking.hpp"
@@ -197,6 +200,25 @@ enum class Crowd
     LevelBands
 };
 
+// What a crowd's frames hold, as the performance page names it.
+const char* crowdDescription(Crowd crowd)
+{
+    switch (crowd)
+    {
+    case Crowd::LevelsApart:
+        return "P peaks within 20 Hz, level jumping 40 dB every frame (`levels:apart`)";
+    case Crowd::OneFrequency:
+        return "P peaks on one frequency, 0.0002 dB apart (`freq:one`)";
+    case Crowd::BandsApart:
+        return "tracks over 1000–1025 Hz meeting peaks over 1030–1055 Hz, equal levels "
+               "(`bands:apart`)";
+    case Crowd::LevelBands:
+        return "one frequency, magnitudes 1 to P, then 256 times larger (`bands:levels`)";
+    default:
+        return "P equal peaks, then 32 767 peaks 1 Hz apart, both frames (`equal-then-spread`)";
+    }
+}
+
 const char* crowdName(Crowd crowd)
 {
     switch (crowd)
@@ -358,6 +380,11 @@ std::string floorName(std::int64_t peaks, std::int64_t numVoices)
     return "floor/P:" + std::to_string(peaks) + "/voices:" + std::to_string(numVoices);
 }
 
+std::string crowdedName(Crowd crowd, std::int64_t peaks)
+{
+    return std::string(crowdName(crowd)) + "/P:" + std::to_string(peaks);
+}
+
 void registerAll()
 {
     for (const std::int64_t peaks : kPeakCounts)
@@ -383,19 +410,18 @@ void registerAll()
             { clientFrames(state, peaks, 0.5, kManyVoices, Matcher::Fast); });
     for (const std::int64_t peaks : {std::int64_t{4096}, std::int64_t{16384}, std::int64_t{32767}})
         for (const Crowd crowd : {Crowd::LevelsApart, Crowd::OneFrequency})
-            benchmark::RegisterBenchmark(
-                (std::string(crowdName(crowd)) + "/P:" + std::to_string(peaks)).c_str(),
-                [=](benchmark::State& state) { crowdedFrames(state, peaks, crowd); });
+            benchmark::RegisterBenchmark(crowdedName(crowd, peaks).c_str(),
+                                         [=](benchmark::State& state)
+                                         { crowdedFrames(state, peaks, crowd); });
     for (const std::int64_t peaks : {std::int64_t{8192}, std::int64_t{32767}})
-        benchmark::RegisterBenchmark(
-            (std::string(crowdName(Crowd::EqualThenSpread)) + "/P:" + std::to_string(peaks))
-                .c_str(),
-            [=](benchmark::State& state) { crowdedFrames(state, peaks, Crowd::EqualThenSpread); });
+        benchmark::RegisterBenchmark(crowdedName(Crowd::EqualThenSpread, peaks).c_str(),
+                                     [=](benchmark::State& state)
+                                     { crowdedFrames(state, peaks, Crowd::EqualThenSpread); });
     for (const std::int64_t peaks : {std::int64_t{4096}, std::int64_t{16384}, std::int64_t{32767}})
         for (const Crowd crowd : {Crowd::BandsApart, Crowd::LevelBands})
-            benchmark::RegisterBenchmark(
-                (std::string(crowdName(crowd)) + "/P:" + std::to_string(peaks)).c_str(),
-                [=](benchmark::State& state) { crowdedFrames(state, peaks, crowd); });
+            benchmark::RegisterBenchmark(crowdedName(crowd, peaks).c_str(),
+                                         [=](benchmark::State& state)
+                                         { crowdedFrames(state, peaks, crowd); });
 }
 
 // --- the same result ---------------------------------------------------------
@@ -509,33 +535,26 @@ bool checkSameOutputs()
 class SummaryReporter : public benchmark::ConsoleReporter
 {
   public:
-    SummaryReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+    explicit SummaryReporter(bool markdown)
+        : benchmark::ConsoleReporter(OO_Tabular), mMarkdown(markdown)
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         benchmark::ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            // With repetitions the median stands for the name.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median)
-                continue;
-            if (run.iterations <= 0)
-                continue;
-            Figure& figure = mFigures[run.run_name.function_name];
-            if (figure.fromMedian && !median)
-                continue;
-            figure.fromMedian = median;
-            figure.nsPerFrame = run.GetAdjustedCPUTime() * nsPer(run.time_unit);
-            const auto allocs = run.counters.find("allocs/frame");
-            figure.allocsPerFrame = allocs != run.counters.end() ? allocs->second.value : -1.0;
-        }
+        mFigures.collect(runs);
     }
 
     void Finalize() override
     {
         benchmark::ConsoleReporter::Finalize();
         std::ostream& out = GetOutputStream();
+        if (mMarkdown)
+        {
+            printMarkdown(out);
+            return;
+        }
         line(out, "\nPer frame, CPU time; ratio = reference / fast (voices 16)\n");
         line(out, "%6s %6s %16s %12s %9s %12s %12s\n", "P", "prob", "reference ns", "fast ns",
              "ratio", "allocs ref", "allocs fast");
@@ -549,10 +568,9 @@ class SummaryReporter : public benchmark::ConsoleReporter
                     continue;
                 line(out, "%6lld %6s %16.0f %12.0f %9.1f %12.2f %12.2f\n",
                      static_cast<long long>(peaks), probText(trackProb).c_str(),
-                     reference ? reference->nsPerFrame : NAN, fast ? fast->nsPerFrame : NAN,
-                     reference && fast ? reference->nsPerFrame / fast->nsPerFrame : NAN,
-                     reference ? reference->allocsPerFrame : NAN,
-                     fast ? fast->allocsPerFrame : NAN);
+                     reference ? reference->ns : NAN, fast ? fast->ns : NAN,
+                     reference && fast ? reference->ns / fast->ns : NAN, allocsPerFrame(reference),
+                     allocsPerFrame(fast));
             }
 
         line(out, "\nFloor (dB conversion and output rows alone) against fast, trackProb 0.5\n");
@@ -565,8 +583,8 @@ class SummaryReporter : public benchmark::ConsoleReporter
             if (floor == nullptr)
                 continue;
             line(out, "%6lld %12.0f %12.0f %12.1f %12.2f\n", static_cast<long long>(peaks),
-                 floor->nsPerFrame, fast ? fast->nsPerFrame : NAN,
-                 fast ? fast->nsPerFrame / floor->nsPerFrame : NAN, floor->allocsPerFrame);
+                 floor->ns, fast ? fast->ns : NAN, fast ? fast->ns / floor->ns : NAN,
+                 allocsPerFrame(floor));
         }
 
         line(out, "\nGrowth exponent k in time ~ P^k, least squares over P = 256, 1024, 4096"
@@ -588,34 +606,100 @@ class SummaryReporter : public benchmark::ConsoleReporter
             if (few == nullptr && many == nullptr)
                 continue;
             line(out, "%6lld %12.0f %12.0f %14.2f %14.2f\n", static_cast<long long>(peaks),
-                 few ? few->nsPerFrame : NAN, many ? many->nsPerFrame : NAN,
-                 few ? few->allocsPerFrame : NAN, many ? many->allocsPerFrame : NAN);
+                 few ? few->ns : NAN, many ? many->ns : NAN, allocsPerFrame(few),
+                 allocsPerFrame(many));
         }
         if (!HeapCount::available())
             line(out, "\n(heap requests are not counted in this build: allocs read 0)\n");
     }
 
   private:
-    struct Figure
-    {
-        double nsPerFrame = 0.0;
-        double allocsPerFrame = -1.0;
-        bool fromMedian = false;
-    };
+    using Figure = BenchFigure;
 
-    static double nsPer(benchmark::TimeUnit unit)
+    static double allocsPerFrame(const Figure* f) { return f ? f->counter("allocs/frame") : NAN; }
+
+    // The summary as the tables of docs/performance.md.
+    void printMarkdown(std::ostream& out) const
     {
-        switch (unit)
+        const auto time = [](const Figure* f) { return durationText(f ? f->ns : NAN); };
+        const auto allocs = [](const Figure* f) { return significantText(allocsPerFrame(f)); };
+        const auto ratio = [](const Figure* a, const Figure* b)
+        { return significantText(a && b ? a->ns / b->ns : NAN); };
+
+        MarkdownTable perFrame(
+            "Per frame, CPU time, 16 voices; the reference matcher against the "
+            "fast one",
+            {"P", "trackProb", "reference", "fast", "reference / fast", "allocs/frame (fast)"},
+            "rrrrrr");
+        for (const double trackProb : kTrackProbs)
+            for (const std::int64_t peaks : kPeakCounts)
+            {
+                const Figure* reference =
+                    find(clientName(Matcher::Reference, peaks, trackProb, kVoices));
+                const Figure* fast = find(clientName(Matcher::Fast, peaks, trackProb, kVoices));
+                if (reference != nullptr || fast != nullptr)
+                    perFrame.row({std::to_string(peaks), probText(trackProb), time(reference),
+                                  time(fast), ratio(reference, fast), allocs(fast)});
+            }
+        perFrame.print(out);
+
+        MarkdownTable floor("The fast client against the floor (the dB conversion and the output "
+                            "rows alone), trackProb 0.5",
+                            {"P", "floor", "fast", "fast / floor"}, "rrrr");
+        for (const std::int64_t peaks : kPeakCounts)
         {
-        case benchmark::kSecond:
-            return 1e9;
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        default:
-            return 1.0;
+            const Figure* lower = find(floorName(peaks, kVoices));
+            const Figure* fast = find(clientName(Matcher::Fast, peaks, 0.5, kVoices));
+            if (lower != nullptr)
+                floor.row({std::to_string(peaks), time(lower), time(fast), ratio(fast, lower)});
         }
+        floor.print(out);
+
+        MarkdownTable growth("Growth exponent k in time ~ P^k, least squares over P = 256, 1024, "
+                             "4096 (P log P gives about 1.15 there)",
+                             {"trackProb", "reference", "fast", "fast, band repeated"}, "rrrr");
+        for (const double trackProb : kTrackProbs)
+        {
+            const double values[] = {exponent(Matcher::Reference, trackProb, Band::Fixed),
+                                     exponent(Matcher::Fast, trackProb, Band::Fixed),
+                                     exponent(Matcher::Fast, trackProb, Band::Scaled)};
+            if (!std::isnan(values[0]) || !std::isnan(values[1]) || !std::isnan(values[2]))
+                growth.row({probText(trackProb), fixedText(values[0], 2), fixedText(values[1], 2),
+                            fixedText(values[2], 2)});
+        }
+        growth.print(out);
+
+        MarkdownTable voices("The fast client by voice count, trackProb 0.5",
+                             {"P", "16 voices", "256 voices", "allocs/frame (256 voices)"}, "rrrr");
+        for (const std::int64_t peaks : {std::int64_t{256}, std::int64_t{1024}})
+        {
+            const Figure* few = find(clientName(Matcher::Fast, peaks, 0.5, kVoices));
+            const Figure* many = find(clientName(Matcher::Fast, peaks, 0.5, kManyVoices));
+            if (few != nullptr || many != nullptr)
+                voices.row({std::to_string(peaks), time(few), time(many), allocs(many)});
+        }
+        voices.print(out);
+
+        const std::int64_t crowdPeaks[] = {4096, 8192, 16384, 32767};
+        MarkdownTable crowded("Crowded frames, per frame (the lazy walk)",
+                              {"Shape", "4096", "8192", "16 384", "32 767"}, "lrrrr");
+        for (const Crowd crowd : {Crowd::LevelsApart, Crowd::OneFrequency, Crowd::BandsApart,
+                                  Crowd::LevelBands, Crowd::EqualThenSpread})
+        {
+            std::vector<std::string> cells{crowdDescription(crowd)};
+            bool any = false;
+            for (const std::int64_t peaks : crowdPeaks)
+            {
+                const Figure* f = find(crowdedName(crowd, peaks));
+                any = any || f != nullptr;
+                cells.push_back(time(f));
+            }
+            if (any)
+                crowded.row(std::move(cells));
+        }
+        crowded.print(out);
+        if (!HeapCount::available())
+            out << "\n(heap requests are not counted in this build: allocs read 0)\n";
     }
 
     // Formats with a fixed format string; the arguments are numbers and our
@@ -629,11 +713,7 @@ class SummaryReporter : public benchmark::ConsoleReporter
     }
     static void line(std::ostream& out, const char* text) { out << text; }
 
-    const Figure* find(const std::string& name) const
-    {
-        const auto it = mFigures.find(name);
-        return it == mFigures.end() ? nullptr : &it->second;
-    }
+    const Figure* find(const std::string& name) const { return mFigures.find(name); }
 
     double exponent(Matcher matcher, double trackProb, Band band) const
     {
@@ -645,7 +725,7 @@ class SummaryReporter : public benchmark::ConsoleReporter
             if (figure == nullptr)
                 continue;
             const double x = std::log(static_cast<double>(peaks));
-            const double y = std::log(figure->nsPerFrame);
+            const double y = std::log(figure->ns);
             sx += x;
             sy += y;
             sxx += x * x;
@@ -657,7 +737,8 @@ class SummaryReporter : public benchmark::ConsoleReporter
         return (count * sxy - sx * sy) / (count * sxx - sx * sx);
     }
 
-    std::map<std::string, Figure> mFigures;
+    bool mMarkdown;
+    BenchFigures mFigures;
 };
 
 } // namespace
@@ -667,23 +748,16 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     // --skip_check leaves out the comparison of the matchers, for profiling
-    // a single benchmark.
-    bool check = true;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--skip_check") == 0)
-            check = false;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    // a single benchmark; --markdown prints the summary as the tables of
+    // docs/performance.md.
+    const bool check = !tarno::bench::takeFlag(argc, argv, "--skip_check");
+    const bool markdown = tarno::bench::takeFlag(argc, argv, "--markdown");
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     if (check && !tarno::bench::checkSameOutputs())
         return 1;
     tarno::bench::registerAll();
-    tarno::bench::SummaryReporter reporter;
+    tarno::bench::SummaryReporter reporter(markdown);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -29,8 +29,13 @@
 // stand beside them, with the second thread idle for comparison.
 // TARNO_BENCH_MODULE names another module file to time instead of this
 // build's, so that two builds are timed by one host.
+//
+// --markdown prints the console table with the counters in columns, then
+// the figures of whatever ran as the tables of docs/performance.md.
 
+#include "BenchFigures.hpp"
 #include "HeapCount.hpp"
+#include "MarkdownTable.hpp"
 #include "PartialLanes.hpp"
 #include "PeakStream.hpp"
 #include "hostsim/Atom.hpp"
@@ -44,6 +49,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -329,9 +335,15 @@ void lockShare(benchmark::State& state)
 
 // Frames on this thread, each timed, while `busy` says whether a second
 // thread works the same object as the host's main thread does.
+// Frames a region-wait run sends: fewer at more peaks, for a few seconds.
+long regionWaitFrames(int peaks)
+{
+    return 200000L * 64 / std::max(peaks, 64);
+}
+
 void regionWait(benchmark::State& state, int peaks, bool busy)
 {
-    const long kFrames = 200000 * 64 / std::max(peaks, 64);
+    const long kFrames = regionWaitFrames(peaks);
     Host host;
     host.loadModule(modulePath());
     const int object = host.create("tarno.voiceallocator 16");
@@ -409,12 +421,121 @@ void regionWait(benchmark::State& state, int peaks, bool busy)
     state.counters["main_loops"] = static_cast<double>(mainCalls.load());
 }
 
+// The console table (counters in columns), then the tables of the families
+// that ran: a table whose benchmarks were filtered out is left out.
+class MarkdownReporter : public benchmark::ConsoleReporter
+{
+  public:
+    MarkdownReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        mFigures.collect(runs);
+    }
+
+    void Finalize() override
+    {
+        benchmark::ConsoleReporter::Finalize();
+        printMarkdown(GetOutputStream());
+    }
+
+  private:
+    using Figure = BenchFigure;
+
+    const Figure* find(const std::string& name) const { return mFigures.find(name); }
+
+    static std::string micros(double us) { return durationText(1e3 * us); }
+
+    void printMarkdown(std::ostream& out) const
+    {
+        MarkdownTable frames(
+            "Whole frames through the module, 16 voices (CPU time per frame; "
+            "heap requests per frame after a warm-up of 2000 frames)",
+            {"peaks", "per frame", "heap requests", "by the module", "by the host", "other"},
+            "rrrrrr");
+        for (const int peaks : {16, 64, 256, 1024})
+            if (const Figure* f = find("module/P:" + std::to_string(peaks) + "/voices:16"))
+                frames.row({std::to_string(peaks), durationText(f->ns),
+                            significantText(f->counter("allocs/frame")),
+                            significantText(f->counter("module")),
+                            significantText(f->counter("host")),
+                            significantText(f->counter("other"))});
+        frames.print(out);
+
+        MarkdownTable critical("The object's critical region on the frame path, 64 peaks: two "
+                               "uncontended enters and exits a frame",
+                               {"frame", "enter and exit, twice", "share of the frame"}, "rrr");
+        if (const Figure* f = find("critical/P:64/share"))
+            critical.row({micros(f->counter("frame_us")),
+                          durationText(f->counter("locks_ns/frame")),
+                          fixedText(f->counter("lock_share_%"), 2) + " %"});
+        critical.print(out);
+
+        MarkdownTable waits("Frames waiting for the object's region, 16 voices, while the main "
+                            "thread is idle or works the object",
+                            {"peaks", "main thread", "frames", "waits", "wait p99.9",
+                             "longest wait", "frame median", "frame p99.9", "longest frame",
+                             "main-thread loops"},
+                            "rlrrrrrrrr");
+        for (const int peaks : {64, 1024})
+            for (const bool busy : {false, true})
+            {
+                const Figure* f = find("regionwait/P:" + std::to_string(peaks) +
+                                       (busy ? "/main_thread_busy" : "/main_thread_idle"));
+                if (f == nullptr)
+                    continue;
+                const double count = f->counter("waits");
+                const std::string none = count > 0 ? "" : "-";
+                waits.row({std::to_string(peaks), busy ? "busy" : "idle",
+                           std::to_string(regionWaitFrames(peaks)), fixedText(count, 0),
+                           count > 0 ? micros(f->counter("wait_p999_us")) : none,
+                           count > 0 ? micros(f->counter("wait_max_us")) : none,
+                           micros(f->counter("frame_median_us")),
+                           micros(f->counter("frame_p999_us")), micros(f->counter("frame_max_us")),
+                           busy ? fixedText(f->counter("main_loops"), 0) : "-"});
+            }
+        waits.print(out);
+
+        MarkdownTable times("Frame times over 10^6 frames through the module, 16 voices: the "
+                            "first pass, and each frame's fastest of 3",
+                            {"Case", "pass", "median", "p99", "p99.9", "max", "p99.9 / median",
+                             "fixed work's p99.9 / median", "frames > 1 ms"},
+                            "llrrrrrrr");
+        for (const int peaks : {64, 256})
+            for (const bool replaced : {false, true})
+            {
+                const Figure* f = find("frametimes/P:" + std::to_string(peaks) +
+                                       (replaced ? "/replaced:2pc" : "/born_together"));
+                if (f == nullptr)
+                    continue;
+                const std::string scene = std::to_string(peaks) + " peaks, " +
+                                          (replaced ? "2 % replaced" : "born together");
+                for (const bool fastest : {false, true})
+                {
+                    const std::string p = fastest ? "fastest_" : "";
+                    const auto c = [&](const char* name) { return f->counter(p + name); };
+                    times.row({fastest ? "" : scene, fastest ? "fastest of 3" : "first",
+                               micros(c("median_us")), micros(c("p99_us")), micros(c("p999_us")),
+                               micros(c("max_us")), significantText(c("p999/median")),
+                               significantText(f->counter(fastest ? "floor_fastest_p999/median"
+                                                                  : "floor_p999/median")),
+                               fixedText(c("over_1ms"), 0)});
+                }
+            }
+        times.print(out);
+    }
+
+    BenchFigures mFigures;
+};
+
 } // namespace
 } // namespace tarno::bench
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    const bool markdown = tarno::bench::takeFlag(argc, argv, "--markdown");
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     for (const std::int64_t peaks : {16, 64, 256, 1024})
@@ -442,7 +563,13 @@ int main(int argc, char** argv)
                 ->Iterations(1)
                 ->Unit(benchmark::kSecond);
         }
-    benchmark::RunSpecifiedBenchmarks();
+    // Without --markdown the library's own console reporter, as set by its
+    // flags.
+    tarno::bench::MarkdownReporter reporter;
+    if (markdown)
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    else
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -11,7 +11,9 @@ set(cases
   "--partials 32768|2|err|bad value for --partials: 32768"
   "--bogus 1|2|err|unknown option --bogus"
   "--frames 10 --from 20|2|err|--from lies beyond --frames"
-  "--frames 300 --from 100 --every 300 --partials 8 --voices 4|0|out|lists sent: 900 \\(0 not 4 atoms long\\)\nresident growth from frame 100 to frame 300: ")
+  "--frames 300 --from 100 --every 300 --partials 8 --voices 4|0|out|lists sent: 900 \\(0 not 4 atoms long\\)\nresident growth from frame 100 to frame 300: "
+  # The table's cells, "|" written as "." (the field separator above).
+  "--frames 300 --from 100 --every 100 --partials 8 --voices 4 --markdown|0|out|. resident at frame 100 . at the end .*\n. 8 . 0 % . 4 . 300 . [0-9.]+ s . [0-9]+ . [0-9.]+ MiB . [0-9.]+ MiB . -?[0-9]+ KiB . [a-z ]+ frame [0-9]+ .\n$")
 
 set(failures "")
 foreach(case IN LISTS cases)

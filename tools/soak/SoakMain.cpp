@@ -9,10 +9,11 @@
 // share of the peaks is replaced every frame, so tracks are born and die
 // all the time. Either way resident memory must stop growing once the
 // histories have reached their longest: the last lines give the growth
-// from frame --from to the end.
+// from frame --from to the end. With --markdown they end with the run's
+// row as a Markdown table (the form of docs/robustness.md).
 //
 //   tarno-soak [--frames N] [--partials P] [--replace PERCENT] [--voices V]
-//              [--every K] [--from F] [--module PATH]
+//              [--every K] [--from F] [--module PATH] [--markdown]
 
 #include "PartialLanes.hpp"
 #include "hostsim/Host.hpp"
@@ -46,7 +47,8 @@ struct Options
     long every = 50000;
     long from = 10000;
     std::string module = TARNO_SOAK_DEFAULT_MODULE;
-    bool help = false; // --help: print the usage and stop
+    bool markdown = false; // --markdown: end with the run's row as a table
+    bool help = false;     // --help: print the usage and stop
 };
 
 // "VmRSS" or "VmHWM" of this process, in KiB.
@@ -86,14 +88,15 @@ bool readDouble(const char* text, double low, double high, double& out)
 
 constexpr const char* kUsage =
     "usage: tarno-soak [--frames N] [--partials P] [--replace PERCENT] "
-    "[--voices V] [--every K] [--from F] [--module PATH]\n"
+    "[--voices V] [--every K] [--from F] [--module PATH] [--markdown]\n"
     "  --frames   frames to run (1000000)\n"
     "  --partials peaks per frame, each on its own lane (64)\n"
     "  --replace  percent of the peaks replaced by new partials every frame (0)\n"
     "  --voices   the object's voice count (64)\n"
     "  --every    frames between progress lines (50000)\n"
     "  --from     frame from which resident growth is measured (10000)\n"
-    "  --module   the module to load (the one built alongside)\n";
+    "  --module   the module to load (the one built alongside)\n"
+    "  --markdown end with the run's figures as a Markdown table\n";
 
 // returns: an empty text when the arguments are good, else what is wrong.
 std::string parse(int argc, char** argv, Options& o)
@@ -105,6 +108,11 @@ std::string parse(int argc, char** argv, Options& o)
         {
             o.help = true;
             return {};
+        }
+        if (arg == "--markdown")
+        {
+            o.markdown = true;
+            continue;
         }
         if (i + 1 >= argc)
             return arg + " needs a value";
@@ -159,6 +167,11 @@ int run(const Options& o)
     const auto start = std::chrono::steady_clock::now();
     long fromRssKb = -1;
     long fromPeakKb = -1;
+    // The last progress line, from frame --from on, at which resident
+    // memory stood above the line before.
+    long lastRssKb = -1;
+    long lastGrowthFrame = -1;
+    double seconds = 0.0;
     std::printf("%ld partials, %g %% replaced per frame, %ld voices\n", o.partials,
                 o.replacePercent, o.voices);
     std::printf("%10s %10s %12s %10s %10s\n", "frames", "seconds", "frames/s", "rss KiB",
@@ -176,11 +189,16 @@ int run(const Options& o)
         }
         if (f % o.every == 0 || f == o.frames || f == o.from)
         {
-            const double seconds =
+            seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const long rssKb = statusKb("VmRSS");
             std::printf("%10ld %10.1f %12.0f %10ld %10ld\n", f, seconds,
-                        static_cast<double>(f) / seconds, statusKb("VmRSS"), statusKb("VmHWM"));
+                        static_cast<double>(f) / seconds, rssKb, statusKb("VmHWM"));
             std::fflush(stdout);
+            if (f > o.from && rssKb > lastRssKb)
+                lastGrowthFrame = f;
+            if (f >= o.from)
+                lastRssKb = rssKb;
         }
     }
     const long endRssKb = statusKb("VmRSS");
@@ -188,6 +206,24 @@ int run(const Options& o)
     std::printf("lists sent: %ld (%ld not %ld atoms long)\n", lists, badLists, o.voices);
     std::printf("resident growth from frame %ld to frame %ld: %ld KiB (peak: %ld KiB)\n", o.from,
                 o.frames, endRssKb - fromRssKb, endPeakKb - fromPeakKb);
+    if (o.markdown)
+    {
+        std::printf("\nThe run\n\n| partials | replaced per frame | voices | frames | took | "
+                    "frames/s | resident at frame %ld | at the end | growth | resident last "
+                    "grew |\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n",
+                    o.from);
+        char grew[64];
+        if (lastGrowthFrame > 0)
+            std::snprintf(grew, sizeof grew, "by frame %ld", lastGrowthFrame);
+        else
+            std::snprintf(grew, sizeof grew, "not after frame %ld", o.from);
+        std::printf("| %ld | %g %% | %ld | %ld | %.1f s | %.0f | %.1f MiB | %.1f MiB | %ld KiB | "
+                    "%s |\n",
+                    o.partials, o.replacePercent, o.voices, o.frames, seconds,
+                    static_cast<double>(o.frames) / seconds,
+                    static_cast<double>(fromRssKb) / 1024.0, static_cast<double>(endRssKb) / 1024.0,
+                    endRssKb - fromRssKb, grew);
+    }
     host.destroy(object);
     return badLists == 0 && lists == 3 * o.frames ? 0 : 1;
 }
