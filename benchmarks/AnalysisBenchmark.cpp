@@ -291,29 +291,15 @@ void registerAll()
             }
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter
+// The transforms against each other, and each hop against its transform.
+class AnalysisSummary : public SummaryReporter
 {
   public:
-    explicit SummaryReporter(bool markdown)
-        : benchmark::ConsoleReporter(OO_Tabular), mMarkdown(markdown)
-    {
-    }
+    using SummaryReporter::SummaryReporter;
 
-    void ReportRuns(const std::vector<Run>& runs) override
+  private:
+    void printText(std::ostream& out) const override
     {
-        benchmark::ConsoleReporter::ReportRuns(runs);
-        mFigures.collect(runs);
-    }
-
-    void Finalize() override
-    {
-        benchmark::ConsoleReporter::Finalize();
-        std::ostream& out = GetOutputStream();
-        if (mMarkdown)
-        {
-            printMarkdown(out);
-            return;
-        }
         out << "\nThe FFT alone, CPU time per transform; ratio = library / kissfft-hh-double\n";
         line(out, "%8s %20s %12s %8s\n", "length", "library", "ns", "ratio");
         for (std::size_t size : kSizes)
@@ -343,9 +329,6 @@ class SummaryReporter : public benchmark::ConsoleReporter
         if (!HeapCount::available())
             out << "\n(heap requests are not counted in this build: allocs read 0)\n";
     }
-
-  private:
-    using Figure = BenchFigure;
 
     // One hop's figures: the floor (the kept transform of its length), the
     // analysis and the whole client.
@@ -378,7 +361,7 @@ class SummaryReporter : public benchmark::ConsoleReporter
         return all;
     }
 
-    void printMarkdown(std::ostream& out) const
+    void printMarkdown(std::ostream& out) const override
     {
         // The libraries as the page names them, the kept one first.
         const std::pair<const char*, const char*> libraries[] = {
@@ -429,20 +412,6 @@ class SummaryReporter : public benchmark::ConsoleReporter
         if (!HeapCount::available())
             out << "\n(heap requests are not counted in this build: allocs read 0)\n";
     }
-
-    // A fixed format; the arguments are numbers and our own names.
-    template <typename... Args>
-    static void line(std::ostream& out, const char* format, Args... args)
-    {
-        char text[256];
-        std::snprintf(text, sizeof text, format, args...);
-        out << text;
-    }
-
-    const Figure* find(const std::string& name) const { return mFigures.find(name); }
-
-    bool mMarkdown;
-    BenchFigures mFigures;
 };
 
 } // namespace
@@ -456,7 +425,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     tarno::bench::registerAll();
-    tarno::bench::SummaryReporter reporter(markdown);
+    tarno::bench::AnalysisSummary reporter(markdown);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -8,8 +8,10 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,54 @@ class BenchFigures
     }
 
     std::map<std::string, BenchFigure> mFigures;
+};
+
+// The console table (counters in columns) as usual, then the program's
+// summary of the runs: as text, or with --markdown as the docs' tables.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+  public:
+    explicit SummaryReporter(bool markdown)
+        : benchmark::ConsoleReporter(OO_Tabular), mMarkdown(markdown)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        mFigures.collect(runs);
+    }
+
+    void Finalize() override
+    {
+        benchmark::ConsoleReporter::Finalize();
+        if (mMarkdown)
+            printMarkdown(GetOutputStream());
+        else
+            printText(GetOutputStream());
+    }
+
+  protected:
+    using Figure = BenchFigure;
+
+    virtual void printText(std::ostream& out) const = 0;
+    virtual void printMarkdown(std::ostream& out) const = 0;
+
+    const Figure* find(const std::string& name) const { return mFigures.find(name); }
+
+    // A fixed format; the arguments are numbers and our own names.
+    template <typename... Args>
+    static void line(std::ostream& out, const char* format, Args... args)
+    {
+        char text[256];
+        std::snprintf(text, sizeof text, format, args...);
+        out << text;
+    }
+    static void line(std::ostream& out, const char* text) { out << text; }
+
+  private:
+    bool mMarkdown;
+    BenchFigures mFigures;
 };
 
 // A program's own flag, such as --markdown, which the library does not

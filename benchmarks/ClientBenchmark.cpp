@@ -532,29 +532,14 @@ bool checkSameOutputs()
 
 // The console table as usual, then the figures that only a comparison of
 // runs gives.
-class SummaryReporter : public benchmark::ConsoleReporter
+class ClientSummary : public SummaryReporter
 {
   public:
-    explicit SummaryReporter(bool markdown)
-        : benchmark::ConsoleReporter(OO_Tabular), mMarkdown(markdown)
-    {
-    }
+    using SummaryReporter::SummaryReporter;
 
-    void ReportRuns(const std::vector<Run>& runs) override
+  private:
+    void printText(std::ostream& out) const override
     {
-        benchmark::ConsoleReporter::ReportRuns(runs);
-        mFigures.collect(runs);
-    }
-
-    void Finalize() override
-    {
-        benchmark::ConsoleReporter::Finalize();
-        std::ostream& out = GetOutputStream();
-        if (mMarkdown)
-        {
-            printMarkdown(out);
-            return;
-        }
         line(out, "\nPer frame, CPU time; ratio = reference / fast (voices 16)\n");
         line(out, "%6s %6s %16s %12s %9s %12s %12s\n", "P", "prob", "reference ns", "fast ns",
              "ratio", "allocs ref", "allocs fast");
@@ -613,13 +598,10 @@ class SummaryReporter : public benchmark::ConsoleReporter
             line(out, "\n(heap requests are not counted in this build: allocs read 0)\n");
     }
 
-  private:
-    using Figure = BenchFigure;
-
     static double allocsPerFrame(const Figure* f) { return f ? f->counter("allocs/frame") : NAN; }
 
     // The summary as the tables of docs/performance.md.
-    void printMarkdown(std::ostream& out) const
+    void printMarkdown(std::ostream& out) const override
     {
         const auto time = [](const Figure* f) { return durationText(f ? f->ns : NAN); };
         const auto allocs = [](const Figure* f) { return significantText(allocsPerFrame(f)); };
@@ -702,19 +684,6 @@ class SummaryReporter : public benchmark::ConsoleReporter
             out << "\n(heap requests are not counted in this build: allocs read 0)\n";
     }
 
-    // Formats with a fixed format string; the arguments are numbers and our
-    // own names.
-    template <typename... Args>
-    static void line(std::ostream& out, const char* format, Args... args)
-    {
-        char text[256];
-        std::snprintf(text, sizeof text, format, args...);
-        out << text;
-    }
-    static void line(std::ostream& out, const char* text) { out << text; }
-
-    const Figure* find(const std::string& name) const { return mFigures.find(name); }
-
     double exponent(Matcher matcher, double trackProb, Band band) const
     {
         double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
@@ -736,9 +705,6 @@ class SummaryReporter : public benchmark::ConsoleReporter
             return NAN;
         return (count * sxy - sx * sy) / (count * sxx - sx * sx);
     }
-
-    bool mMarkdown;
-    BenchFigures mFigures;
 };
 
 } // namespace
@@ -757,7 +723,7 @@ int main(int argc, char** argv)
     if (check && !tarno::bench::checkSameOutputs())
         return 1;
     tarno::bench::registerAll();
-    tarno::bench::SummaryReporter reporter(markdown);
+    tarno::bench::ClientSummary reporter(markdown);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

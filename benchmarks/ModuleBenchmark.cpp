@@ -423,31 +423,19 @@ void regionWait(benchmark::State& state, int peaks, bool busy)
 
 // The console table (counters in columns), then the tables of the families
 // that ran: a table whose benchmarks were filtered out is left out.
-class MarkdownReporter : public benchmark::ConsoleReporter
+// The program has no text summary: without --markdown it keeps the
+// library's own reporter.
+class MarkdownReporter : public SummaryReporter
 {
   public:
-    MarkdownReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        benchmark::ConsoleReporter::ReportRuns(runs);
-        mFigures.collect(runs);
-    }
-
-    void Finalize() override
-    {
-        benchmark::ConsoleReporter::Finalize();
-        printMarkdown(GetOutputStream());
-    }
+    MarkdownReporter() : SummaryReporter(true) {}
 
   private:
-    using Figure = BenchFigure;
-
-    const Figure* find(const std::string& name) const { return mFigures.find(name); }
+    void printText(std::ostream&) const override {}
 
     static std::string micros(double us) { return durationText(1e3 * us); }
 
-    void printMarkdown(std::ostream& out) const
+    void printMarkdown(std::ostream& out) const override
     {
         MarkdownTable frames(
             "Whole frames through the module, 16 voices (CPU time per frame; "
@@ -525,8 +513,6 @@ class MarkdownReporter : public benchmark::ConsoleReporter
             }
         times.print(out);
     }
-
-    BenchFigures mFigures;
 };
 
 } // namespace
