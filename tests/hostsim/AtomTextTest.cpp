@@ -21,11 +21,7 @@ using namespace tarno::support::atoms;
 
 TEST(ParseAtoms, ClassifiesTokensAsMessagesDo)
 {
-    for (const auto& c : tarno::support::atomTextCases())
-    {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(parseAtoms(c.text), c.atoms);
-    }
+    tarno::support::expectReadsEveryCase([](const std::string& text) { return parseAtoms(text); });
 }
 
 TEST(ParseAtoms, RefusesAnUnterminatedQuote)

@@ -9,6 +9,7 @@
 #include "hostsim/Atom.hpp"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,16 @@ inline std::vector<AtomTextCase> atomTextCases()
         {"  1\n\t2  ", {L(1), L(2)}},
         {"  use 2  ", {S("use"), L(2)}},
     };
+}
+
+// Holds a reader of that syntax to every case of the table.
+template <typename Read> void expectReadsEveryCase(Read read)
+{
+    for (const AtomTextCase& c : atomTextCases())
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(read(c.text), c.atoms);
+    }
 }
 
 } // namespace tarno::support

@@ -20,11 +20,8 @@ using namespace tarno::support::atoms;
 // Without a comment, a script line is box text.
 TEST(ScriptLine, ReadsTextAsTheHostDoes)
 {
-    for (const auto& c : tarno::support::atomTextCases())
-    {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(parseScriptLine(c.text), c.atoms);
-    }
+    tarno::support::expectReadsEveryCase([](const std::string& text)
+                                         { return parseScriptLine(text); });
 }
 
 TEST(ScriptLine, CommentsEndTheLineOutsideQuotesAndEscapes)
