@@ -140,7 +140,8 @@ void VoiceKeeperClient::rankReport(const ScratchVector<VoicePeak>& report, std::
     reserveWithHeadroom(mRanked, tracker.tracks().size());
     for (const VoicePeak& entry : report)
     {
-        Ranked ranked{entry, rankOf(entry.freq, entry.mag, mPriority), -1, false, 0, false, false};
+        Ranked ranked{entry, rankOf(entry.freq, entry.mag, mPriority), -1, false, 0, false, false,
+                      0};
         // Held at the reported frame, with no later peak known: the frame
         // lies in the held frames at the end of the track's life so far (its
         // last `missed` frames before now, or before the frame it ended). A
@@ -148,6 +149,8 @@ void VoiceKeeperClient::rankReport(const ScratchVector<VoicePeak>& report, std::
         // other.
         const algorithm::SineTrack* track = trackOf(entry.trackId);
         const std::int64_t reportedFrame = tracker.currentFrame() - minTrackLen;
+        if (track != nullptr)
+            ranked.age = reportedFrame - track->startFrame;
         const std::int64_t heldFrom =
             track == nullptr
                 ? 0
@@ -226,8 +229,12 @@ void VoiceKeeperClient::admitContenders(const KeeperSettings& keeper)
     // Contenders in priority order: free slots go at once; then the j-th
     // contender presses on the j-th weakest sitting track and takes its voice
     // when it is ahead of it by the margin (see marginFor): at once within
-    // kLoudBandDb of the frame's loudest track, or as an onset, and after
-    // hold consecutive frames ahead below that band. A held track is not
+    // kLoudBandDb of the frame's loudest track, as an onset, or in its
+    // track's first frame (a new partial), and after hold consecutive
+    // frames ahead below that band. Between a settled contender (its track
+    // kSettledFrames old or more) and a sounding track that is not held,
+    // the margin is kSettledMarginShare larger: a swap between two partials
+    // that both go on adds least and churns as much. A held track is not
     // heard going on: in the level orders a contender louder than its
     // partial was by the margin takes its voice at once, so that a faint
     // onset peak does not hold back the note that follows. The frequency
@@ -279,10 +286,15 @@ void VoiceKeeperClient::admitContenders(const KeeperSettings& keeper)
         if (!(contender.rank > sitting.rank + marginDb))
             break;
         Ranked& incumbent = mRanked[sitting.ranked];
+        // Short of the settled margin, the contender lets the next one press
+        // on this place (it may be settled no longer, or face a held track).
+        const bool settled = contender.age >= kSettledFrames && !incumbent.held;
+        if (settled && !(contender.rank > sitting.rank + marginDb * (1.0 + kSettledMarginShare)))
+            continue;
         const std::int64_t frames = pressureOf(contender.voice.trackId) + 1;
         const bool atOnce =
             keeper.levelOrder &&
-            (incumbent.held || depthDb <= kLoudBandDb ||
+            (incumbent.held || depthDb <= kLoudBandDb || contender.age == 0 ||
              contender.rank > sitting.rank + kOnsetLeadDb + (marginDb - keeper.marginDb));
         if ((atOnce || frames >= keeper.hold) && !wouldFlip(incumbent.slot, contender.voice.freq))
         {

@@ -119,6 +119,11 @@ class VoiceKeeperClient : public VoiceClientBase
     // further down (marginFor).
     static constexpr double kLoudBandDb = 25.0;
     static constexpr double kQuietMarginGrowthDb = 6.0;
+    // In the level orders, a contender whose track has lived this many
+    // frames before the reported one (settled) needs this share more
+    // margin against a sounding track that is not held.
+    static constexpr std::int64_t kSettledFrames = 5;
+    static constexpr double kSettledMarginShare = 1.0 / 3.0;
     // A held voice sounds at its partial's last level while the frame has a
     // peak within the tracking reach of it and no more than kHiddenBelowDb
     // below that level, under which the partial may lie hidden; otherwise
@@ -190,6 +195,7 @@ class VoiceKeeperClient : public VoiceClientBase
         std::int64_t heldFrames; // of the gap so far at the reported frame
         bool restart;            // takes its slot over with a new attack
         bool twin;               // a second track of a sounding or better one's partial
+        std::int64_t age;        // frames its track lived before the reported one
     };
 
     // A slot whose track ended or is held: it may pass to a track of the

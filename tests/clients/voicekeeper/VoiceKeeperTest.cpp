@@ -89,13 +89,15 @@ TEST(VoiceKeeperHysteresis, TwoTracksANearlyEqualLevelDoNotSwapTheVoice)
     }
 }
 
-// An incumbent at 440 Hz, then a 5 kHz partial at 0 dB on the second voice,
-// then from frame 1 on a contender at 1500 Hz, `lead` dB louder in each
-// frame than the incumbent: the contender takes the incumbent's voice (a
-// Retrigger) in the frame given. Within 25 dB of the loudest track it does
-// so as soon as it leads by the margin; further down it needs half a dB
-// more lead for every dB below that, for hold frames in a row, unless it
-// is an onset, ahead by 10 dB and as much more.
+// An incumbent at 440 Hz, then a 5 kHz partial at 0 dB on the second voice
+// beside a contender at 1500 Hz 3 dB below the incumbent (unless it is
+// new in frame 1), then from frame 1 on the contender `lead` dB louder in
+// each frame than the incumbent: the contender takes the incumbent's voice
+// (a Retrigger) in the frame given. Within 25 dB of the loudest track it
+// does so as soon as it leads by the margin; further down it needs half a
+// dB more lead for every dB below that, for hold frames in a row, unless
+// it is an onset, ahead by 10 dB and as much more, or in its first frame.
+// From its fifth frame on (settled) it needs a third more margin.
 TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceByItsLeadItsDepthAndHold)
 {
     constexpr int kNever = -1;
@@ -106,6 +108,7 @@ TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceByItsLeadItsDepthAndHold)
         double marginDb, incumbentDb;
         std::vector<double> leadDb; // frames 1, 2, ...
         int takeover;
+        bool newInFrame1 = false;
     };
     const auto steady = [](double db) { return std::vector<double>(10, db); };
     const std::vector<Case> cases{
@@ -127,6 +130,26 @@ TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceByItsLeadItsDepthAndHold)
         {"quiet, short of an onset", 5, 3.0, -45.0, steady(11.0), 5},
         // No margin and no hold: no rule at any depth, as in the allocator.
         {"quiet, no margin, hold 1", 1, 0.0, -60.0, steady(0.5), 1},
+        // A new partial: in its first frame at once, later by the hold.
+        {"quiet, new", 3, 3.0, -40.0, steady(9.0), 1, true},
+        {"quiet, new but short of its margin", 3, 3.0, -40.0, steady(6.0), kNever, true},
+        {"quiet, new but behind at first", 3, 3.0, -40.0, {-6, 9, 9, 9, 9}, 4, true},
+        // Settled from frame 5: 4 dB of margin in the band, 8 dB at -31 dB.
+        {"loud, settled, short of a third more",
+         3,
+         3.0,
+         -20.0,
+         {-6, -6, -6, -6, 3.5, 3.5, 3.5},
+         kNever},
+        {"loud, settled, a third more", 3, 3.0, -20.0, {-6, -6, -6, -6, 4.5, 4.5}, 5},
+        {"loud, young, ahead by the margin", 3, 3.0, -20.0, {-6, -6, -6, 3.5, 3.5}, 4},
+        {"quiet, settled, short of a third more",
+         3,
+         3.0,
+         -40.0,
+         {-6, -6, -6, -6, 7.5, 7.5, 7.5, 7.5},
+         kNever},
+        {"quiet, settled, a third more", 3, 3.0, -40.0, {-6, -6, -6, -6, 8.5, 8.5, 8.5, 8.5}, 7},
     };
     for (const Case& c : cases)
     {
@@ -140,7 +163,9 @@ TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceByItsLeadItsDepthAndHold)
         keeper.view().set<kBirthHighThreshold>(-100.0);
         const double incumbent = fromDb(c.incumbentDb);
         ASSERT_EQ(keeper.run({440.0}, {incumbent}).freqs[0], 440.0);
-        const Frame both = keeper.run({5000.0, 440.0}, {1.0, incumbent});
+        const Frame both = c.newInFrame1 ? keeper.run({5000.0, 440.0}, {1.0, incumbent})
+                                         : keeper.run({5000.0, 440.0, 1500.0},
+                                                      {1.0, incumbent, incumbent * fromDb(-3.0)});
         ASSERT_EQ(both.freqs, (std::vector<double>{440.0, 5000.0}));
         for (std::size_t i = 0; i < c.leadDb.size(); ++i)
         {
