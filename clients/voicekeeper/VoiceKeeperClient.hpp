@@ -121,9 +121,16 @@ class VoiceKeeperClient : public VoiceClientBase
     static constexpr double kQuietMarginGrowthDb = 6.0;
     // In the level orders, a contender whose track has lived this many
     // frames before the reported one (settled) needs this share more
-    // margin against a sounding track that is not held.
+    // margin against a sounding track that is not held, and takes its
+    // voice at once only within kSettledBandDb of the loudest track.
     static constexpr std::int64_t kSettledFrames = 5;
     static constexpr double kSettledMarginShare = 1.0 / 3.0;
+    static constexpr double kSettledBandDb = 20.0;
+    // In the level orders, a held voice stands in the voice cut at the
+    // level it shows (faded where no peak could hide its partial) against
+    // contenders within this many dB of the loudest track, and at its
+    // partial's last level against quieter ones.
+    static constexpr double kHeldFadedBandDb = 20.0;
     // A held voice sounds at its partial's last level while the frame has a
     // peak within the tracking reach of it and no more than kHiddenBelowDb
     // below that level, under which the partial may lie hidden; otherwise
@@ -218,7 +225,7 @@ class VoiceKeeperClient : public VoiceClientBase
     // A track on a slot as the voice cut sees it.
     struct Sitting
     {
-        double rank;
+        double rank; // a held track's at the level its voice shows
         std::int64_t trackId;
         std::size_t ranked; // its entry in mRanked
     };
