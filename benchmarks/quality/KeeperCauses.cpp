@@ -4,6 +4,10 @@
 // a quarter tone of the voice) and sorts every such event by its cause:
 //
 //   cut            the voice went to a contender while its track went on
+//   at a note      of those, the ones in the frames of a known onset of the
+//                  signal (from 2 frames before its first frame centred past
+//                  it to kNoteFrames after): a new note's partials taking
+//                  voices from the notes before
 //   held, cut      its track was held over a gap and a contender took it
 //   then, for a track that missed its peak although one was near (held or
 //   ended in this frame), why the tracker did not continue it:
@@ -31,6 +35,7 @@
 #include "core/TarnoTensor.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +60,9 @@ namespace vk = client::voicekeeper;
 constexpr double kSampleRate = 44100.0;
 constexpr std::size_t kPeaksPerFrame = 32;
 constexpr double kNearCents = 50.0;
+constexpr long kNoteFrames = 4;
+constexpr double kFirstFrameSample = 1024.0; // the analyser's frame k: 1024 + 512 k
+constexpr double kHop = 512.0;
 
 enum Cause
 {
@@ -76,6 +84,7 @@ struct Tally
     std::array<long, kCauseCount> miss{};   // why the tracker let the partial go
     long retriggered = 0; // tracker breaks whose voice went on a new track, restarted
     long released = 0;    // tracker breaks whose voice was released
+    long cutAtNote = 0;   // cuts in the frames of a known onset
     long total = 0;
     long competitorVoiced = 0; // the competitor sounds on a voice of its own
 };
@@ -102,9 +111,20 @@ struct Settings
     std::int64_t gap = 2;
 };
 
-Tally tallySignal(const std::vector<analysis::PeakFrame>& peaks, std::int64_t voices,
+Tally tallySignal(const std::vector<analysis::PeakFrame>& peaks,
+                  const std::vector<KnownOnset>& onsets, std::int64_t voices,
                   const Settings& settings, bool verbose)
 {
+    // The frames in which a known onset starts a note.
+    std::vector<char> atNote(peaks.size(), 0);
+    for (const KnownOnset& onset : onsets)
+    {
+        const auto first =
+            static_cast<long>(std::ceil((onset.timeSec * kSampleRate - kFirstFrameSample) / kHop));
+        for (long k = std::max(0L, first - 2);
+             k <= first + kNoteFrames && k < static_cast<long>(atNote.size()); ++k)
+            atNote[static_cast<std::size_t>(k)] = 1;
+    }
     vk::VoiceKeeperParameterSet set(vk::voiceKeeperParameters);
     auto& view = set.view();
     view.set<vk::kNumVoices>(LongRuntimeMaxParam(voices, voices));
@@ -172,6 +192,7 @@ Tally tallySignal(const std::vector<analysis::PeakFrame>& peaks, std::int64_t vo
             if (goesOn)
             {
                 ++tally.causes[kCut];
+                tally.cutAtNote += atNote[k];
                 continue;
             }
             const bool held = it != now.end() && it->second.active && it->second.missed > 0;
@@ -300,7 +321,8 @@ int main(int argc, char** argv)
     }
     const auto row = [](const std::string& name, const Tally& t)
     {
-        std::cout << "| " << name << " | " << t.total << " | " << t.causes[kCut];
+        std::cout << "| " << name << " | " << t.total << " | " << t.causes[kCut] << " | "
+                  << t.cutAtNote;
         for (int c = kCompetitor; c < kCauseCount; ++c)
             std::cout << " | " << t.miss[static_cast<std::size_t>(c)];
         std::cout << " | " << t.causes[kHeldCut] << " | " << t.retriggered << " | " << t.released
@@ -310,17 +332,18 @@ int main(int argc, char** argv)
     {
         std::cout << "\n"
                   << voices
-                  << " voices (cut: taken from a track that goes on; the next five: why the "
-                     "tracker let the partial go; the last three: what became of its voice):\n\n"
-                     "| signal | taken | cut |";
+                  << " voices (cut: taken from a track that goes on, and of those at a note: "
+                     "in the frames of a known onset; the next five: why the tracker let the "
+                     "partial go; the last three: what became of its voice):\n\n"
+                     "| signal | taken | cut | at a note |";
         for (int c = kCompetitor; c < kCauseCount; ++c)
             std::cout << ' ' << kCauseNames[c] << " |";
         std::cout << " held, to a contender | retriggered on a new track | released |\n"
-                     "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+                     "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
         Tally sum;
         for (std::size_t i = 0; i < signals.size(); ++i)
         {
-            const Tally t = tallySignal(analysed[i], voices, settings, verbose);
+            const Tally t = tallySignal(analysed[i], signals[i].onsets, voices, settings, verbose);
             row(signals[i].name, t);
             for (std::size_t c = 0; c < kCauseCount; ++c)
             {
@@ -330,6 +353,7 @@ int main(int argc, char** argv)
             sum.total += t.total;
             sum.retriggered += t.retriggered;
             sum.released += t.released;
+            sum.cutAtNote += t.cutAtNote;
             sum.competitorVoiced += t.competitorVoiced;
         }
         row("all", sum);

@@ -140,7 +140,8 @@ void VoiceKeeperClient::rankReport(const ScratchVector<VoicePeak>& report, std::
     reserveWithHeadroom(mRanked, tracker.tracks().size());
     for (const VoicePeak& entry : report)
     {
-        Ranked ranked{entry, rankOf(entry.freq, entry.mag, mPriority), -1, false, 0, false, false};
+        Ranked ranked{entry, rankOf(entry.freq, entry.mag, mPriority), -1, false, 0, false, false,
+                      0};
         // Held at the reported frame, with no later peak known: the frame
         // lies in the held frames at the end of the track's life so far (its
         // last `missed` frames before now, or before the frame it ended). A
@@ -148,6 +149,8 @@ void VoiceKeeperClient::rankReport(const ScratchVector<VoicePeak>& report, std::
         // other.
         const algorithm::SineTrack* track = trackOf(entry.trackId);
         const std::int64_t reportedFrame = tracker.currentFrame() - minTrackLen;
+        if (track != nullptr)
+            ranked.age = reportedFrame - track->startFrame;
         const std::int64_t heldFrom =
             track == nullptr
                 ? 0
@@ -212,13 +215,29 @@ void VoiceKeeperClient::markTwinsWhileCrowded()
 
 void VoiceKeeperClient::listSitting()
 {
-    // A held track stands at its partial's last real level, not the faded
-    // one, so that a dropout keeps its place against contenders of its own
-    // loudness.
+    // A held track stands at the level its voice shows (heldLevelDb): its
+    // partial's last real level while a peak could hide the partial, faded
+    // where none could. Against contenders more than kHeldFadedBandDb below
+    // the frame's loudest track it stands at that last level all the same
+    // (admitContenders), so that a quiet passing peak does not take the
+    // voice of a partial that may come back.
     mSitting.clear();
     for (std::size_t i = 0; i < mRanked.size(); ++i)
         if (mRanked[i].slot >= 0)
-            mSitting.push_back(Sitting{mRanked[i].rank, mRanked[i].voice.trackId, i});
+        {
+            const Ranked& entry = mRanked[i];
+            double rank = entry.rank;
+            const algorithm::SineTrack* track = entry.held && mPriority != kLowestFrequency
+                                                    ? trackOf(entry.voice.trackId)
+                                                    : nullptr;
+            if (track != nullptr)
+            {
+                const double shownDb = heldLevelDb(entry);
+                if (shownDb < track->heard.logMag)
+                    rank = rankOf(track->heard.freq, shownDb, mPriority);
+            }
+            mSitting.push_back(Sitting{rank, entry.voice.trackId, i});
+        }
 }
 
 void VoiceKeeperClient::admitContenders(const KeeperSettings& keeper)
@@ -226,8 +245,16 @@ void VoiceKeeperClient::admitContenders(const KeeperSettings& keeper)
     // Contenders in priority order: free slots go at once; then the j-th
     // contender presses on the j-th weakest sitting track and takes its voice
     // when it is ahead of it by the margin (see marginFor): at once within
-    // kLoudBandDb of the frame's loudest track, or as an onset, and after
-    // hold consecutive frames ahead below that band. A held track is not
+    // kLoudBandDb of the frame's loudest track, as an onset, or in its
+    // track's first frame (a new partial), and after hold consecutive
+    // frames ahead below that band. Between a settled contender (its track
+    // kSettledFrames old or more) and a sounding track that is not held,
+    // the margin is kSettledMarginShare larger and the band of contenders
+    // that take a voice at once only kSettledBandDb deep: a swap between two
+    // partials that both go on adds least and churns as much. A held track,
+    // faded where no peak could hide its partial, stands at that faded
+    // level against contenders within kHeldFadedBandDb of the loudest track
+    // (see listSitting), at its partial's last level otherwise. It is not
     // heard going on: in the level orders a contender louder than its
     // partial was by the margin takes its voice at once, so that a faint
     // onset peak does not hold back the note that follows. The frequency
@@ -276,14 +303,22 @@ void VoiceKeeperClient::admitContenders(const KeeperSettings& keeper)
         // so once one falls short every later one does.
         const double depthDb = loudestRank - contender.rank;
         const double marginDb = keeper.levelOrder ? marginFor(depthDb, keeper.marginDb) : 0.0;
-        if (!(contender.rank > sitting.rank + marginDb))
-            break;
         Ranked& incumbent = mRanked[sitting.ranked];
+        const double sittingRank =
+            incumbent.held && depthDb > kHeldFadedBandDb ? incumbent.rank : sitting.rank;
+        if (!(contender.rank > sittingRank + marginDb))
+            break;
+        // Short of the settled margin, the contender lets the next one press
+        // on this place (it may be settled no longer, or face a held track).
+        const bool settled = contender.age >= kSettledFrames && !incumbent.held;
+        if (settled && !(contender.rank > sittingRank + marginDb * (1.0 + kSettledMarginShare)))
+            continue;
         const std::int64_t frames = pressureOf(contender.voice.trackId) + 1;
         const bool atOnce =
             keeper.levelOrder &&
-            (incumbent.held || depthDb <= kLoudBandDb ||
-             contender.rank > sitting.rank + kOnsetLeadDb + (marginDb - keeper.marginDb));
+            (incumbent.held || depthDb <= (settled ? kSettledBandDb : kLoudBandDb) ||
+             contender.age == 0 ||
+             contender.rank > sittingRank + kOnsetLeadDb + (marginDb - keeper.marginDb));
         if ((atOnce || frames >= keeper.hold) && !wouldFlip(incumbent.slot, contender.voice.freq))
         {
             mAdmitted.push_back(Admission{i, incumbent.slot, false});

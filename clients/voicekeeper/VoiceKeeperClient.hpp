@@ -18,9 +18,13 @@
 //     the sound but churns as much, the margin grows by its own size for
 //     every kQuietMarginGrowthDb, and the contender must outrank the place
 //     for `hold` consecutive frames, or lead it by kOnsetLeadDb plus that
-//     growth (an onset). A contender that falls short in one frame starts
-//     counting again. In the frequency order every contender waits `hold`
-//     frames;
+//     growth (an onset), unless it is in its track's first frame (a new
+//     partial). A contender that falls short in one frame starts counting
+//     again. A settled contender (its track kSettledFrames old) needs
+//     kSettledMarginShare more margin against a track that is not held,
+//     and takes a voice at once only within kSettledBandDb of the loudest:
+//     swaps between partials that both go on add least. In the frequency
+//     order every contender waits `hold` frames;
 //   - held voices (see below) count as the weakest, whatever their rank;
 //   - no A, B, A: with hold > 1 a voice never starts on a slot that
 //     started in the previous frame by taking over from a voice within a
@@ -37,11 +41,13 @@
 // which the partial may lie hidden (two partials crossing, a louder
 // neighbour taking its peak); otherwise it fades by kHeldFallDb a frame,
 // so that a gap costs almost nothing where the partial has ended. A held
-// track is not heard going on: in the level orders a contender louder than
-// its partial was by the margin takes its voice at once (a faint onset
-// peak must not hold back the next note), and a held track without a
-// voice never starts one (a one-frame peak must not become a three-frame
-// contender).
+// track is not heard going on: in the level orders a contender louder by
+// the margin than the level its voice shows takes it at once (a faint
+// onset peak must not hold back the next note); a contender more than
+// kHeldFadedBandDb below the loudest track must be louder than the partial
+// was (a quiet passing peak must not take the voice of a partial that may
+// come back). A held track without a voice never starts one (a one-frame
+// peak must not become a three-frame contender).
 //
 // When the tracker does not take the partial back (it came back too far
 // from the held peak in level or frequency, or the track's gap ran out)
@@ -119,6 +125,18 @@ class VoiceKeeperClient : public VoiceClientBase
     // further down (marginFor).
     static constexpr double kLoudBandDb = 25.0;
     static constexpr double kQuietMarginGrowthDb = 6.0;
+    // In the level orders, a contender whose track has lived this many
+    // frames before the reported one (settled) needs this share more
+    // margin against a sounding track that is not held, and takes its
+    // voice at once only within kSettledBandDb of the loudest track.
+    static constexpr std::int64_t kSettledFrames = 5;
+    static constexpr double kSettledMarginShare = 1.0 / 3.0;
+    static constexpr double kSettledBandDb = 20.0;
+    // In the level orders, a held voice stands in the voice cut at the
+    // level it shows (faded where no peak could hide its partial) against
+    // contenders within this many dB of the loudest track, and at its
+    // partial's last level against quieter ones.
+    static constexpr double kHeldFadedBandDb = 20.0;
     // A held voice sounds at its partial's last level while the frame has a
     // peak within the tracking reach of it and no more than kHiddenBelowDb
     // below that level, under which the partial may lie hidden; otherwise
@@ -190,6 +208,7 @@ class VoiceKeeperClient : public VoiceClientBase
         std::int64_t heldFrames; // of the gap so far at the reported frame
         bool restart;            // takes its slot over with a new attack
         bool twin;               // a second track of a sounding or better one's partial
+        std::int64_t age;        // frames its track lived before the reported one
     };
 
     // A slot whose track ended or is held: it may pass to a track of the
@@ -212,7 +231,7 @@ class VoiceKeeperClient : public VoiceClientBase
     // A track on a slot as the voice cut sees it.
     struct Sitting
     {
-        double rank;
+        double rank; // a held track's at the level its voice shows
         std::int64_t trackId;
         std::size_t ranked; // its entry in mRanked
     };

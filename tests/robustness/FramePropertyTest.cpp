@@ -312,8 +312,20 @@ void expectAllocation(const Sent& s, const std::vector<TrackerOracle::Entry>& re
 constexpr double kOnsetLeadDb = 10.0;
 constexpr double kMarginDb = 3.0;
 // Within this many dB of the frame's loudest track a contender takes a
-// voice as soon as it leads by the margin.
+// voice as soon as it leads by the margin; a settled one (reported for
+// kSettledFrames frames before) only within kSettledBandDb, and by a third
+// more margin against a track that is not held.
 constexpr double kLoudBandDb = 25.0;
+constexpr std::int64_t kSettledFrames = 5;
+constexpr double kSettledBandDb = 20.0;
+constexpr double kSettledMarginDb = 4.0;
+// A held voice fades by kHeldFallDb a held frame where no peak could hide
+// its partial; against a contender within kHeldFadedBandDb of the loudest
+// track it stands at that faded level. The tracker's report fades a held
+// track by kTrackerFallDb a frame, which tells how long it has been held.
+constexpr double kHeldFallDb = 12.0;
+constexpr double kHeldFadedBandDb = 20.0;
+constexpr double kTrackerFallDb = 6.0;
 
 double rankDb(double freqHz, double levelDb, int priority)
 {
@@ -411,8 +423,10 @@ class KeeperRules
 
         // A continuing track keeps its slot, or a contender took it by the
         // rules: reported for hold frames and ahead by the margin, or, in
-        // the level orders, ahead of a held track's last real level, or
-        // within kLoudBandDb of the frame's loudest track.
+        // the level orders, ahead of a held track's last real level (or,
+        // within kHeldFadedBandDb of the loudest track, of the level it
+        // shows), within kLoudBandDb of the frame's loudest track (for a
+        // settled contender kSettledBandDb), or in its first frame.
         double loudestRank = -std::numeric_limits<double>::infinity();
         for (const auto& r : report)
             if (!r.held && mCase.priority != 0)
@@ -432,24 +446,37 @@ class KeeperRules
                 continue;
             ASSERT_EQ(s.states[v], 4) << "a continuing track lost its voice without a retrigger";
             const int priority = mCase.priority;
+            const bool settled = f - mFirstReported.at(taker.voice.trackId) >= kSettledFrames;
+            const double takerDepth =
+                priority != 0 ? loudestRank - rankDb(taker.voice, priority) : 0.0;
             if (priority != 0)
             {
-                const double lostRank = lost.held
-                                            ? rankDb(lost.heard.freq, lost.heard.logMag, priority)
-                                            : rankDb(lost.voice, priority);
-                EXPECT_GT(rankDb(taker.voice, priority), lostRank + kMarginDb - 1e-9);
+                double lostLevel =
+                    lost.held ? lost.heard.logMag : 20.0 * std::log10(lost.voice.mag);
+                if (lost.held && takerDepth <= kHeldFadedBandDb)
+                {
+                    const double heldFrames = std::round(
+                        (lost.heard.logMag - 20.0 * std::log10(lost.voice.mag)) / kTrackerFallDb);
+                    lostLevel -= kHeldFallDb * heldFrames;
+                }
+                const double lostRank =
+                    rankDb(lost.held ? lost.heard.freq : lost.voice.freq, lostLevel, priority);
+                const double margin = settled && !lost.held ? kSettledMarginDb : kMarginDb;
+                EXPECT_GT(rankDb(taker.voice, priority), lostRank + margin - 1e-9);
             }
             else
             {
                 EXPECT_LT(taker.voice.freq, lost.voice.freq);
             }
             // In the level orders an onset, a contender 10 dB or more ahead,
-            // and any contender ahead of a held track need not wait.
+            // a new partial and any contender ahead of a held track need not
+            // wait.
             const bool onset = priority != 0 && rankDb(taker.voice, priority) >
                                                     rankDb(lost.voice, priority) + kOnsetLeadDb;
             const bool loud =
-                priority != 0 && loudestRank - rankDb(taker.voice, priority) <= kLoudBandDb;
-            if (!(lost.held && priority != 0) && !onset && !loud)
+                priority != 0 && takerDepth <= (settled ? kSettledBandDb : kLoudBandDb);
+            const bool newPartial = priority != 0 && mFirstReported.at(taker.voice.trackId) == f;
+            if (!(lost.held && priority != 0) && !onset && !loud && !newPartial)
             {
                 ASSERT_LE(mFirstReported.at(taker.voice.trackId), f - mCase.hold + 1)
                     << "taken before hold frames";

@@ -89,13 +89,16 @@ TEST(VoiceKeeperHysteresis, TwoTracksANearlyEqualLevelDoNotSwapTheVoice)
     }
 }
 
-// An incumbent at 440 Hz, then a 5 kHz partial at 0 dB on the second voice,
-// then from frame 1 on a contender at 1500 Hz, `lead` dB louder in each
-// frame than the incumbent: the contender takes the incumbent's voice (a
-// Retrigger) in the frame given. Within 25 dB of the loudest track it does
-// so as soon as it leads by the margin; further down it needs half a dB
-// more lead for every dB below that, for hold frames in a row, unless it
-// is an onset, ahead by 10 dB and as much more.
+// An incumbent at 440 Hz, then a 5 kHz partial at 0 dB on the second voice
+// beside a contender at 1500 Hz 3 dB below the incumbent (unless it is
+// new in frame 1), then from frame 1 on the contender `lead` dB louder in
+// each frame than the incumbent: the contender takes the incumbent's voice
+// (a Retrigger) in the frame given. Within 25 dB of the loudest track it
+// does so as soon as it leads by the margin; further down it needs half a
+// dB more lead for every dB below that, for hold frames in a row, unless
+// it is an onset, ahead by 10 dB and as much more, or in its first frame.
+// From its fifth frame on (settled) it needs a third more margin, and
+// takes a voice at once only within 20 dB of the loudest track.
 TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceByItsLeadItsDepthAndHold)
 {
     constexpr int kNever = -1;
@@ -106,6 +109,7 @@ TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceByItsLeadItsDepthAndHold)
         double marginDb, incumbentDb;
         std::vector<double> leadDb; // frames 1, 2, ...
         int takeover;
+        bool newInFrame1 = false;
     };
     const auto steady = [](double db) { return std::vector<double>(10, db); };
     const std::vector<Case> cases{
@@ -127,6 +131,30 @@ TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceByItsLeadItsDepthAndHold)
         {"quiet, short of an onset", 5, 3.0, -45.0, steady(11.0), 5},
         // No margin and no hold: no rule at any depth, as in the allocator.
         {"quiet, no margin, hold 1", 1, 0.0, -60.0, steady(0.5), 1},
+        // A new partial: in its first frame at once, later by the hold.
+        {"quiet, new", 3, 3.0, -40.0, steady(9.0), 1, true},
+        {"quiet, new but short of its margin", 3, 3.0, -40.0, steady(6.0), kNever, true},
+        {"quiet, new but behind at first", 3, 3.0, -40.0, {-6, 9, 9, 9, 9}, 4, true},
+        // Settled from frame 5: 4 dB of margin in the band, 8 dB at -31 dB.
+        {"loud, settled, short of a third more",
+         3,
+         3.0,
+         -20.0,
+         {-6, -6, -6, -6, 3.5, 3.5, 3.5},
+         kNever},
+        {"loud, settled, a third more", 3, 3.0, -20.0, {-6, -6, -6, -6, 4.5, 4.5}, 5},
+        {"loud, young, ahead by the margin", 3, 3.0, -20.0, {-6, -6, -6, 3.5, 3.5}, 4},
+        {"quiet, settled, short of a third more",
+         3,
+         3.0,
+         -40.0,
+         {-6, -6, -6, -6, 7.5, 7.5, 7.5, 7.5},
+         kNever},
+        {"quiet, settled, a third more", 3, 3.0, -40.0, {-6, -6, -6, -6, 8.5, 8.5, 8.5, 8.5}, 7},
+        // 21.5 dB below the loudest: at once while young, by the hold once
+        // settled (its band is 20 dB deep).
+        {"loud, young, 21.5 dB down", 3, 3.0, -26.0, steady(4.5), 1},
+        {"loud, settled, 21.5 dB down", 3, 3.0, -26.0, {-3, -3, -3, -3, 4.5, 4.5, 4.5, 4.5}, 7},
     };
     for (const Case& c : cases)
     {
@@ -140,7 +168,9 @@ TEST(VoiceKeeperHysteresis, AContenderTakesAVoiceByItsLeadItsDepthAndHold)
         keeper.view().set<kBirthHighThreshold>(-100.0);
         const double incumbent = fromDb(c.incumbentDb);
         ASSERT_EQ(keeper.run({440.0}, {incumbent}).freqs[0], 440.0);
-        const Frame both = keeper.run({5000.0, 440.0}, {1.0, incumbent});
+        const Frame both = c.newInFrame1 ? keeper.run({5000.0, 440.0}, {1.0, incumbent})
+                                         : keeper.run({5000.0, 440.0, 1500.0},
+                                                      {1.0, incumbent, incumbent * fromDb(-3.0)});
         ASSERT_EQ(both.freqs, (std::vector<double>{440.0, 5000.0}));
         for (std::size_t i = 0; i < c.leadDb.size(); ++i)
         {
@@ -273,9 +303,9 @@ TEST(VoiceKeeperGap, OnlyAPeakWithinReachContinuesAHeldVoice)
 }
 
 // A held voice has no continuing track to protect: with every voice taken,
-// in the level orders a contender ahead of the held partial's last level by
-// the margin takes it at once (a weak onset peak must not delay the note),
-// while one that is not leaves it to the partial's return.
+// in the level orders a contender ahead of the level the held voice shows
+// by the margin takes it at once (a weak onset peak must not delay the
+// note), while one that is not leaves it to the partial's return.
 TEST(VoiceKeeperGap, AHeldVoiceYieldsOnlyToAContenderAheadOfItsPartial)
 {
     struct Case
@@ -293,10 +323,26 @@ TEST(VoiceKeeperGap, AHeldVoiceYieldsOnlyToAContenderAheadOfItsPartial)
          {{{440.0}, {0.03}}, {{445.0}, {0.5}}},
          {440.0, 445.0},
          {1, 4}},
-        // 440 Hz drops out for a frame beside a quieter 1500 Hz contender.
-        {"dropout",
+        // 440 Hz drops out for a frame, no peak near it, beside a 1500 Hz
+        // contender 6 dB quieter: the held voice shows 12 dB less, and the
+        // contender, within 20 dB of the loudest track, leads that by the
+        // margin. When the partial comes back its slot cannot flip back to
+        // it in the next frame; it takes it in the frame after.
+        {"dropout beside a loud contender",
          {kLoudestMagnitude, kLoudestPerceived},
-         {{{440.0, 1500.0}, {0.5, 0.25}}, {{1500.0}, {0.25}}, {{440.5, 1500.0}, {0.5, 0.25}}},
+         {{{440.0, 1500.0}, {0.5, 0.25}},
+          {{1500.0}, {0.25}},
+          {{440.5, 1500.0}, {0.5, 0.25}},
+          {{440.5, 1500.0}, {0.5, 0.25}}},
+         {440.0, 1500.0, 1500.0, 440.5},
+         {1, 4, 2, 4}},
+        // The same beside a partial 4 dB quieter 30 Hz above, under whose
+        // peak it may hide: the held voice keeps its level and its slot.
+        {"dropout under a peak",
+         {kLoudestMagnitude},
+         {{{440.0, 470.0, 1500.0}, {0.5, 0.32, 0.25}},
+          {{470.0, 1500.0}, {0.32, 0.25}},
+          {{440.5, 470.0, 1500.0}, {0.5, 0.32, 0.25}}},
          {440.0, 440.0, 440.5},
          {1, 2, 2}},
         // The same, delayed by minTrackLen 3, longer than the gap: the weak
@@ -492,6 +538,33 @@ std::multiset<double> soundingFreqs(const Frame& out)
         if (sounding(out.states[v]))
             freqs.insert(out.freqs[v]);
     return freqs;
+}
+
+// A 440 Hz partial at -15 dB drops out beside a 5 kHz partial at 0 dB on
+// the other voice, no peak near it: its held voice shows -27 dB. A 1500 Hz
+// contender within 20 dB of the loudest track takes it at once; one
+// further down, which leads only the faded level, leaves it to the
+// partial's return (the held voice stands at its last level against it).
+TEST(VoiceKeeperGap, AFadedHeldVoiceYieldsOnlyToAContenderNearTheLoudest)
+{
+    for (const double contenderDb : {-19.0, -21.5})
+    {
+        SCOPED_TRACE(::testing::Message() << "contender at " << contenderDb << " dB");
+        KeeperHarness keeper(2);
+        keeper.view().set<kPrioritisedVoices>(kLoudestMagnitude);
+        keeper.view().set<kBirthLowThreshold>(-100.0);
+        keeper.view().set<kBirthHighThreshold>(-100.0);
+        const double partial = fromDb(-15.0);
+        const double contender = fromDb(contenderDb);
+        const Frame first = keeper.run({5000.0, 440.0, 1500.0}, {1.0, partial, contender});
+        ASSERT_EQ(soundingFreqs(first), (std::multiset<double>{440.0, 5000.0}));
+        const Frame gap = keeper.run({5000.0, 1500.0}, {1.0, contender});
+        const bool taken = contenderDb > -20.0;
+        EXPECT_EQ(soundingFreqs(gap), (std::multiset<double>{taken ? 1500.0 : 440.0, 5000.0}));
+        for (std::size_t v = 0; v < gap.states.size(); ++v)
+            if (gap.freqs[v] != 5000.0)
+                EXPECT_EQ(gap.states[v], taken ? kRetrigger : kSustain);
+    }
 }
 
 // One partial that the analysis splits into two peaks a fifth of a
