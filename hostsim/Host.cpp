@@ -79,7 +79,10 @@ Host::Host()
     mState = std::make_unique<HostState>();
 }
 
-Host::~Host() = default;
+Host::~Host()
+{
+    regions::allowHoldsUpTo(regions::kLongestHold);
+}
 
 // --- modules and classes -----------------------------------------------------
 
@@ -410,6 +413,11 @@ void Host::setRecording(bool on) noexcept
 void Host::setListener(std::function<void(const HostEvent&)> listener)
 {
     mState->listener = std::move(listener);
+}
+
+void Host::allowRegionHoldsUpTo(std::chrono::milliseconds limit) noexcept
+{
+    regions::allowHoldsUpTo(limit);
 }
 
 void Host::setRegionWaitLog(bool on) noexcept

@@ -96,11 +96,11 @@
 //     again. A region whose field (the address critical_new is given) lies
 //     in an object's record belongs to that object; any other, the null
 //     region (one for the process) among them, belongs to nobody. A region
-//     held longer than 500 ms is a fault of its object when it is left (Max
-//     lets a waiting thread in after that time, unsafely); a thread that
-//     has waited that long reports it too, also on standard error since it
-//     may be deadlocked, and goes on waiting. Leaving a region the thread
-//     does not hold is a fault;
+//     held longer than 500 ms (allowRegionHoldsUpTo) is a fault of its
+//     object when it is left (Max lets a waiting thread in after that time,
+//     unsafely); a thread that has waited that long reports it too, also
+//     on standard error since it may be deadlocked, and goes on waiting.
+//     Leaving a region the thread does not hold is a fault;
 //   - an outlet call (every outlet_ function and object_obex_dumpout),
 //     object_attr_touch or object_notify made by a thread that holds the
 //     sending object's region is a fault of the object, and is carried out
@@ -150,6 +150,7 @@
 #include "hostsim/HostError.hpp"
 #include "hostsim/HostEvent.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -309,6 +310,13 @@ class TARNO_HOSTSIM_FACADE Host
     // it throws is held while the plug-in is running and rethrown when the
     // facade call that led to it returns.
     void setListener(std::function<void(const HostEvent&)> listener);
+
+    // --- Region holds -----------------------------------------------------
+
+    // Leaving a region held longer than `limit` is a fault (Max's 500 ms
+    // until set); for a test whose frames are huge by design. Back to 500
+    // ms when the Host goes.
+    void allowRegionHoldsUpTo(std::chrono::milliseconds limit) noexcept;
 
     // --- Region waits, for benchmarks ------------------------------------
 

@@ -77,6 +77,7 @@ bool take(_critical& region, std::thread::id me) noexcept
 }
 
 std::atomic<bool> gLoggingWaits{false};
+std::atomic<std::int64_t> gLongestAllowedHoldMs{kLongestHold.count()};
 std::mutex gWaitLogMutex;
 std::vector<Wait>& waitLog()
 {
@@ -158,10 +159,15 @@ void exit(_critical& region)
         std::lock_guard<std::mutex> guard(region.guard);
         region.released.notify_all();
     }
-    if (heldMs > kLongestHold.count())
+    if (heldMs > gLongestAllowedHoldMs.load(std::memory_order_relaxed))
         faultOfRegion(region, "held its critical region for " + std::to_string(heldMs) +
                                   " ms: Max lets a waiting thread in after " +
                                   std::to_string(kLongestHold.count()) + " ms, unsafely");
+}
+
+void allowHoldsUpTo(std::chrono::milliseconds limit) noexcept
+{
+    gLongestAllowedHoldMs.store(limit.count(), std::memory_order_relaxed);
 }
 
 void logWaits(bool on) noexcept

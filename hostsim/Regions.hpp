@@ -53,6 +53,12 @@ namespace tarno::hostsim::regions
 
 constexpr std::chrono::milliseconds kLongestHold{500};
 
+// The hold above which leaving a region is a fault: kLongestHold unless a
+// test whose frames are huge by design allows more (its instrumented build
+// may take longer over one than Max allows, which says nothing about the
+// object's code).
+void allowHoldsUpTo(std::chrono::milliseconds limit) noexcept;
+
 // A new region for the field at `field`, tied to the object of the live
 // host whose record holds that address.
 _critical* create(const void* field);

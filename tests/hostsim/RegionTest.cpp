@@ -5,6 +5,7 @@
 #include "hostsim/Host.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -48,6 +49,15 @@ TEST_F(RegionTest, ARegionHeldLongerThanHalfASecondIsAFault)
     ASSERT_EQ(lines.size(), 3u); // "holding" twice, then the fault
     EXPECT_EQ(lines[2].object, object);
     EXPECT_EQ(lines[2].level, ConsoleLevel::error);
+}
+
+// A test of huge frames may allow longer holds: its time is not what it
+// checks.
+TEST_F(RegionTest, AHostMayAllowLongerHolds)
+{
+    const int object = host.create("test.locked");
+    host.allowRegionHoldsUpTo(std::chrono::seconds(2));
+    EXPECT_EQ(failureOf(host, object, "hold 600"), "");
 }
 
 // The thread that waits that long says so too (a deadlock would otherwise

@@ -27,6 +27,7 @@
 #include "clients/voicekeeper/EqualLoudness.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -568,7 +569,14 @@ INSTANTIATE_TEST_SUITE_P(Grid, FrameProperties, ::testing::ValuesIn(grid()),
 class KeeperCrowds : public ModuleTest
 {
   protected:
-    void SetUp() override { host.loadModule(TARNO_KEEPER_MODULE_PATH); }
+    void SetUp() override
+    {
+        host.loadModule(TARNO_KEEPER_MODULE_PATH);
+        // A frame of 32767 tracks takes the sanitised build over the half
+        // second the strict host allows a region; its time is not what
+        // these tests check.
+        host.allowRegionHoldsUpTo(std::chrono::seconds(10));
+    }
 };
 
 TEST_F(KeeperCrowds, EveryVoiceWaitingBesideAsManyNewTracksGoesOn)

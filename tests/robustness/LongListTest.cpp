@@ -4,6 +4,8 @@
 
 #include "ModuleFixture.hpp"
 
+#include <chrono>
+
 namespace tarno::hosttest
 {
 namespace
@@ -12,6 +14,15 @@ namespace
 class LongLists : public ModuleTest
 {
   protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        // Frames of 32767 peaks take the sanitised build a good part of the
+        // half second the strict host allows a region; their time is not
+        // what these tests check.
+        host.allowRegionHoldsUpTo(std::chrono::seconds(10));
+    }
+
     // The three lists of the last frame: frequencies, magnitudes, states.
     std::vector<std::vector<double>> lastFrame()
     {
