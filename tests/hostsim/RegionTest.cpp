@@ -33,6 +33,18 @@ class RegionTest : public ::testing::Test
   protected:
     void SetUp() override { host.loadModule(TARNO_TEST_LOCKED_MODULE); }
 
+    // Sets `inside` once the test object says it holds its region.
+    void setWhenHolding(std::atomic<bool>& inside)
+    {
+        host.setListener(
+            [&inside](const HostEvent& e)
+            {
+                const auto* line = std::get_if<ConsoleEvent>(&e);
+                if (line != nullptr && line->text == "holding")
+                    inside.store(true);
+            });
+    }
+
     Host host;
 };
 
@@ -66,13 +78,7 @@ TEST_F(RegionTest, AThreadThatWaitsThatLongReportsIt)
 {
     const int object = host.create("test.locked");
     std::atomic<bool> inside{false};
-    host.setListener(
-        [&](const HostEvent& e)
-        {
-            const auto* line = std::get_if<ConsoleEvent>(&e);
-            if (line != nullptr && line->text == "holding")
-                inside.store(true);
-        });
+    setWhenHolding(inside);
     std::string holderFailure;
     std::thread holder([&] { holderFailure = failureOf(host, object, "hold 1300"); });
     while (!inside.load())
@@ -92,13 +98,7 @@ TEST_F(RegionTest, LogsHowLongAThreadWaitedForAnObjectsRegion)
     const int object = host.create("test.locked");
     host.setRegionWaitLog(true);
     std::atomic<bool> inside{false};
-    host.setListener(
-        [&](const HostEvent& e)
-        {
-            const auto* line = std::get_if<ConsoleEvent>(&e);
-            if (line != nullptr && line->text == "holding")
-                inside.store(true);
-        });
+    setWhenHolding(inside);
     std::thread holder([&] { failureOf(host, object, "hold 50"); });
     while (!inside.load())
         std::this_thread::yield();
